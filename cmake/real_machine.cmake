@@ -1,0 +1,1 @@
+# The real machine (SDL2 window, speaker and keyboard) and the wellenfloh binary.

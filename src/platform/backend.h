@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace wellenfloh {
+
+struct Screen;
+
+// A keystroke as the keyboard BIOS buffered it: the character and the scan
+// code. Extended keys (cursor keys, function keys) have character 0.
+struct Keystroke {
+  uint8_t Char = 0;
+  uint8_t Scan = 0;
+};
+
+using KeystrokeSink = std::function<void(Keystroke)>;
+
+// The one seam between the PC services and the machine underneath. The
+// headless runner implements it in virtual time; the real game on SDL2.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  virtual bool OpenDisplay() = 0;
+  virtual void CloseDisplay() = 0;
+
+  // Microseconds since the program started; never goes back.
+  virtual int64_t NowMicros() = 0;
+  // Local time of day at program start, in microseconds since midnight.
+  virtual int64_t StartTimeOfDayMicros() = 0;
+
+  // Waits until NowMicros() >= micros. Keystrokes arriving meanwhile are
+  // handed to keys in the order typed.
+  virtual void WaitUntil(int64_t micros, const KeystrokeSink& keys) = 0;
+  // Waits until at least one keystroke has been handed to keys.
+  virtual void WaitForKeystroke(const KeystrokeSink& keys) = 0;
+  // Hands over the keystrokes that have arrived, without waiting.
+  virtual void PollKeystrokes(const KeystrokeSink& keys) = 0;
+
+  // The speaker from now on sounds hz, or is silent for 0.
+  virtual void SetSpeaker(uint16_t hz) = 0;
+
+  // Shows the visual page. Called whenever the program waits or polls.
+  virtual void Present(const Screen& screen) = 0;
+};
+
+}  // namespace wellenfloh

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/graphics.h"
+
+namespace wellenfloh {
+
+// The two display pages of the EGA card, one colour index per pixel.
+struct Screen {
+  using Page = std::array<std::array<uint8_t, kScreenWidth>, kScreenHeight>;
+  std::array<Page, kPageCount> Pages{};
+  int16_t ActivePage = 0;
+  int16_t VisualPage = 0;
+
+  const Page& Visible() const { return Pages[VisualPage]; }
+};
+
+struct Rgb {
+  uint8_t R, G, B;
+};
+
+// The standard EGA palette.
+inline constexpr std::array<Rgb, 16> kEgaPalette = {{
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+}};
+
+}  // namespace wellenfloh

@@ -1,0 +1,1 @@
+#include "play/boss_encounter.h"

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+
+#include "play/table.h"
+
+namespace wellenfloh {
+
+// One thing drifting through the reef. Kind is one of the characters
+// '1' '2' '3' 'C' 'E' 'N' 'O' 'Q' 'R' 'S' 'W'.
+struct WorldObject {
+  uint8_t Kind;
+  int16_t X;
+  int16_t Y;
+};
+
+// One of the player's shots in flight.
+struct Shot {
+  int16_t X;
+  int16_t Y;
+};
+
+constexpr int16_t kMaxObjects = 10;
+constexpr int16_t kMaxShots = 10;
+
+// The play record every play routine works on.
+struct GameStateRecord {
+  int16_t PlayerX;
+  int16_t PlayerY;
+  int16_t Speed;
+  int16_t Score;
+  int16_t Lives;
+  int16_t Ammo;
+  Table<WorldObject, kMaxObjects> Objects;
+  int16_t ObjectCount;
+  Table<Shot, kMaxShots> Shots;
+  int16_t ShotCount;
+  int16_t BossX;
+  int16_t BossY;
+  int16_t BossHits;
+  int16_t Part;
+  uint8_t LastKey;
+  int32_t FrameStamp;
+};
+
+extern GameStateRecord GameState;
+
+// The fish at (PlayerX, PlayerY); erases nothing.
+void DrawPlayer();
+// The blue band at the top with score, fish left and speed.
+void DrawStatusLine();
+
+// Characters the keys give (the cursor keys as their second character).
+constexpr uint8_t kKeyEnter = 13;
+constexpr uint8_t kKeyEsc = 27;
+constexpr uint8_t kKeyUp = 'H';
+constexpr uint8_t kKeyDown = 'P';
+constexpr uint8_t kKeyLeft = 'K';
+constexpr uint8_t kKeyRight = 'M';
+
+}  // namespace wellenfloh

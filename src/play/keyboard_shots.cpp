@@ -1,0 +1,1 @@
+#include "play/keyboard_shots.h"

@@ -1,0 +1,7 @@
+#include "play/level_sequence.h"
+
+namespace wellenfloh {
+
+void PlayGame() {}
+
+}  // namespace wellenfloh

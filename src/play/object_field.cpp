@@ -1,0 +1,1 @@
+#include "play/object_field.h"

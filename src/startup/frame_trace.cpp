@@ -1,0 +1,56 @@
+#include "startup/frame_trace.h"
+
+#include <cstdio>
+
+#include "platform/machine.h"
+#include "play/boss_shots.h"
+#include "play/game_state.h"
+
+namespace wellenfloh {
+namespace {
+
+void Append(std::string& out, const char* format, auto... values) {
+  char buffer[96];
+  std::snprintf(buffer, sizeof buffer, format, values...);
+  out += buffer;
+}
+
+std::string KindText(uint8_t kind) {
+  if (kind >= 0x20 && kind < 0x7F && kind != '"' && kind != '\\') return std::string(1, kind);
+  char escaped[8];
+  std::snprintf(escaped, sizeof escaped, "\\u%04x", kind);
+  return escaped;
+}
+
+}  // namespace
+
+std::string FrameTraceLine(int64_t micros, const char* loop, int16_t frame) {
+  const GameStateRecord& g = GameState;
+  std::string line;
+  Append(line, "{\"t\":%lld.%03lld,\"loop\":\"%s\",\"frame\":%d", static_cast<long long>(micros / 1000),
+         static_cast<long long>(micros % 1000), loop, frame);
+  Append(line, ",\"part\":%d,\"score\":%d,\"lives\":%d,\"speed\":%d,\"ammo\":%d,\"key\":%d", g.Part,
+         g.Score, g.Lives, g.Speed, g.Ammo, g.LastKey);
+  Append(line, ",\"player\":[%d,%d],\"objects\":[", g.PlayerX, g.PlayerY);
+  for (int16_t n = 1; n <= g.ObjectCount && n <= kMaxObjects; ++n) {
+    const WorldObject& o = g.Objects[n];
+    line += n > 1 ? "," : "";
+    line += "[\"" + KindText(o.Kind) + "\"";
+    Append(line, ",%d,%d]", o.X, o.Y);
+  }
+  line += "],\"shots\":[";
+  for (int16_t n = 1; n <= g.ShotCount && n <= kMaxShots; ++n) {
+    Append(line, "%s[%d,%d]", n > 1 ? "," : "", g.Shots[n].X, g.Shots[n].Y);
+  }
+  Append(line, "],\"boss\":[%d,%d,%d],\"bossShots\":[", g.BossX, g.BossY, g.BossHits);
+  if (const BossShotTable* table = CurrentMachine().TracedBossShots) {
+    for (int16_t n = 1; n <= table->BossShotCount && n <= kMaxBossShots; ++n) {
+      const BossShot& s = table->BossShots[n];
+      Append(line, "%s[%d,%d,%d]", n > 1 ? "," : "", s.X, s.Y, s.DY);
+    }
+  }
+  line += "]}";
+  return line;
+}
+
+}  // namespace wellenfloh

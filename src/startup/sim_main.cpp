@@ -1,0 +1,73 @@
+// wellenfloh-sim: the unchanged program on the headless machine.
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/headless_backend.h"
+#include "platform/machine.h"
+#include "platform/png_file.h"
+#include "startup/frame_trace.h"
+#include "startup/sim_options.h"
+#include "startup/startup.h"
+
+using namespace wellenfloh;
+
+namespace {
+
+void WriteShot(const std::string& path, const Machine& machine) {
+  if (!WritePng(path, machine.Display.Visible())) {
+    std::fprintf(stderr, "wellenfloh-sim: cannot write %s\n", path.c_str());
+  }
+}
+
+bool WriteSoundLog(const std::string& path, const HeadlessBackend& backend) {
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  if (file == nullptr) return false;
+  for (const auto& change : backend.SpeakerLog()) {
+    std::fprintf(file, "%lld.%03lld %u\n", static_cast<long long>(change.Micros / 1000),
+                 static_cast<long long>(change.Micros % 1000), unsigned{change.Hz});
+  }
+  return std::fclose(file) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SimOptions options;
+  std::string error;
+  if (!ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+    std::fprintf(stderr, "wellenfloh-sim: %s\n", error.c_str());
+    return 2;
+  }
+  if (options.Help) {
+    std::fputs(kSimHelp, stdout);
+    return 0;
+  }
+
+  HeadlessBackend backend(options.Machine);
+  Machine machine(backend, options.HeapBytes.value_or(Machine::kDefaultHeapBytes));
+  for (const auto& shot : options.Shots) {
+    backend.At(shot.Ms, [&machine, file = shot.File] { WriteShot(file, machine); });
+  }
+  std::ofstream trace;
+  if (!options.Trace.empty()) {
+    trace.open(options.Trace);
+    if (!trace) {
+      std::fprintf(stderr, "wellenfloh-sim: cannot write %s\n", options.Trace.c_str());
+      return 2;
+    }
+    machine.FrameEnded = [&](const char* loop, int16_t frame) {
+      trace << FrameTraceLine(backend.NowMicros(), loop, frame) << '\n';
+    };
+  }
+
+  const int code = RunProgram(machine);
+
+  if (!options.FinalShot.empty()) WriteShot(options.FinalShot, machine);
+  if (!options.SoundLog.empty() && !WriteSoundLog(options.SoundLog, backend)) {
+    std::fprintf(stderr, "wellenfloh-sim: cannot write %s\n", options.SoundLog.c_str());
+  }
+  return code;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "startup/sprite_table.h"
+
+namespace wellenfloh {
+
+// The program: banner, memory check, sprites, graphics, title, game.
+void Main();
+
+void StartUp();
+void LoadSprite(std::string_view name, uint16_t size, SpriteId slot);
+void InitGraphics();
+
+// Runs the whole program on machine and returns its exit code.
+class Backend;
+struct Machine;
+int RunProgram(Machine& machine);
+
+}  // namespace wellenfloh

@@ -1,0 +1,1 @@
+#include "title/info_box.h"

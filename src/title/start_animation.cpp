@@ -1,0 +1,1 @@
+#include "title/start_animation.h"
