@@ -1,6 +1,7 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "platform/font.h"
@@ -30,6 +31,15 @@ void PlotPixel(Screen::Page& page, int32_t x, int32_t y, int16_t color) {
 }
 
 int16_t PageNumber(int16_t page) { return page >= 0 && page < kPageCount ? page : 0; }
+
+// Byte i of kSpreadBits[v] is 1 when pixel i (bit 0x80 >> i) of v is set.
+constexpr auto kSpreadBits = [] {
+  std::array<uint64_t, 256> table{};
+  for (int v = 0; v < 256; ++v)
+    for (int i = 0; i < 8; ++i)
+      if (v & (0x80 >> i)) table[v] |= uint64_t{1} << (8 * i);
+  return table;
+}();
 
 uint16_t ReadWord(const uint8_t* bytes) {
   return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
@@ -110,8 +120,9 @@ void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   const int32_t right = std::min<int32_t>(std::max(x1, x2), kScreenWidth - 1);
   const int32_t top = std::max<int32_t>(std::min(y1, y2), 0);
   const int32_t bottom = std::min<int32_t>(std::max(y1, y2), kScreenHeight - 1);
+  if (left > right) return;
   for (int32_t y = top; y <= bottom; ++y) {
-    for (int32_t x = left; x <= right; ++x) page[y][x] = static_cast<uint8_t>(m.FillColor);
+    std::fill(page[y].begin() + left, page[y].begin() + right + 1, static_cast<uint8_t>(m.FillColor));
   }
 }
 
@@ -189,14 +200,14 @@ void PutImage(int16_t x, int16_t y, ImageBlock block, PutMode mode) {
   const int32_t rows = std::min({height, present, kScreenHeight - int32_t{y}});
   for (int32_t r = 0; r < rows; ++r) {
     const uint8_t* rowStart = block.Bytes + kImageHeaderBytes + 4 * rowBytes * r;
-    auto& line = page[y + r];
-    for (int32_t c = 0; c < width; ++c) {
-      const uint8_t bit = static_cast<uint8_t>(0x80 >> (c & 7));
-      uint8_t color = 0;
-      for (int p = 0; p < 4; ++p) {
-        if (rowStart[p * rowBytes + c / 8] & bit) color |= static_cast<uint8_t>(1 << p);
-      }
-      line[x + c] = mode == NotPut ? static_cast<uint8_t>(15 - color) : color;
+    uint8_t* line = page[y + r].data() + x;
+    for (size_t b = 0; b < rowBytes; ++b) {
+      // Eight pixels at once: each plane byte spread to one bit per pixel byte.
+      uint64_t colors = 0;
+      for (int p = 0; p < 4; ++p) colors |= kSpreadBits[rowStart[p * rowBytes + b]] << p;
+      if (mode == NotPut) colors ^= 0x0F0F0F0F0F0F0F0FULL;
+      const int32_t count = std::min<int32_t>(8, width - static_cast<int32_t>(b) * 8);
+      for (int32_t i = 0; i < count; ++i) line[b * 8 + i] = static_cast<uint8_t>(colors >> (8 * i));
     }
   }
 }
