@@ -1,0 +1,52 @@
+#pragma once
+
+// The sixteen sprite files of the game: their names, byte sizes and the
+// picture shapes that give those sizes and suit the way the game draws them.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xpm.h"
+
+namespace wellenfloh::spritec {
+
+// One allowed picture shape: ceil(width / 8) bytes per plane row and a row
+// count. Any width of that 8-pixel class is fine.
+struct PictureShape {
+  uint16_t PlaneRowBytes = 0;
+  uint16_t Rows = 0;
+
+  constexpr int MinWidth() const { return 8 * PlaneRowBytes - 7; }
+  constexpr int MaxWidth() const { return 8 * PlaneRowBytes; }
+};
+
+struct SpriteSlot {
+  std::string_view Id;          // "Spr05", "SprDrache"
+  std::string_view FileName;    // "05.SPR", "DRACHE.SPR"
+  std::string_view SourceName;  // "05.xpm", "drache.xpm" under assets/sprites
+  uint16_t Bytes = 0;           // exact size of the file the game loads
+  std::span<const PictureShape> Shapes;  // the shapes the game is drawn for
+  // The shark is loaded but never drawn: any shape with the same number of
+  // pixel bytes (plane-row bytes times rows) will do.
+  bool AnyShapeOfSameArea = false;
+  // 05.SPR is written without the two spare bytes after the pixel rows.
+  bool NoSpareBytes = false;
+};
+
+// All sixteen slots in loading order: 01 to 14, DRACHE, HAI.
+std::span<const SpriteSlot> SpriteCatalog();
+
+// The slot whose file name matches (upper or lower case alike); nullptr if none.
+const SpriteSlot* FindSlotByFileName(std::string_view fileName);
+
+// Empty when a picture of that size fits the slot, otherwise the reason.
+std::string CheckPictureFitsSlot(const SpriteSlot& slot, int width, int height);
+
+// The file contents for a slot: checks the size, encodes the block and
+// confirms the byte count. Throws SpriteError.
+std::vector<uint8_t> CompileSprite(const SpriteSlot& slot, const IndexedPicture& picture);
+
+}  // namespace wellenfloh::spritec
