@@ -22,6 +22,9 @@ struct Shot {
 
 constexpr int16_t kMaxObjects = 10;
 constexpr int16_t kMaxShots = 10;
+// A full supply of shots: what eating an "S" and the start of the dragon
+// fight give.
+constexpr int16_t kFullAmmo = 10;
 
 // The play record every play routine works on.
 struct GameStateRecord {
@@ -45,9 +48,22 @@ struct GameStateRecord {
 
 extern GameStateRecord GameState;
 
+// What a game starts with: the scenery the title leaves on the screen, taken
+// over as the first six objects.
+constexpr int16_t kStartingObjectCount = 6;
+constexpr WorldObject kStartingObjects[kStartingObjectCount] = {
+    {'1', 0, 102}, {'1', 60, 102}, {'O', 165, 150}, {'O', 355, 150}, {'1', 510, 102}, {'1', 570, 102},
+};
+
+// The water. It is the fill selected throughout play, so every erase paints
+// it; only the status line selects another fill, and it selects this one
+// again before it returns.
+constexpr int16_t kWaterColor = 9;
+
 // The fish at (PlayerX, PlayerY); erases nothing.
 void DrawPlayer();
-// The blue band at the top with score, fish left and speed.
+// The blue band at the top with score, fish left and speed; leaves the water
+// selected as the fill, the 8 x 8 font at size 1 and light magenta drawing.
 void DrawStatusLine();
 
 // Characters the keys give (the cursor keys as their second character).

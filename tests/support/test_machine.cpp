@@ -91,6 +91,18 @@ void WritePlainSprites(const TempDir& dir, uint8_t color) {
   for (int slot = 0; slot < kSpriteCount; ++slot) dir.Write(kSpriteFiles[slot].Name, PlainSprite(slot, color));
 }
 
+uint8_t PlainSpriteColor(int slot) {
+  constexpr uint8_t kColors[kSpriteCount] = {15, 2, 3, 4, 5, 6, 7, 8, 12, 1, 11, 13, 14, 10, 7, 8};
+  return kColors[slot];
+}
+
+void LoadPlainSprites(const TempDir& dir) {
+  for (int slot = 0; slot < kSpriteCount; ++slot) {
+    dir.Write(kSpriteFiles[slot].Name, PlainSprite(slot, PlainSpriteColor(slot)));
+  }
+  StartUp();
+}
+
 RunResult RunHeadless(HeadlessBackend::Options options, uint32_t heapBytes) {
   HeadlessBackend backend(std::move(options));
   Machine machine(backend, heapBytes);

@@ -47,6 +47,11 @@ class TempDir {
 // of the slot's dimensions and a picture of a single colour.
 std::vector<uint8_t> PlainSprite(int slot, uint8_t color = 9);
 void WritePlainSprites(const TempDir& dir, uint8_t color = 9);
+// Loads plain sprites into the SpriteTable through start-up, each of Spr01
+// to Spr14 in a colour of its own (PlainSpriteColor), none of them black or
+// the water's light blue.
+uint8_t PlainSpriteColor(int slot);
+void LoadPlainSprites(const TempDir& dir);
 
 // Runs the whole program in-process in the current directory.
 struct RunResult {

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/graphics.h"
+#include "play/game_state.h"
+#include "startup/sprite_table.h"
+#include "support/test_machine.h"
+
+namespace wellenfloh::test {
+
+// A machine in the middle of play: plain sprites loaded, each in its own
+// colour, the screen all water with water as the fill, and the play record
+// as a game starts but with an empty reef and the dragon out of reach.
+class PlayMachine : public TestMachine {
+ public:
+  explicit PlayMachine(HeadlessBackend::Options options = {}) : TestMachine(std::move(options)) {
+    LoadPlainSprites(dir);
+    SetFillStyle(SolidFill, kWaterColor);
+    Bar(0, 0, kScreenWidth - 1, kScreenHeight - 1);
+    GameState = GameStateRecord{};
+    GameState.PlayerX = 0;
+    GameState.PlayerY = 50;
+    GameState.Speed = 10;
+    GameState.Lives = 3;
+    GameState.BossY = 500;
+    GameState.Part = 1;
+  }
+
+  static uint8_t Color(SpriteId slot) { return PlainSpriteColor(slot); }
+
+  TempDir dir;
+};
+
+}  // namespace wellenfloh::test
