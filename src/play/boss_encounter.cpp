@@ -29,7 +29,6 @@ constexpr int16_t kFightBossY = 30;
 constexpr int16_t kBossGone = 1000;
 
 constexpr int16_t kHitsToWin = 5;
-constexpr int16_t kFightAmmo = 10;
 
 // Projectiles leave the mouth every 15th frame, while fewer than 9 fly.
 constexpr int16_t kVolleyEvery = 15;
@@ -93,7 +92,7 @@ void Fight(BossShotTable& boss) {
   GameState.BossY = kFightBossY;
   GameState.BossHits = 0;
   int16_t frame = 1;
-  GameState.Ammo = kFightAmmo;
+  GameState.Ammo = kFullAmmo;
   boss.BossShotCount = 0;
 
   BeginLoop("fight");

@@ -10,6 +10,7 @@
 #include "play/game_state.h"
 #include "play/object_field.h"
 #include "startup/sprite_table.h"
+#include "support/play_machine.h"
 #include "support/test_machine.h"
 
 namespace wellenfloh {
@@ -37,16 +38,6 @@ class CollisionsTest : public ::testing::Test {
     DrawPlayer();
   }
 
-  void SetObjects(const std::vector<WorldObject>& objects) {
-    GameState.ObjectCount = static_cast<int16_t>(objects.size());
-    for (size_t i = 0; i < objects.size(); ++i) GameState.Objects[static_cast<int16_t>(i + 1)] = objects[i];
-  }
-
-  std::string Kinds() const {
-    std::string kinds;
-    for (int16_t n = 1; n <= GameState.ObjectCount; ++n) kinds += static_cast<char>(GameState.Objects[n].Kind);
-    return kinds;
-  }
 
   double NowMs() { return t.backend.NowMicros() / 1000.0; }
 
@@ -121,7 +112,7 @@ TEST_F(CollisionsTest, EachKindsTouchBoxAndWhatTouchingItDoes) {
         {static_cast<int16_t>(100 - k.width), static_cast<int16_t>(49 - k.height), false},
     };
     for (const auto& p : places) {
-      SetObjects({{k.kind, p.x, p.y}});
+      test::SetObjects({{k.kind, p.x, p.y}});
       GameState.Score = 1000;
       GameState.Lives = 3;
       GameState.Ammo = 3;
@@ -143,7 +134,7 @@ TEST_F(CollisionsTest, ATallObjectTouchesOnlyWithACornerInTheFish) {
   for (const auto& c : cases) {
     GameState.PlayerY = c.playerY;
     GameState.Lives = 3;
-    SetObjects({{'1', 150, 102}});  // its box spans rows 102 to 192
+    test::SetObjects({{'1', 150, 102}});  // its box spans rows 102 to 192
     CheckPlayerCollisions();
     EXPECT_EQ(GameState.Lives, c.touches ? 2 : 3) << "fish at " << c.playerY;
   }
@@ -152,23 +143,23 @@ TEST_F(CollisionsTest, ATallObjectTouchesOnlyWithACornerInTheFish) {
 TEST_F(CollisionsTest, ShotsAreRefilledToTenWhateverWasLeft) {
   for (int16_t ammo : {0, 3, 10}) {
     GameState.Ammo = ammo;
-    SetObjects({{'S', 150, 60}});
+    test::SetObjects({{'S', 150, 60}});
     CheckPlayerCollisions();
     EXPECT_EQ(GameState.Ammo, 10);
   }
 }
 
 TEST_F(CollisionsTest, EveryContactOfAPassIsHandledOnceAndStaleEntriesAreNot) {
-  SetObjects({{'Q', 150, 60}, {'R', 120, 70}, {'S', 400, 182}, {'2', 180, 80}, {'N', 150, 60}});
+  test::SetObjects({{'Q', 150, 60}, {'R', 120, 70}, {'S', 400, 182}, {'2', 180, 80}, {'N', 150, 60}});
   GameState.ObjectCount = 4;  // the "N" is a stale entry
   CheckPlayerCollisions();
-  EXPECT_EQ(Kinds(), "S");
+  EXPECT_EQ(test::ObjectKinds(), "S");
   EXPECT_EQ(GameState.Score, 150);
   EXPECT_EQ(GameState.Lives, 2);
 
   // Every further contact costs a fish, past the last one.
   GameState.Lives = 1;
-  SetObjects({{'R', 120, 70}, {'E', 150, 60}});
+  test::SetObjects({{'R', 120, 70}, {'E', 150, 60}});
   CheckPlayerCollisions();
   EXPECT_EQ(GameState.ObjectCount, 0);
   EXPECT_EQ(GameState.Lives, -1);
@@ -203,7 +194,7 @@ TEST_F(CollisionsTest, TheScoreTextRisesInTenStepsWithItsTonesAndLeavesNoTrace) 
   } cases[] = {{'Q', 80, "*100*"}, {'3', 80, "*500*"}, {'S', 90, "*25*"}, {'C', 60, "*100*"}};
   for (const auto& c : cases) {
     GameState.Score = 0;
-    SetObjects({{c.kind, 150, c.y}});
+    test::SetObjects({{c.kind, 150, c.y}});
     DrawObject(150, c.y, c.kind);
     DrawPlayer();  // as the effect does first
     const Screen::Page before = t.machine.Display.Pages[0];
@@ -237,7 +228,7 @@ TEST_F(CollisionsTest, TheScoreTextRisesInTenStepsWithItsTonesAndLeavesNoTrace) 
 TEST_F(CollisionsTest, EatingNearTheTopGivesBackItsBlockAndTheScoreWrapsAt16Bits) {
   GameState.PlayerY = 10;
   GameState.Score = 32767;
-  SetObjects({{'W', 150, 4}});  // most of the text's steps lie above row 0
+  test::SetObjects({{'W', 150, 4}});  // most of the text's steps lie above row 0
   const int32_t free = FreeMemory();
   CheckPlayerCollisions();
   EXPECT_EQ(FreeMemory(), free);
@@ -247,7 +238,7 @@ TEST_F(CollisionsTest, EatingNearTheTopGivesBackItsBlockAndTheScoreWrapsAt16Bits
 }
 
 TEST_F(CollisionsTest, AHitShowsTheHitPictureForThreeFallingSweeps) {
-  SetObjects({{'R', 150, 60}});
+  test::SetObjects({{'R', 150, 60}});
   DrawObject(150, 60, 'R');
   const double start = NowMs();
   Screen::Page during{};

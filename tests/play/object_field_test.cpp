@@ -10,6 +10,7 @@
 #include "platform/services.h"
 #include "play/game_state.h"
 #include "startup/sprite_table.h"
+#include "support/play_machine.h"
 #include "support/test_machine.h"
 
 namespace wellenfloh {
@@ -79,16 +80,6 @@ class ObjectFieldTest : public ::testing::Test {
     SetFillStyle(SolidFill, kWaterColor);
   }
 
-  void SetObjects(const std::vector<WorldObject>& objects) {
-    GameState.ObjectCount = static_cast<int16_t>(objects.size());
-    for (size_t i = 0; i < objects.size(); ++i) GameState.Objects[static_cast<int16_t>(i + 1)] = objects[i];
-  }
-
-  std::string Kinds() const {
-    std::string kinds;
-    for (int16_t n = 1; n <= GameState.ObjectCount; ++n) kinds += static_cast<char>(GameState.Objects[n].Kind);
-    return kinds;
-  }
 
   Screen::Page& Page0() { return t.machine.Display.Pages[0]; }
 
@@ -132,7 +123,7 @@ TEST_F(ObjectFieldTest, SpawnRollsAfterReseedingAndAppendsTheRolledKindAt600) {
     const int16_t rolls = level == 1 ? 8 : 12;
     for (int16_t roll = 0; roll < rolls; ++roll) {
       GameState.Part = level;
-      SetObjects({{'2', 499, 170}});
+      test::SetObjects({{'2', 499, 170}});
       const int16_t draw = WaitForRoll(rolls, roll);
       t.machine.RandSeed = 0xDEADBEEF;  // only a fresh seed gives the roll waited for
       t.machine.Display.Pages[1] = Page0();
@@ -174,7 +165,7 @@ TEST_F(ObjectFieldTest, SpawnStopsBeforeTheGeneratorWhenFullOrTheNewestIsNear) {
   for (const auto& c : cases) {
     std::vector<WorldObject> objects;
     for (int16_t x : c.xs) objects.push_back({'2', x, 170});
-    SetObjects(objects);
+    test::SetObjects(objects);
     t.machine.RandSeed = 0xDEADBEEF;
     SpawnObject();
     EXPECT_EQ(t.machine.RandSeed != 0xDEADBEEF, c.rolls) << c.xs.size() << " objects";
@@ -201,14 +192,14 @@ TEST_F(ObjectFieldTest, SteeringFollowsOrFleesTheFishByKind) {
       {'S', 182, 50, 182}, {'1', 102, 150, 102}, {'2', 170, 50, 170}, {'3', 158, 10, 158}, {'N', 9, 150, 9},
   };
   for (const auto& c : cases) {
-    SetObjects({{c.kind, 300, c.y}});
+    test::SetObjects({{c.kind, 300, c.y}});
     GameState.PlayerY = c.playerY;
     AdvanceObjects();
     EXPECT_EQ(GameState.Objects[1].X, 290) << c.kind;
     EXPECT_EQ(GameState.Objects[1].Y, c.movedY) << c.kind << " at " << c.y << ", fish at " << c.playerY;
   }
   // Once out of the band it stays out.
-  SetObjects({{'E', 300, 21}});
+  test::SetObjects({{'E', 300, 21}});
   GameState.PlayerY = 10;
   AdvanceObjects();
   AdvanceObjects();
@@ -217,7 +208,7 @@ TEST_F(ObjectFieldTest, SteeringFollowsOrFleesTheFishByKind) {
 
 TEST_F(ObjectFieldTest, AnObjectLeavingAtTheLeftEndsThePassWhereItStands) {
   ClearTo(kWaterColor);
-  SetObjects({{'Q', 100, 30}, {'S', 10, 182}, {'R', 300, 100}, {'2', 11, 170}});
+  test::SetObjects({{'Q', 100, 30}, {'S', 10, 182}, {'R', 300, 100}, {'2', 11, 170}});
   GameState.PlayerX = 0;
   GameState.PlayerY = 150;
   DrawObject(10, 182, 'S');
@@ -225,7 +216,7 @@ TEST_F(ObjectFieldTest, AnObjectLeavingAtTheLeftEndsThePassWhereItStands) {
 
   AdvanceObjects();
 
-  EXPECT_EQ(Kinds(), "QR2");
+  EXPECT_EQ(test::ObjectKinds(), "QR2");
   EXPECT_EQ(GameState.Objects[1].X, 90);
   EXPECT_EQ(GameState.Objects[2].X, 300);  // neither moved nor drawn
   EXPECT_EQ(GameState.Objects[2].Y, 100);
@@ -235,17 +226,17 @@ TEST_F(ObjectFieldTest, AnObjectLeavingAtTheLeftEndsThePassWhereItStands) {
   EXPECT_TRUE(t.AllPixels(0, 150, 9, 181, PlainSpriteColor(Spr01)));  // the fish is not redrawn
 
   AdvanceObjects();
-  EXPECT_EQ(Kinds(), "QR2");
+  EXPECT_EQ(test::ObjectKinds(), "QR2");
   EXPECT_EQ(GameState.Objects[3].X, 1);  // Speed + 1 moves to 1 ...
   AdvanceObjects();
-  EXPECT_EQ(Kinds(), "QR");  // ... and leaves in the next pass
+  EXPECT_EQ(test::ObjectKinds(), "QR");  // ... and leaves in the next pass
   EXPECT_EQ(GameState.Objects[1].X, 70);
   EXPECT_EQ(GameState.Objects[2].X, 280);
 }
 
 TEST_F(ObjectFieldTest, RemoveKeepsTheOrderErasesAndRedrawsTheFish) {
   ClearTo(kWaterColor);
-  SetObjects({{'Q', 100, 30}, {'R', 200, 80}, {'S', 300, 182}, {'2', 400, 170}});
+  test::SetObjects({{'Q', 100, 30}, {'R', 200, 80}, {'S', 300, 182}, {'2', 400, 170}});
   DrawObject(200, 80, 'R');
   GameState.PlayerX = 150;
   GameState.PlayerY = 60;
@@ -253,14 +244,14 @@ TEST_F(ObjectFieldTest, RemoveKeepsTheOrderErasesAndRedrawsTheFish) {
 
   RemoveObject(2);
 
-  EXPECT_EQ(Kinds(), "QS2");
+  EXPECT_EQ(test::ObjectKinds(), "QS2");
   EXPECT_EQ(GameState.Objects[2].X, 300);
   EXPECT_EQ(GameState.Objects[3].X, 400);
   EXPECT_TRUE(t.AllPixels(254, 80, 290, 130, kWaterColor));
   EXPECT_TRUE(t.AllPixels(200, 80, 253, 107, PlainSpriteColor(Spr01)));
 
   RemoveObject(3);
-  EXPECT_EQ(Kinds(), "QS");
+  EXPECT_EQ(test::ObjectKinds(), "QS");
 }
 
 }  // namespace

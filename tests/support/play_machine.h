@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "play/game_state.h"
@@ -8,6 +10,19 @@
 #include "support/test_machine.h"
 
 namespace wellenfloh::test {
+
+// Puts these objects into the reef table, in order.
+inline void SetObjects(const std::vector<WorldObject>& objects) {
+  GameState.ObjectCount = static_cast<int16_t>(objects.size());
+  for (size_t i = 0; i < objects.size(); ++i) GameState.Objects[static_cast<int16_t>(i + 1)] = objects[i];
+}
+
+// The kinds of the live objects, in table order.
+inline std::string ObjectKinds() {
+  std::string kinds;
+  for (int16_t n = 1; n <= GameState.ObjectCount; ++n) kinds += static_cast<char>(GameState.Objects[n].Kind);
+  return kinds;
+}
 
 // A machine in the middle of play: plain sprites loaded, each in its own
 // colour, the screen all water with water as the fill, and the play record
