@@ -1,1 +1,21 @@
 # The real machine (SDL2 window, speaker and keyboard) and the wellenfloh binary.
+
+# The synthesizer is shared by the real speaker and the sim's --wav.
+target_sources(wellenfloh-platform PRIVATE ${CMAKE_SOURCE_DIR}/src/platform/speaker_synth.cpp)
+
+find_package(SDL2 REQUIRED)
+
+add_executable(wellenfloh
+  ${CMAKE_SOURCE_DIR}/src/startup/game_main.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/sdl_backend.cpp
+)
+target_link_libraries(wellenfloh PRIVATE wellenfloh-game SDL2::SDL2)
+set_target_properties(wellenfloh PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WELLENFLOH_GAME_DIR})
+
+# The real game in a real X server, played with real key events.
+add_test(NAME real_machine_e2e
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tests/e2e/real_machine_e2e.sh $<TARGET_FILE:wellenfloh>
+  WORKING_DIRECTORY ${WELLENFLOH_GAME_DIR})
+# Under the sanitizers the desktop libraries (D-Bus, X11) leave their own
+# allocations behind at exit; the game's code is leak-checked by the unit tests.
+set_tests_properties(real_machine_e2e PROPERTIES TIMEOUT 120 ENVIRONMENT ASAN_OPTIONS=detect_leaks=0)

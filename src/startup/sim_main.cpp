@@ -8,6 +8,7 @@
 #include "platform/headless_backend.h"
 #include "platform/machine.h"
 #include "platform/png_file.h"
+#include "platform/speaker_synth.h"
 #include "startup/frame_trace.h"
 #include "startup/sim_options.h"
 #include "startup/startup.h"
@@ -30,6 +31,35 @@ bool WriteSoundLog(const std::string& path, const HeadlessBackend& backend) {
                  static_cast<long long>(change.Micros % 1000), unsigned{change.Hz});
   }
   return std::fclose(file) == 0;
+}
+
+void PutLittleEndian(std::string& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+bool WriteWav(const std::string& path, HeadlessBackend& backend) {
+  constexpr int kRate = SpeakerSynth::kDefaultRate;
+  const std::vector<int16_t> samples =
+      RenderSpeakerLog(backend.SpeakerLog(), backend.NowMicros(), kRate);
+  const auto dataBytes = static_cast<uint32_t>(samples.size() * sizeof(int16_t));
+  std::string header = "RIFF";
+  PutLittleEndian(header, 36 + dataBytes, 4);
+  header += "WAVEfmt ";
+  PutLittleEndian(header, 16, 4);         // size of the format chunk
+  PutLittleEndian(header, 1, 2);          // PCM
+  PutLittleEndian(header, 1, 2);          // mono
+  PutLittleEndian(header, kRate, 4);
+  PutLittleEndian(header, kRate * 2, 4);  // bytes a second
+  PutLittleEndian(header, 2, 2);          // bytes a sample
+  PutLittleEndian(header, 16, 2);         // bits a sample
+  header += "data";
+  PutLittleEndian(header, dataBytes, 4);
+  std::string data;
+  data.reserve(dataBytes);
+  for (int16_t s : samples) PutLittleEndian(data, static_cast<uint16_t>(s), 2);
+  std::ofstream out(path, std::ios::binary);
+  out << header << data;
+  return static_cast<bool>(out.flush());
 }
 
 }  // namespace
@@ -68,6 +98,9 @@ int main(int argc, char** argv) {
   if (!options.FinalShot.empty()) WriteShot(options.FinalShot, machine);
   if (!options.SoundLog.empty() && !WriteSoundLog(options.SoundLog, backend)) {
     std::fprintf(stderr, "wellenfloh-sim: cannot write %s\n", options.SoundLog.c_str());
+  }
+  if (!options.Wav.empty() && !WriteWav(options.Wav, backend)) {
+    std::fprintf(stderr, "wellenfloh-sim: cannot write %s\n", options.Wav.c_str());
   }
   return code;
 }

@@ -29,6 +29,8 @@ code is the program's own.
   --shot MS:FILE.png   PNG of the visible page at virtual MS (repeatable)
   --final-shot FILE.png  PNG of the visible page at the end of the run
   --sound-log FILE     one line per speaker change: "ms.mmm hz" (0 = silent)
+  --wav FILE           the speaker as a player hears it, from virtual 0 to the
+                       end of the run: WAV, 48000 Hz, 16-bit mono
   --trace FILE         one JSON object per paced frame
   --help               this text
 
@@ -181,6 +183,8 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options,
       if (!value(options.FinalShot)) return false;
     } else if (arg == "--sound-log") {
       if (!value(options.SoundLog)) return false;
+    } else if (arg == "--wav") {
+      if (!value(options.Wav)) return false;
     } else if (arg == "--trace") {
       if (!value(options.Trace)) return false;
     } else {

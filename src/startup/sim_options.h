@@ -20,6 +20,7 @@ struct SimOptions {
   std::vector<TimedShot> Shots;
   std::string FinalShot;
   std::string SoundLog;
+  std::string Wav;
   std::string Trace;
   bool Help = false;
 };
