@@ -1,9 +1,9 @@
 # Thin wrapper around CMake. "make play" starts the game, "make test" runs
-# every test.
+# every test; "make soak" and "make fuzz" are the long reliability runs.
 
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build deps bench clean
+.PHONY: play test build deps bench soak fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -22,9 +22,26 @@ test: deps
 	@cmake --preset sanitize >/dev/null
 	@cmake --build --preset sanitize -j $(JOBS)
 	@ctest --preset sanitize -j $(JOBS)
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@ctest --preset fuzz -j $(JOBS)
 
 bench: build
 	@build/bench/wellenfloh-bench
+
+# Ten thousand random games under the sanitizers.
+SOAK_GAMES ?= 10000
+soak: deps
+	@cmake --preset sanitize >/dev/null
+	@cmake --build --preset sanitize -j $(JOBS) --target wellenfloh-soak
+	@build/sanitize/tests/reliability/wellenfloh-soak --games $(SOAK_GAMES) --jobs $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS in JOBS workers.
+FUZZ_SECONDS ?= 3600
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@tests/fuzz/run-fuzz build/fuzz $(FUZZ_SECONDS) $(JOBS)
 
 clean:
 	@rm -rf build

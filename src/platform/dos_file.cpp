@@ -15,7 +15,8 @@ namespace wellenfloh {
 namespace {
 
 int OpenRegularFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK the open of a named pipe would wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -25,19 +26,19 @@ int OpenRegularFile(const std::string& path) {
   return fd;
 }
 
-// The directory entry whose name equals name apart from the case of letters.
-std::string FindIgnoringCase(const std::string& name) {
-  std::string found;
-  if (DIR* dir = ::opendir(".")) {
-    while (const dirent* entry = ::readdir(dir)) {
-      if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
-        found = entry->d_name;
-        break;
-      }
+// The first regular file whose name equals name apart from the case of
+// letters; name itself has been tried already.
+int OpenIgnoringCase(const std::string& name) {
+  DIR* dir = ::opendir(".");
+  if (dir == nullptr) return -1;
+  int fd = -1;
+  for (const dirent* entry; fd < 0 && (entry = ::readdir(dir)) != nullptr;) {
+    if (name != entry->d_name && ::strcasecmp(entry->d_name, name.c_str()) == 0) {
+      fd = OpenRegularFile(entry->d_name);
     }
-    ::closedir(dir);
   }
-  return found;
+  ::closedir(dir);
+  return fd;
 }
 
 }  // namespace
@@ -50,10 +51,7 @@ bool DosFile::Reset(std::string_view name) {
   // A name is a plain file name in the current directory, nothing else.
   if (path.empty() || path.find('/') != std::string::npos) return false;
   fd_ = OpenRegularFile(path);
-  if (fd_ < 0) {
-    const std::string other = FindIgnoringCase(path);
-    if (!other.empty()) fd_ = OpenRegularFile(other);
-  }
+  if (fd_ < 0) fd_ = OpenIgnoringCase(path);
   return fd_ >= 0;
 }
 

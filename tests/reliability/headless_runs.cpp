@@ -1,0 +1,68 @@
+#include "reliability/headless_runs.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include "platform/graphics.h"
+#include "platform/services.h"
+#include "play/game_state.h"
+#include "play/level_sequence.h"
+#include "reliability/game_watch.h"
+#include "startup/sim_options.h"
+#include "startup/sprite_table.h"
+#include "startup/startup.h"
+
+namespace wellenfloh::test {
+
+const char kShortGameScript[] =
+    "500:Right 1000:Enter 2000:x 3000:Left 4000:Enter "
+    "40000:Down 40500:Right 41000:Space 41500:Up 42000:Plus 45000:Esc";
+
+HeadlessBackend::Options KeyScript(const std::string& script) {
+  HeadlessBackend::Options options;
+  std::string error;
+  if (!ParseKeyScript(script, options.Keys, error)) throw std::invalid_argument(error);
+  return options;
+}
+
+int RunPlayOnly(Machine& machine) {
+  MachineScope scope(machine);
+  GameState = GameStateRecord{};
+  SpriteTable = SpriteTableRecord{};
+  try {
+    StartUp();
+    InitGraphics();
+    PlayGame();
+    RestoreCrtMode();
+    EndProgram(0);
+  } catch (const ProgramEnd& end) {
+    NoSound();
+    return end.Code;
+  }
+}
+
+WatchedRun RunWatched(HeadlessBackend::Options options, const RunSettings& settings) {
+  if (settings.StopMs) {
+    // A keystroke the run never takes keeps a wait for a key from running
+    // out of script before the stop comes.
+    options.Keys.push_back({*settings.StopMs, Keystroke{' ', 0}});
+  }
+  HeadlessBackend backend(std::move(options));
+  if (settings.StopMs) backend.At(*settings.StopMs, [] { throw ProgramEnd{kStoppedExitCode}; });
+  // The screen pages make a machine too big for the stack.
+  auto machine = std::make_unique<Machine>(backend, settings.HeapBytes);
+  WatchedRun run;
+  machine->Console = [&run](std::string_view text) { run.Console += text; };
+  GameWatch watch(*machine);
+  run.Code = settings.PlayOnly ? RunPlayOnly(*machine) : RunProgram(*machine);
+  run.FreeHeap = machine->Memory.FreeTotal();
+  run.Failure = watch.Failure();
+  run.Frames = watch.Frames();
+  run.EndMs = backend.NowMicros() / 1000;
+  run.Played = watch.Reached("level");
+  run.FoughtDragon = watch.Reached("fight");
+  run.HighestPart = watch.HighestPart();
+  return run;
+}
+
+}  // namespace wellenfloh::test
