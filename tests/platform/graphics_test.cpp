@@ -162,7 +162,7 @@ TEST(OutTextXY, GermanLettersHaveGlyphsOfTheirOwn) {
     for (int row = 0; row < 8; ++row) ink += kFont8x8[code][row] != 0;
     EXPECT_GT(ink, 0) << static_cast<int>(code);
   }
-  EXPECT_NE(0, std::memcmp(kFont8x8[0x84], kFont8x8['a'], 8));
+  EXPECT_NE(0, std::memcmp(kFont8x8[0x84], kFont8x8[0x61], 8));  // ä is not a plain a
   for (int c = 0x21; c < 0x7F; ++c) {
     int ink = 0;
     for (int row = 0; row < 8; ++row) ink += kFont8x8[c][row] != 0;
