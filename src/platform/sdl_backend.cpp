@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -97,20 +98,17 @@ constexpr KeyMapping kKeypadKeys[] = {
 
 constexpr int kFunctionKeys = 10;  // F1 to F10, as the keyboard BIOS knew them
 
-std::optional<Keystroke> ControlKeystroke(const SDL_Keysym& key) {
-  for (const KeyMapping& m : kControlKeys) {
-    if (m.Key == key.scancode) return m.Stroke;
+std::optional<Keystroke> FindKeystroke(std::span<const KeyMapping> table, SDL_Scancode key) {
+  for (const KeyMapping& m : table) {
+    if (m.Key == key) return m.Stroke;
   }
-  const int f = key.scancode - SDL_SCANCODE_F1;
-  if (f >= 0 && f < kFunctionKeys) return Keystroke{0, static_cast<uint8_t>(scan::F1 + f)};
   return std::nullopt;
 }
 
-std::optional<Keystroke> KeypadKeystroke(const SDL_Keysym& key) {
-  for (const KeyMapping& m : kKeypadKeys) {
-    if (m.Key == key.scancode) return m.Stroke;
-  }
-  return std::nullopt;
+std::optional<Keystroke> ControlKeystroke(const SDL_Keysym& key) {
+  const int f = key.scancode - SDL_SCANCODE_F1;
+  if (f >= 0 && f < kFunctionKeys) return Keystroke{0, static_cast<uint8_t>(scan::F1 + f)};
+  return FindKeystroke(kControlKeys, key.scancode);
 }
 
 // Each character of typed text that code page 437 has, as one keystroke.
@@ -404,7 +402,7 @@ bool SdlBackend::HandleEvent(const SDL_Event& event, const KeystrokeSink& keys) 
       } else if (auto stroke = ControlKeystroke(key)) {
         keys(*stroke);
       } else {
-        keypadKey_ = KeypadKeystroke(key);
+        keypadKey_ = FindKeystroke(kKeypadKeys, key.scancode);
       }
       break;
     }

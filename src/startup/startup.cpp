@@ -79,12 +79,12 @@ void Main() {
   EndProgram(0);
 }
 
-int RunProgram(Machine& machine) {
+int RunProgram(Machine& machine, void (*program)()) {
   MachineScope scope(machine);
   GameState = GameStateRecord{};
   SpriteTable = SpriteTableRecord{};
   try {
-    Main();
+    program();
   } catch (const ProgramEnd& end) {
     NoSound();
     return end.Code;

@@ -14,9 +14,10 @@ void StartUp();
 void LoadSprite(std::string_view name, uint16_t size, SpriteId slot);
 void InitGraphics();
 
-// Runs the whole program on machine and returns its exit code.
+// Runs program (the whole game unless told otherwise) on machine, from a
+// fresh play record, and returns its exit code.
 class Backend;
 struct Machine;
-int RunProgram(Machine& machine);
+int RunProgram(Machine& machine, void (*program)() = Main);
 
 }  // namespace wellenfloh

@@ -5,11 +5,9 @@
 
 #include "platform/graphics.h"
 #include "platform/services.h"
-#include "play/game_state.h"
 #include "play/level_sequence.h"
 #include "reliability/game_watch.h"
 #include "startup/sim_options.h"
-#include "startup/sprite_table.h"
 #include "startup/startup.h"
 
 namespace wellenfloh::test {
@@ -25,20 +23,12 @@ HeadlessBackend::Options KeyScript(const std::string& script) {
   return options;
 }
 
-int RunPlayOnly(Machine& machine) {
-  MachineScope scope(machine);
-  GameState = GameStateRecord{};
-  SpriteTable = SpriteTableRecord{};
-  try {
-    StartUp();
-    InitGraphics();
-    PlayGame();
-    RestoreCrtMode();
-    EndProgram(0);
-  } catch (const ProgramEnd& end) {
-    NoSound();
-    return end.Code;
-  }
+void PlayWithoutTitle() {
+  StartUp();
+  InitGraphics();
+  PlayGame();
+  RestoreCrtMode();
+  EndProgram(0);
 }
 
 WatchedRun RunWatched(HeadlessBackend::Options options, const RunSettings& settings) {
@@ -54,7 +44,7 @@ WatchedRun RunWatched(HeadlessBackend::Options options, const RunSettings& setti
   WatchedRun run;
   machine->Console = [&run](std::string_view text) { run.Console += text; };
   GameWatch watch(*machine);
-  run.Code = settings.PlayOnly ? RunPlayOnly(*machine) : RunProgram(*machine);
+  run.Code = RunProgram(*machine, settings.PlayOnly ? PlayWithoutTitle : Main);
   run.FreeHeap = machine->Memory.FreeTotal();
   run.Failure = watch.Failure();
   run.Frames = watch.Frames();

@@ -9,14 +9,14 @@
 
 namespace wellenfloh::test {
 
-// Runs the game without its title on machine: start-up, graphics, the whole
-// game from its first level, text mode again; returns the exit code. The
-// level starts on a blank screen instead of the title's scenery.
-int RunPlayOnly(Machine& machine);
+// The program without its title: start-up, graphics, the whole game from its
+// first level, text mode again. The level starts on a blank screen instead of
+// the title's scenery.
+void PlayWithoutTitle();
 
 struct RunSettings {
   uint32_t HeapBytes = Machine::kDefaultHeapBytes;
-  // Start play at once, without the title (RunPlayOnly).
+  // Start play at once, without the title (PlayWithoutTitle).
   bool PlayOnly = false;
   // Stops the run at this virtual millisecond with exit code 124, silently.
   std::optional<int64_t> StopMs;
