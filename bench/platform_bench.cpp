@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/headless_backend.h"
-#include "platform/machine.h"
-#include "platform/services.h"
+#include "machines/headless/headless_backend.h"
+#include "pc/graphics.h"
+#include "pc/machine.h"
+#include "pc/services.h"
 #include "timing/frame_pacing.h"
 
 namespace wellenfloh {

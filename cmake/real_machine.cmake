@@ -1,15 +1,18 @@
 # The real machine (SDL2 window, speaker and keyboard) and the wellenfloh binary.
 
-# The synthesizer is shared by the real speaker and the sim's --wav.
-target_sources(wellenfloh-platform PRIVATE ${CMAKE_SOURCE_DIR}/src/platform/speaker_synth.cpp)
-
 find_package(SDL2 REQUIRED)
 
-add_executable(wellenfloh
-  ${CMAKE_SOURCE_DIR}/src/startup/game_main.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/sdl_backend.cpp
+add_library(wellenfloh-sdl STATIC
+  ${CMAKE_SOURCE_DIR}/src/machines/sdl/sdl_backend.cpp
+  ${CMAKE_SOURCE_DIR}/src/machines/sdl/sdl_clock.cpp
+  ${CMAKE_SOURCE_DIR}/src/machines/sdl/sdl_keys.cpp
+  ${CMAKE_SOURCE_DIR}/src/machines/sdl/sdl_speaker.cpp
+  ${CMAKE_SOURCE_DIR}/src/machines/sdl/sdl_window.cpp
 )
-target_link_libraries(wellenfloh PRIVATE wellenfloh-game SDL2::SDL2)
+target_link_libraries(wellenfloh-sdl PUBLIC wellenfloh-pc SDL2::SDL2)
+
+add_executable(wellenfloh ${CMAKE_SOURCE_DIR}/src/programs/wellenfloh_main.cpp)
+target_link_libraries(wellenfloh PRIVATE wellenfloh-trace wellenfloh-sdl)
 set_target_properties(wellenfloh PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WELLENFLOH_GAME_DIR})
 
 # The real game in a real X server, played with real key events.

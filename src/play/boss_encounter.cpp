@@ -2,13 +2,15 @@
 
 #include <cstdlib>
 
-#include "platform/graphics.h"
+#include "core/game_state.h"
+#include "core/keys.h"
+#include "core/sprite_table.h"
+#include "core/table.h"
+#include "pc/graphics.h"
 #include "play/collisions.h"
-#include "play/game_state.h"
 #include "play/keyboard_shots.h"
 #include "play/object_field.h"
-#include "play/table.h"
-#include "startup/sprite_table.h"
+#include "play/status_line.h"
 #include "timing/background_tune.h"
 #include "timing/frame_pacing.h"
 

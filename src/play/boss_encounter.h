@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "play/boss_shots.h"
+#include "core/boss_shots.h"
 
 namespace wellenfloh {
 

@@ -3,12 +3,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/graphics.h"
-#include "platform/image_block.h"
-#include "platform/services.h"
-#include "play/game_state.h"
+#include "core/game_state.h"
+#include "core/sprite_table.h"
+#include "pc/graphics.h"
+#include "pc/image_block.h"
+#include "pc/services.h"
 #include "play/object_field.h"
-#include "startup/sprite_table.h"
+#include "play/status_line.h"
 
 namespace wellenfloh {
 namespace {
@@ -60,7 +61,7 @@ constexpr int16_t kScoreBoxWidth = 41;
 constexpr int16_t kScoreBoxHeight = 9;
 static_assert(ImageBlockBytes(kScoreBoxWidth, kScoreBoxHeight) <= kScoreSaveBytes);
 constexpr size_t kScoreTextLength = 5;
-constexpr int16_t kScoreTextColor = 1;  // blue
+constexpr int16_t kScoreTextColor = Blue;
 constexpr int16_t kScoreSteps = 10;
 constexpr int16_t kScoreRise = 2;
 constexpr int16_t kScoreToneStep = 50;  // Hz, rising by this much each step

@@ -3,13 +3,15 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/graphics.h"
-#include "platform/services.h"
+#include "core/game_state.h"
+#include "core/keys.h"
+#include "core/sprite_table.h"
+#include "core/table.h"
+#include "pc/graphics.h"
+#include "pc/services.h"
 #include "play/collisions.h"
-#include "play/game_state.h"
 #include "play/object_field.h"
-#include "play/table.h"
-#include "startup/sprite_table.h"
+#include "play/status_line.h"
 
 namespace wellenfloh {
 namespace {

@@ -3,14 +3,17 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp437.h"
-#include "platform/graphics.h"
-#include "platform/services.h"
+#include "core/boss_shots.h"
+#include "core/game_state.h"
+#include "core/keys.h"
+#include "core/run_observer.h"
+#include "pc/cp437.h"
+#include "pc/graphics.h"
+#include "pc/services.h"
 #include "play/boss_encounter.h"
-#include "play/boss_shots.h"
-#include "play/game_state.h"
 #include "play/keyboard_shots.h"
 #include "play/object_field.h"
+#include "play/status_line.h"
 #include "timing/background_tune.h"
 #include "timing/frame_pacing.h"
 
@@ -22,8 +25,8 @@ constexpr int16_t kLastLevel = 2;
 
 // Messages stand in cyan with a light cyan copy 2 pixels up and left.
 constexpr int16_t kMessageSize = 2;
-constexpr int16_t kMessageShadow = 3;
-constexpr int16_t kMessageLight = 11;
+constexpr int16_t kMessageShadow = Cyan;
+constexpr int16_t kMessageLight = LightCyan;
 constexpr int16_t kLevelMessageX = 130;
 constexpr int16_t kGameOverX = 180;
 constexpr int16_t kMessageY = 100;
@@ -103,7 +106,7 @@ void FinishLevel() {
 
 void PlayGame() {
   BossShotTable boss{};
-  TraceBossShots(boss);
+  const BossShotsNotice notice(boss);
   SetUpGame();
   do {
     PlayLevel();

@@ -1,9 +1,10 @@
 #include "play/object_field.h"
 
-#include "platform/graphics.h"
-#include "platform/services.h"
-#include "play/game_state.h"
-#include "startup/sprite_table.h"
+#include "core/game_state.h"
+#include "core/sprite_table.h"
+#include "pc/graphics.h"
+#include "pc/services.h"
+#include "play/status_line.h"
 
 namespace wellenfloh {
 namespace {

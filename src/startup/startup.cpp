@@ -1,11 +1,11 @@
 #include "startup/startup.h"
 
-#include "platform/cp437.h"
-#include "platform/dos_file.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
-#include "platform/services.h"
-#include "play/game_state.h"
+#include "core/game_state.h"
+#include "pc/cp437.h"
+#include "pc/dos_file.h"
+#include "pc/graphics.h"
+#include "pc/machine.h"
+#include "pc/services.h"
 #include "play/level_sequence.h"
 #include "title/title_screen.h"
 

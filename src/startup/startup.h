@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "startup/sprite_table.h"
+#include "core/sprite_table.h"
 
 namespace wellenfloh {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/services.h"
+#include "pc/services.h"
 
 namespace wellenfloh {
 namespace {

@@ -1,19 +1,10 @@
 #include "timing/frame_pacing.h"
 
-#include "platform/machine.h"
-#include "platform/services.h"
-#include "play/game_state.h"
+#include "core/game_state.h"
+#include "core/run_observer.h"
+#include "pc/services.h"
 
 namespace wellenfloh {
-namespace {
-
-void ReportFrameEnd() {
-  Machine& m = CurrentMachine();
-  ++m.LoopFrame;
-  if (m.FrameEnded) m.FrameEnded(m.Loop, m.LoopFrame);
-}
-
-}  // namespace
 
 void StartFrame() { GameState.FrameStamp = ReadTickCount(); }
 
@@ -25,19 +16,9 @@ void WaitFrameEnd(int32_t ticks) {
     if (now - GameState.FrameStamp >= ticks) break;
     IdleUntilNextTick();
   }
-  ReportFrameEnd();
+  NoteFrameEnded();
 }
 
-void BeginLoop(const char* name) {
-  Machine& m = CurrentMachine();
-  m.Loop = name;
-  m.LoopFrame = 0;
-}
-
-}  // namespace wellenfloh
-
-namespace wellenfloh {
-
-void TraceBossShots(const BossShotTable& table) { CurrentMachine().TracedBossShots = &table; }
+void BeginLoop(const char* name) { NoteLoopBegun(name); }
 
 }  // namespace wellenfloh

@@ -10,11 +10,7 @@ void StartFrame();
 void WaitFrameEnd(int32_t ticks);
 
 // Names the paced loop whose frames follow ("menu", "level", ...), for the
-// runners' frame trace; its frames count from 1.
+// observer of the run; its frames count from 1.
 void BeginLoop(const char* name);
-
-// The dragon's projectiles of the running game, for the same trace.
-struct BossShotTable;
-void TraceBossShots(const BossShotTable& table);
 
 }  // namespace wellenfloh

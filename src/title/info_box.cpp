@@ -2,16 +2,16 @@
 
 #include <string_view>
 
-#include "platform/cp437.h"
-#include "platform/graphics.h"
-#include "platform/services.h"
-#include "play/game_state.h"
+#include "core/game_state.h"
+#include "pc/cp437.h"
+#include "pc/graphics.h"
+#include "pc/services.h"
 
 namespace wellenfloh {
 namespace {
 
 constexpr int16_t kBoxLeft = 100, kBoxTop = 75, kBoxRight = 500, kBoxBottom = 175;
-constexpr int16_t kBoxColor = 1;
+constexpr int16_t kBoxColor = Blue;
 
 constexpr auto kHeading = Cp437("WELLENFLOH - Information");
 constexpr auto kLine1 = Cp437("Ein spannendes Unterwasserspiel.");
@@ -32,15 +32,15 @@ struct BoxText {
 // Light red heading, white description, yellow prompt; the longest line ends
 // at x 495, inside the box.
 constexpr BoxText kInfoTexts[] = {
-    {120, 80, 12, kHeading},
-    {120, 90, 15, kLine1},
-    {120, 100, 15, kLine2},
-    {120, 110, 15, kLine3},
-    {120, 120, 15, kLine4},
-    {120, 130, 15, kLine5},
-    {120, 140, 15, kLine6},
-    {120, 150, 15, kLine7},
-    {120, 162, 14, kPrompt},
+    {120, 80, LightRed, kHeading},
+    {120, 90, White, kLine1},
+    {120, 100, White, kLine2},
+    {120, 110, White, kLine3},
+    {120, 120, White, kLine4},
+    {120, 130, White, kLine5},
+    {120, 140, White, kLine6},
+    {120, 150, White, kLine7},
+    {120, 162, Yellow, kPrompt},
 };
 
 }  // namespace

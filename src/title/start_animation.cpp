@@ -1,10 +1,10 @@
 #include "title/start_animation.h"
 
-#include "platform/cp437.h"
-#include "platform/graphics.h"
-#include "platform/services.h"
-#include "play/game_state.h"
-#include "startup/sprite_table.h"
+#include "core/game_state.h"
+#include "core/sprite_table.h"
+#include "pc/cp437.h"
+#include "pc/graphics.h"
+#include "pc/services.h"
 #include "timing/background_tune.h"
 #include "timing/frame_pacing.h"
 #include "title/title_layout.h"
@@ -23,10 +23,10 @@ constexpr int16_t kDotsPerFrame = 20;
 constexpr ScreenBox kStartBox = {kNameBox.Left, kNameBox.Top - 2, kNameBox.Right, kNameBox.Bottom};
 
 void AnnounceLevel() {
-  SetFillStyle(SolidFill, kCyan);
+  SetFillStyle(SolidFill, Cyan);
   // Inside the outline, which stays.
   Bar(kNameBox.Left + 1, kNameBox.Top + 1, kNameBox.Right - 1, kNameBox.Bottom - 1);
-  SetColor(kLightCyan);
+  SetColor(LightCyan);
   SetTextStyle(DefaultFont, HorizDir, 2);
   OutTextXY(210, 120, kStartText);
   SetFillStyle(SolidFill, kWaterColor);

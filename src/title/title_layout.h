@@ -11,10 +11,6 @@ struct ScreenBox {
   int16_t Left, Top, Right, Bottom;
 };
 
-constexpr int16_t kCyan = 3;
-constexpr int16_t kLightCyan = 11;
-constexpr int16_t kMagenta = 5;
-
 // The cyan name box with its light-cyan outline and lines.
 constexpr ScreenBox kNameBox = {150, 110, 460, 150};
 // The menu bar at the bottom and the point its text starts at.

@@ -2,11 +2,12 @@
 
 #include <string_view>
 
-#include "platform/cp437.h"
-#include "platform/graphics.h"
-#include "platform/services.h"
-#include "play/game_state.h"
-#include "startup/sprite_table.h"
+#include "core/game_state.h"
+#include "core/keys.h"
+#include "core/sprite_table.h"
+#include "pc/cp437.h"
+#include "pc/graphics.h"
+#include "pc/services.h"
 #include "timing/background_tune.h"
 #include "timing/frame_pacing.h"
 #include "title/info_box.h"
@@ -68,14 +69,14 @@ void ComposeTitle() {
   for (const Place& p : kCornerPictures) PutImage(p.X, p.Y, SpriteTable[Spr03], NormalPut);
 
   SetTextStyle(DefaultFont, HorizDir, 5);
-  SetColor(kCyan);
+  SetColor(Cyan);
   OutTextXY(112, 12, kTitle);  // the shadow
-  SetColor(kLightCyan);
+  SetColor(LightCyan);
   OutTextXY(110, 10, kTitle);
 
   SetTextStyle(DefaultFont, HorizDir, 1);
-  SetFillStyle(SolidFill, kCyan);
-  SetColor(kLightCyan);
+  SetFillStyle(SolidFill, Cyan);
+  SetColor(LightCyan);
   Bar(kNameBox.Left, kNameBox.Top, kNameBox.Right, kNameBox.Bottom);
   Rectangle(kNameBox.Left, kNameBox.Top, kNameBox.Right, kNameBox.Bottom);
   OutTextXY(175, 115, kMaker);
@@ -163,12 +164,12 @@ void RunMenu(TitleState& title) {
 void DrawMenuBar() {
   SetFillStyle(SolidFill, kWaterColor);
   Bar(kMenuBar.Left, kMenuBar.Top, kMenuBar.Right, kMenuBar.Bottom);
-  SetColor(kMagenta);
+  SetColor(Magenta);
   OutTextXY(kMenuTextX, kMenuTextY, kMenuText);
 }
 
 void HighlightMenuItem(const TitleState& title) {
-  SetFillStyle(SolidFill, kMagenta);
+  SetFillStyle(SolidFill, Magenta);
   SetColor(kWaterColor);
   if (title.MenuSelection < 1 || title.MenuSelection > kMenuEntries) return;
   const MenuHighlight& h = kHighlights[title.MenuSelection - 1];

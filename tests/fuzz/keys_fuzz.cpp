@@ -19,7 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/headless_backend.h"
+#include "machines/headless/headless_backend.h"
 #include "reliability/headless_runs.h"
 #include "support/test_machine.h"
 

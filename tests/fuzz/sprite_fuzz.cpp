@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/heap.h"
-#include "platform/image_block.h"
+#include "core/sprite_table.h"
+#include "pc/graphics.h"
+#include "pc/heap.h"
+#include "pc/image_block.h"
 #include "reliability/sprite_drawing.h"
-#include "startup/sprite_table.h"
 #include "startup/startup.h"
 #include "support/test_machine.h"
 

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "play/boss_shots.h"
-#include "play/game_state.h"
+#include "core/boss_shots.h"
+#include "core/game_state.h"
+#include "core/keys.h"
+#include "pc/graphics.h"
+#include "play/status_line.h"
+#include "support/frame_hook.h"
 #include "support/play_machine.h"
 
 namespace wellenfloh {
@@ -250,7 +253,7 @@ struct Encounter {
 Encounter RunBossFight(PlayMachine& t, BossShotTable& boss,
                        const std::function<void(const char*, int16_t)>& act = {}) {
   Encounter e;
-  t.machine.FrameEnded = [&](const char* loop, int16_t frame) {
+  test::FrameHook hook([&](const char* loop, int16_t frame) {
     const std::string name = loop;
     bool top = false;
     if (name == "rise") {
@@ -261,9 +264,8 @@ Encounter RunBossFight(PlayMachine& t, BossShotTable& boss,
     if (act) act(loop, frame);
     // A fight that does not end by itself is ended by Esc.
     if (name == "fight" && frame == 200) t.machine.Keyboard.Push({kKeyEsc, 1});
-  };
+  });
   BossFight(boss);
-  t.machine.FrameEnded = nullptr;
   return e;
 }
 

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/services.h"
-#include "play/game_state.h"
+#include "core/game_state.h"
+#include "core/sprite_table.h"
+#include "pc/graphics.h"
+#include "pc/services.h"
 #include "play/object_field.h"
-#include "startup/sprite_table.h"
+#include "play/status_line.h"
 #include "support/play_machine.h"
 #include "support/test_machine.h"
 

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "play/game_state.h"
+#include "core/game_state.h"
+#include "core/keys.h"
+#include "pc/graphics.h"
+#include "pc/keyboard.h"
 #include "play/object_field.h"
+#include "play/status_line.h"
 #include "support/play_machine.h"
 
 namespace wellenfloh {

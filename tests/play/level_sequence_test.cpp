@@ -8,14 +8,16 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/graphics.h"
-#include "platform/headless_backend.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
-#include "play/game_state.h"
+#include "core/game_state.h"
+#include "core/keys.h"
+#include "machines/headless/headless_backend.h"
+#include "pc/cp437.h"
+#include "pc/graphics.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/screen.h"
 #include "startup/startup.h"
+#include "support/frame_hook.h"
 #include "support/test_machine.h"
 #include "timing/background_tune.h"
 
@@ -57,13 +59,13 @@ struct GameRun {
     HeadlessBackend backend(options);
     Machine machine(backend);
     machine.Console = [](std::string_view) {};
-    machine.FrameEnded = [&](const char* loop, int16_t frame) {
+    test::FrameHook hook([&](const char* loop, int16_t frame) {
       const std::string name = loop;
       if (!IsPlayLoop(name)) return;
       if (frame == 1) Loops.push_back({name, GameState.Part, 0});
       Loops.back().Frames = frame;
       if (act) act(machine, name, frame);
-    };
+    });
     Code = RunProgram(machine);
     Final = machine.Display.Pages[0];
     FinalSpeakerHz = machine.SpeakerHz;

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/services.h"
-#include "play/game_state.h"
-#include "startup/sprite_table.h"
+#include "core/game_state.h"
+#include "core/sprite_table.h"
+#include "pc/graphics.h"
+#include "pc/services.h"
+#include "play/status_line.h"
 #include "support/play_machine.h"
 #include "support/test_machine.h"
 
@@ -46,8 +47,8 @@ void Fill(Screen::Page& page, int x1, int y1, int x2, int y2, uint8_t color) {
   }
 }
 
-int PictureWidth(SpriteId id) { return (SpriteTable[id].Bytes[0] | SpriteTable[id].Bytes[1] << 8) + 1; }
-int PictureHeight(SpriteId id) { return (SpriteTable[id].Bytes[2] | SpriteTable[id].Bytes[3] << 8) + 1; }
+int PictureWidth(SpriteId id) { return ImageWidth(SpriteTable[id].Bytes); }
+int PictureHeight(SpriteId id) { return ImageHeight(SpriteTable[id].Bytes); }
 
 // Lets virtual time pass a hundredth of a second at a time until the
 // generator, re-seeded from the clock, gives roll out of rolls; returns the

@@ -17,17 +17,18 @@
 #include <thread>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/machine.h"
-#include "platform/sdl_backend.h"
-#include "platform/services.h"
+#include "core/game_state.h"
+#include "machines/sdl/sdl_backend.h"
+#include "pc/graphics.h"
+#include "pc/machine.h"
+#include "pc/services.h"
 #include "play/collisions.h"
-#include "play/game_state.h"
+#include "programs/sim_options.h"
 #include "reliability/child_run.h"
 #include "reliability/game_watch.h"
 #include "reliability/headless_runs.h"
-#include "startup/sim_options.h"
 #include "startup/startup.h"
+#include "support/frame_hook.h"
 #include "support/test_machine.h"
 
 namespace wellenfloh {
@@ -65,16 +66,14 @@ TEST(Environment, TheClockRestartsAtMidnightDuringTheGame) {
     std::string midnightLoop;
     {
       test::GameWatch watch(*machine);
-      const auto check = machine->FrameEnded;
-      machine->FrameEnded = [&](const char* loop, int16_t frame) {
-        check(loop, frame);
+      test::FrameHook hook([&](const char* loop, int16_t) {
         const int64_t now = backend.NowMicros();
         if (!frameEnds.empty() && midnightLoop.empty() &&
             (backend.StartTimeOfDayMicros() + now) / 86400000000LL > 0) {
           midnightLoop = loop;
         }
         frameEnds.push_back(now);
-      };
+      });
       EXPECT_EQ(RunProgram(*machine), 0);
       EXPECT_EQ(watch.Failure(), "");
       EXPECT_TRUE(watch.Reached("pause"));

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "platform/graphics.h"
-#include "platform/image_block.h"
-#include "platform/services.h"
-#include "play/boss_shots.h"
-#include "play/game_state.h"
-#include "startup/sprite_table.h"
+#include "core/boss_shots.h"
+#include "core/game_state.h"
+#include "core/sprite_table.h"
+#include "pc/graphics.h"
+#include "pc/image_block.h"
+#include "pc/services.h"
 
 namespace wellenfloh::test {
 namespace {
@@ -36,11 +36,7 @@ uint32_t ResidentHeapBytes() {
 // The rectangle (150, 108) to (460, 150).
 uint32_t StartBoxBytes() { return static_cast<uint32_t>(ImageBlockBytes(311, 43)); }
 
-GameWatch::GameWatch(Machine& machine) : machine_(machine) {
-  machine_.FrameEnded = [this](const char* loop, int16_t frame) { Check(loop, frame); };
-}
-
-GameWatch::~GameWatch() { machine_.FrameEnded = nullptr; }
+GameWatch::GameWatch(Machine& machine) : machine_(machine) {}
 
 void GameWatch::Fail(const char* loop, int16_t frame, const std::string& what) {
   if (!failure_.empty()) return;
@@ -48,7 +44,7 @@ void GameWatch::Fail(const char* loop, int16_t frame, const std::string& what) {
              std::to_string(frames_) + " of the run): " + what;
 }
 
-void GameWatch::Check(const char* loop, int16_t frame) {
+void GameWatch::FrameEnded(const char* loop, int16_t frame) {
   ++frames_;
   loops_.insert(loop);
   const GameStateRecord& g = GameState;
@@ -57,8 +53,8 @@ void GameWatch::Check(const char* loop, int16_t frame) {
 
   if (!InRange(g.ObjectCount, 0, kMaxObjects)) Fail(loop, frame, Value("ObjectCount", g.ObjectCount));
   if (!InRange(g.ShotCount, 0, kMaxShots)) Fail(loop, frame, Value("ShotCount", g.ShotCount));
-  if (play && machine_.TracedBossShots != nullptr) {
-    const int16_t count = machine_.TracedBossShots->BossShotCount;
+  if (play && bossShots_ != nullptr) {
+    const int16_t count = bossShots_->BossShotCount;
     if (!InRange(count, 0, kMaxBossShots)) Fail(loop, frame, Value("BossShotCount", count));
   }
   if (play) {

@@ -4,7 +4,8 @@
 #include <set>
 #include <string>
 
-#include "platform/machine.h"
+#include "core/run_observer.h"
+#include "pc/machine.h"
 
 namespace wellenfloh::test {
 
@@ -19,11 +20,10 @@ uint32_t StartBoxBytes();
 // heap must hold nothing but the resident blocks (and, while the start box
 // sinks, its copy): a save-under block that outlives its effect, or one that
 // is released twice, shows as a wrong free total.
-class GameWatch {
+class GameWatch : public RunObserver {
  public:
-  // Hooks machine.FrameEnded for the watch's lifetime.
+  // Watches the run for its own lifetime.
   explicit GameWatch(Machine& machine);
-  ~GameWatch();
   GameWatch(const GameWatch&) = delete;
   GameWatch& operator=(const GameWatch&) = delete;
 
@@ -34,8 +34,10 @@ class GameWatch {
   bool Reached(const std::string& loop) const { return loops_.count(loop) != 0; }
   int16_t HighestPart() const { return highestPart_; }
 
+  void FrameEnded(const char* loop, int16_t frame) override;
+  void BossShotsLive(const BossShotTable* table) override { bossShots_ = table; }
+
  private:
-  void Check(const char* loop, int16_t frame);
   void Fail(const char* loop, int16_t frame, const std::string& what);
 
   Machine& machine_;
@@ -43,6 +45,8 @@ class GameWatch {
   int64_t frames_ = 0;
   std::set<std::string> loops_;
   int16_t highestPart_ = 0;
+  const BossShotTable* bossShots_ = nullptr;
+  ObserverScope scope_{*this};
 };
 
 }  // namespace wellenfloh::test

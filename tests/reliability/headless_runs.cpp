@@ -3,11 +3,11 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/graphics.h"
-#include "platform/services.h"
+#include "pc/graphics.h"
+#include "pc/services.h"
 #include "play/level_sequence.h"
+#include "programs/sim_options.h"
 #include "reliability/game_watch.h"
-#include "startup/sim_options.h"
 #include "startup/startup.h"
 
 namespace wellenfloh::test {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/headless_backend.h"
-#include "platform/machine.h"
+#include "machines/headless/headless_backend.h"
+#include "pc/machine.h"
 
 namespace wellenfloh::test {
 

@@ -8,11 +8,11 @@
 #include <set>
 #include <string>
 
-#include "platform/graphics.h"
-#include "play/game_state.h"
+#include "core/game_state.h"
+#include "core/sprite_table.h"
+#include "pc/graphics.h"
 #include "reliability/game_watch.h"
 #include "reliability/headless_runs.h"
-#include "startup/sprite_table.h"
 #include "support/test_machine.h"
 
 namespace wellenfloh {

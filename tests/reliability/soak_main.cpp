@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
+#include "programs/sim_options.h"
 #include "reliability/headless_runs.h"
 #include "reliability/soak_script.h"
-#include "startup/sim_options.h"
 #include "support/test_machine.h"
 
 #if defined(__has_feature)

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/machine.h"
+#include "pc/graphics.h"
+#include "pc/machine.h"
 
 // The checks are plain loops kept out of a fuzzer's coverage: they judge the
 // drawing and are no part of what is being explored.
@@ -28,8 +28,6 @@ struct Place {
 
 int32_t Clamp16(int32_t v) { return std::clamp<int32_t>(v, INT16_MIN, INT16_MAX); }
 
-int32_t ClaimedWidth(ImageBlock block) { return (block.Bytes[0] | block.Bytes[1] << 8) + 1; }
-int32_t ClaimedHeight(ImageBlock block) { return (block.Bytes[2] | block.Bytes[3] << 8) + 1; }
 
 // Around the edges where PutImage switches between drawing all, part and
 // nothing of a picture of that size, and far off the screen.
@@ -61,7 +59,7 @@ NOT_EXPLORED bool AllColors(const uint8_t* from, const uint8_t* to) {
 
 NOT_EXPLORED std::string CheckedPut(Screen::Page& page, ImageBlock block, Place at) {
   const std::string where = " (put at " + std::to_string(at.X) + ", " + std::to_string(at.Y) + ")";
-  const int32_t width = ClaimedWidth(block), height = ClaimedHeight(block);
+  const int32_t width = ImageWidth(block.Bytes), height = ImageHeight(block.Bytes);
   const auto held = static_cast<int32_t>((block.Size - kImageHeaderBytes) / (4 * ImagePlaneRowBytes(width)));
   const bool shown = at.X >= 0 && at.Y >= 0 && at.X + width - 1 <= kScreenWidth - 1;
   const int32_t rows = shown ? std::clamp(std::min(height, held), 0, std::max(0, kScreenHeight - at.Y)) : 0;
@@ -99,7 +97,7 @@ std::string DrawEverywhere(ImageBlock block, uint8_t checkedPlace) {
     PutImage(0, 0, block, NotPut);
     return {};
   }
-  const auto places = PlacesFor(ClaimedWidth(block), ClaimedHeight(block));
+  const auto places = PlacesFor(ImageWidth(block.Bytes), ImageHeight(block.Bytes));
   for (const Place& at : places) {
     Put(at, block, NormalPut);
     Put(at, block, NotPut);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/image_block.h"
+#include "pc/image_block.h"
 
 namespace wellenfloh::test {
 

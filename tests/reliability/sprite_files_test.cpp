@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_file.h"
-#include "platform/graphics.h"
-#include "platform/services.h"
+#include "core/sprite_table.h"
+#include "pc/dos_file.h"
+#include "pc/graphics.h"
+#include "pc/services.h"
 #include "reliability/child_run.h"
 #include "reliability/headless_runs.h"
 #include "reliability/sprite_drawing.h"
-#include "startup/sprite_table.h"
 #include "startup/startup.h"
 #include "support/test_machine.h"
 

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/graphics.h"
-#include "startup/sprite_table.h"
+#include "core/sprite_table.h"
+#include "pc/graphics.h"
 #include "startup/startup.h"
 #include "support/test_machine.h"
 #include "xpm.h"

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "platform/graphics.h"
-#include "startup/sprite_table.h"
+#include "core/sprite_table.h"
+#include "pc/graphics.h"
 #include "support/test_machine.h"
 
 namespace wellenfloh {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "play/game_state.h"
-#include "startup/sprite_table.h"
+#include "core/game_state.h"
+#include "core/sprite_table.h"
+#include "pc/graphics.h"
 #include "support/test_machine.h"
 
 namespace wellenfloh::test {

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <random>
 
-#include "platform/graphics.h"
-#include "platform/image_block.h"
-#include "startup/sprite_table.h"
+#include "core/sprite_table.h"
+#include "pc/graphics.h"
+#include "pc/image_block.h"
 #include "startup/startup.h"
 
 namespace wellenfloh::test {

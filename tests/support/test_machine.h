@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_backend.h"
-#include "platform/machine.h"
+#include "machines/headless/headless_backend.h"
+#include "pc/machine.h"
 
 namespace wellenfloh::test {
 

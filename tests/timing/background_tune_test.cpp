@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "platform/services.h"
+#include "pc/services.h"
 #include "support/test_machine.h"
 
 namespace wellenfloh {

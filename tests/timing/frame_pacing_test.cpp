@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/services.h"
-#include "play/game_state.h"
-#include "startup/sim_options.h"
+#include "core/game_state.h"
+#include "pc/services.h"
+#include "programs/sim_options.h"
+#include "support/frame_hook.h"
 #include "support/test_machine.h"
 
 namespace wellenfloh {
@@ -65,7 +66,7 @@ TEST(FramePacing, MidnightEndsTheFrame) {
 TEST(FramePacing, ReportsEveryFrameOfANamedLoop) {
   TestMachine t;
   std::vector<std::pair<std::string, int>> seen;
-  t.machine.FrameEnded = [&](const char* loop, int16_t frame) { seen.emplace_back(loop, frame); };
+  test::FrameHook hook([&](const char* loop, int16_t frame) { seen.emplace_back(loop, frame); });
   BeginLoop("menu");
   for (int i = 0; i < 2; ++i) {
     StartFrame();

@@ -8,18 +8,20 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/font.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/services.h"
-#include "play/game_state.h"
-#include "startup/sprite_table.h"
+#include "core/game_state.h"
+#include "core/sprite_table.h"
+#include "pc/font.h"
+#include "pc/graphics.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/services.h"
 #include "startup/startup.h"
+#include "support/frame_hook.h"
 #include "support/test_machine.h"
 #include "timing/background_tune.h"
 #include "title/title_screen.h"
@@ -146,7 +148,7 @@ class TitleRun {
     dir_.Write(kSpriteFiles[Spr03].Name, MarkedSprite(Spr03, kCornerColor));
     dir_.Write(kSpriteFiles[Spr05].Name, MarkedSprite(Spr05, kReefColor));
     StartUp();
-    machine_.machine.FrameEnded = [this](const char* loop, int16_t frame) { Record(loop, frame); };
+    hook_.emplace([this](const char* loop, int16_t frame) { Record(loop, frame); });
   }
 
   // Keys that arrive while frame n waits for its end.
@@ -207,6 +209,7 @@ class TitleRun {
 
   TempDir dir_;
   TestMachine machine_;
+  std::optional<FrameHook> hook_;
   std::map<int, std::vector<Keystroke>> typed_;
   int stopAfter_ = 3000;
   size_t speakerSeen_ = 0;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "startup/startup.h"
+#include "support/frame_hook.h"
 #include "title/title_fixture.h"
 
 namespace wellenfloh {
@@ -219,7 +220,7 @@ WholeRun RunWholeProgram(std::vector<HeadlessBackend::TimedKeystroke> keys) {
   options.Keys = std::move(keys);
   test::TestMachine t(options, Machine::kDefaultHeapBytes, false);
   WholeRun run{};
-  t.machine.FrameEnded = [&](const char* loop, int16_t frame) {
+  test::FrameHook hook([&](const char* loop, int16_t frame) {
     run.Loops.insert(loop);
     if (std::string_view(loop) != "pause" || frame != 1) return;
     const std::string message = "*** Teil " + std::to_string(GameState.Part) + " fertig ***";
@@ -231,7 +232,7 @@ WholeRun RunWholeProgram(std::vector<HeadlessBackend::TimedKeystroke> keys) {
       }
     }
     if (shown) run.LevelMessages.insert(GameState.Part);
-  };
+  });
   run.Code = RunProgram(t.machine);
   run.Console = t.console;
   return run;

@@ -47,23 +47,6 @@ IndexedPicture ReadAsset(std::string_view sourceName) {
   return wellenfloh::spritec::ReadXpmPicture(ReadText(SpriteSourceDir() / std::string(sourceName)));
 }
 
-// The game's files, in loading order, with the sizes the loader allocates.
-struct FileCase {
-  std::string_view FileName;
-  std::string_view SourceName;
-  size_t Bytes;
-  bool SpareBytes;
-};
-constexpr FileCase kFiles[] = {
-    {"01.SPR", "01.xpm", 2502, true},      {"02.SPR", "02.xpm", 1322, true},
-    {"03.SPR", "03.xpm", 3334, true},      {"04.SPR", "04.xpm", 1350, true},
-    {"05.SPR", "05.xpm", 3524, false},     {"06.SPR", "06.xpm", 386, true},
-    {"07.SPR", "07.xpm", 1030, true},      {"08.SPR", "08.xpm", 1854, true},
-    {"09.SPR", "09.xpm", 1974, true},      {"10.SPR", "10.xpm", 538, true},
-    {"11.SPR", "11.xpm", 762, true},       {"12.SPR", "12.xpm", 886, true},
-    {"13.SPR", "13.xpm", 1070, true},      {"14.SPR", "14.xpm", 2406, true},
-    {"DRACHE.SPR", "drache.xpm", 18566, true}, {"HAI.SPR", "hai.xpm", 12390, true},
-};
 
 // Reads an image block by its documented layout: width - 1, height - 1, then
 // per row four planes of ceil(width / 8) bytes, bit 0x80 leftmost.
@@ -93,18 +76,20 @@ std::string PlainXpm(int width, int height, std::string_view colour) {
   return text + "};\n";
 }
 
-TEST(SpriteCatalog, HoldsTheSixteenFilesInLoadingOrderWithTheirSizes) {
+TEST(SpriteCatalog, NamesEverySlotOfTheGameWithItsPictureAndSize) {
   const auto catalog = wellenfloh::spritec::SpriteCatalog();
-  ASSERT_EQ(catalog.size(), std::size(kFiles));
+  ASSERT_EQ(catalog.size(), size_t{wellenfloh::kSpriteCount});
   for (size_t i = 0; i < catalog.size(); ++i) {
-    SCOPED_TRACE(kFiles[i].FileName);
-    EXPECT_EQ(catalog[i].FileName, kFiles[i].FileName);
-    EXPECT_EQ(catalog[i].SourceName, kFiles[i].SourceName);
-    EXPECT_EQ(catalog[i].Bytes, kFiles[i].Bytes);
-    EXPECT_EQ(catalog[i].NoSpareBytes, !kFiles[i].SpareBytes);
-    EXPECT_EQ(wellenfloh::spritec::FindSlotByFileName(kFiles[i].FileName), &catalog[i]);
+    SCOPED_TRACE(wellenfloh::kSpriteFiles[i].Name);
+    EXPECT_EQ(catalog[i].FileName(), wellenfloh::kSpriteFiles[i].Name);
+    EXPECT_EQ(catalog[i].Bytes(), wellenfloh::kSpriteFiles[i].Bytes);
+    // Only the seaweed is written without the spare bytes.
+    EXPECT_EQ(catalog[i].NoSpareBytes, catalog[i].Slot == wellenfloh::Spr05);
+    EXPECT_EQ(wellenfloh::spritec::FindSlotByFileName(catalog[i].FileName()), &catalog[i]);
   }
-  EXPECT_EQ(wellenfloh::spritec::FindSlotByFileName("drache.spr"), &catalog[14]);
+  EXPECT_EQ(catalog[wellenfloh::Spr05].SourceName(), "05.xpm");
+  EXPECT_EQ(catalog[wellenfloh::SprDrache].SourceName(), "drache.xpm");
+  EXPECT_EQ(wellenfloh::spritec::FindSlotByFileName("drache.spr"), &catalog[wellenfloh::SprDrache]);
   EXPECT_EQ(wellenfloh::spritec::FindSlotByFileName("15.SPR"), nullptr);
 }
 
@@ -131,21 +116,20 @@ TEST(SpriteCatalog, AcceptsOnlyTheShapesOfEachSlot) {
 }
 
 TEST(SpriteAssets, EveryPictureCompilesToItsFileAndDecodesBackToItsPixels) {
-  for (const FileCase& file : kFiles) {
-    SCOPED_TRACE(file.SourceName);
-    const SpriteSlot* slot = wellenfloh::spritec::FindSlotByFileName(file.FileName);
-    ASSERT_NE(slot, nullptr);
-    const IndexedPicture picture = ReadAsset(file.SourceName);
-    const std::vector<uint8_t> block = wellenfloh::spritec::CompileSprite(*slot, picture);
-    ASSERT_EQ(block.size(), file.Bytes);
+  for (const SpriteSlot& slot : wellenfloh::spritec::SpriteCatalog()) {
+    SCOPED_TRACE(slot.SourceName());
+    const IndexedPicture picture = ReadAsset(slot.SourceName());
+    const std::vector<uint8_t> block = wellenfloh::spritec::CompileSprite(slot, picture);
+    ASSERT_EQ(block.size(), slot.Bytes());
+    const bool spareBytes = !slot.NoSpareBytes;
 
     const size_t rowBytes = (static_cast<size_t>(picture.Width) + 7) / 8;
-    EXPECT_EQ(block.size(), 4 + 4 * rowBytes * static_cast<size_t>(picture.Height) + (file.SpareBytes ? 2 : 0));
+    EXPECT_EQ(block.size(), 4 + 4 * rowBytes * static_cast<size_t>(picture.Height) + (spareBytes ? 2 : 0));
     const IndexedPicture decoded = DecodeImageBlock(block);
     EXPECT_EQ(decoded.Width, picture.Width);
     EXPECT_EQ(decoded.Height, picture.Height);
     EXPECT_EQ(decoded.Pixels, picture.Pixels);
-    if (file.SpareBytes) {
+    if (spareBytes) {
       EXPECT_EQ(block[block.size() - 2], 0);
       EXPECT_EQ(block[block.size() - 1], 0);
     }

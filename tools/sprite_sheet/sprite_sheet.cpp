@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/font.h"
-#include "platform/graphics.h"
-#include "platform/headless_backend.h"
-#include "platform/machine.h"
-#include "platform/png_file.h"
-#include "startup/sprite_table.h"
+#include "core/sprite_table.h"
+#include "machines/headless/headless_backend.h"
+#include "pc/colors.h"
+#include "pc/font.h"
+#include "pc/graphics.h"
+#include "pc/machine.h"
+#include "programs/png_file.h"
 #include "startup/startup.h"
 
 using namespace wellenfloh;
@@ -24,7 +25,7 @@ namespace {
 
 constexpr int kScaleX = 2, kScaleY = 5;
 constexpr int kSheetWidth = 1400, kGap = 16, kLabelHeight = 24;
-constexpr uint8_t kWater = 9, kLabel = 15, kBackground = 1;
+constexpr uint8_t kWater = LightBlue, kLabel = White, kBackground = Blue;
 
 struct Canvas {
   int Width, Height;
@@ -50,7 +51,7 @@ struct Size {
 };
 
 Size PictureSize(ImageBlock block) {
-  return {(block.Bytes[0] | block.Bytes[1] << 8) + 1, (block.Bytes[2] | block.Bytes[3] << 8) + 1};
+  return {ImageWidth(block.Bytes), ImageHeight(block.Bytes)};
 }
 
 }  // namespace

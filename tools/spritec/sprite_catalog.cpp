@@ -27,24 +27,32 @@ constexpr std::array<PictureShape, 1> k14{{{12, 50}}};
 constexpr std::array<PictureShape, 1> kDrache{{{29, 160}}};
 constexpr std::array<PictureShape, 1> kHai{{{36, 86}}};
 
-const std::array<SpriteSlot, 16> kCatalog{{
-    {"Spr01", "01.SPR", "01.xpm", 2502, k01},
-    {"Spr02", "02.SPR", "02.xpm", 1322, k02},
-    {"Spr03", "03.SPR", "03.xpm", 3334, k03},
-    {"Spr04", "04.SPR", "04.xpm", 1350, k04},
-    {"Spr05", "05.SPR", "05.xpm", 3524, k05, false, true},
-    {"Spr06", "06.SPR", "06.xpm", 386, k06},
-    {"Spr07", "07.SPR", "07.xpm", 1030, k07},
-    {"Spr08", "08.SPR", "08.xpm", 1854, k08},
-    {"Spr09", "09.SPR", "09.xpm", 1974, k09},
-    {"Spr10", "10.SPR", "10.xpm", 538, k10},
-    {"Spr11", "11.SPR", "11.xpm", 762, k11},
-    {"Spr12", "12.SPR", "12.xpm", 886, k12},
-    {"Spr13", "13.SPR", "13.xpm", 1070, k13},
-    {"Spr14", "14.SPR", "14.xpm", 2406, k14},
-    {"SprDrache", "DRACHE.SPR", "drache.xpm", 18566, kDrache},
-    {"SprHai", "HAI.SPR", "hai.xpm", 12390, kHai, true},
+constexpr std::array<SpriteSlot, kSpriteCount> kCatalog{{
+    {Spr01, k01},
+    {Spr02, k02},
+    {Spr03, k03},
+    {Spr04, k04},
+    {Spr05, k05, false, true},
+    {Spr06, k06},
+    {Spr07, k07},
+    {Spr08, k08},
+    {Spr09, k09},
+    {Spr10, k10},
+    {Spr11, k11},
+    {Spr12, k12},
+    {Spr13, k13},
+    {Spr14, k14},
+    {SprDrache, kDrache},
+    {SprHai, kHai, true},
 }};
+
+constexpr bool InLoadingOrder() {
+  for (int s = 0; s < kSpriteCount; ++s) {
+    if (kCatalog[s].Slot != s) return false;
+  }
+  return true;
+}
+static_assert(InLoadingOrder(), "the catalogue lists the slots in loading order");
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -61,11 +69,17 @@ std::string Describe(const PictureShape& shape) {
 
 }  // namespace
 
+std::string SpriteSlot::SourceName() const {
+  std::string name(FileName().substr(0, FileName().rfind('.')));
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name + ".xpm";
+}
+
 std::span<const SpriteSlot> SpriteCatalog() { return kCatalog; }
 
 const SpriteSlot* FindSlotByFileName(std::string_view fileName) {
   for (const SpriteSlot& slot : kCatalog) {
-    if (SameNameIgnoringCase(slot.FileName, fileName)) return &slot;
+    if (SameNameIgnoringCase(slot.FileName(), fileName)) return &slot;
   }
   return nullptr;
 }
@@ -79,7 +93,7 @@ std::string CheckPictureFitsSlot(const SpriteSlot& slot, int width, int height) 
   const size_t area = static_cast<size_t>(slot.Shapes.front().PlaneRowBytes) * slot.Shapes.front().Rows;
   if (slot.AnyShapeOfSameArea && rowBytes * static_cast<size_t>(height) == area) return {};
 
-  std::string reason = std::string(slot.FileName) + " needs a picture ";
+  std::string reason = std::string(slot.FileName()) + " needs a picture ";
   if (slot.AnyShapeOfSameArea) {
     reason += "whose plane-row bytes (ceil(width / 8)) times rows make " + std::to_string(area) + ", e.g. ";
   }
@@ -96,8 +110,8 @@ std::vector<uint8_t> CompileSprite(const SpriteSlot& slot, const IndexedPicture&
     throw SpriteError(reason);
   }
   std::vector<uint8_t> block = EncodeImageBlock(picture, !slot.NoSpareBytes);
-  if (block.size() != slot.Bytes) {
-    throw SpriteError(std::string(slot.FileName) + " must be " + std::to_string(slot.Bytes) + " bytes, the block has " +
+  if (block.size() != slot.Bytes()) {
+    throw SpriteError(std::string(slot.FileName()) + " must be " + std::to_string(slot.Bytes()) + " bytes, the block has " +
                       std::to_string(block.size()));
   }
   return block;

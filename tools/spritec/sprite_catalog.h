@@ -1,7 +1,8 @@
 #pragma once
 
-// The sixteen sprite files of the game: their names, byte sizes and the
-// picture shapes that give those sizes and suit the way the game draws them.
+// The sixteen sprite files of the game (names and byte sizes from the game's
+// own sprite table) and the picture shapes that give those sizes and suit the
+// way the game draws them.
 
 #include <cstdint>
 #include <span>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/sprite_table.h"
 #include "xpm.h"
 
 namespace wellenfloh::spritec {
@@ -24,16 +26,19 @@ struct PictureShape {
 };
 
 struct SpriteSlot {
-  std::string_view Id;          // "Spr05", "SprDrache"
-  std::string_view FileName;    // "05.SPR", "DRACHE.SPR"
-  std::string_view SourceName;  // "05.xpm", "drache.xpm" under assets/sprites
-  uint16_t Bytes = 0;           // exact size of the file the game loads
+  SpriteId Slot;
   std::span<const PictureShape> Shapes;  // the shapes the game is drawn for
   // The shark is loaded but never drawn: any shape with the same number of
   // pixel bytes (plane-row bytes times rows) will do.
   bool AnyShapeOfSameArea = false;
   // 05.SPR is written without the two spare bytes after the pixel rows.
   bool NoSpareBytes = false;
+
+  std::string_view FileName() const { return kSpriteFiles[Slot].Name; }  // "05.SPR"
+  uint16_t Bytes() const { return kSpriteFiles[Slot].Bytes; }  // exact size of the file the game loads
+  // The picture under assets/sprites: the file name in lower case, as .xpm
+  // ("05.xpm", "drache.xpm").
+  std::string SourceName() const;
 };
 
 // All sixteen slots in loading order: 01 to 14, DRACHE, HAI.

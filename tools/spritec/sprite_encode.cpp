@@ -3,6 +3,8 @@
 #include <limits>
 #include <string>
 
+#include "pc/image_block.h"
+
 namespace wellenfloh::spritec {
 
 std::vector<uint8_t> EncodeImageBlock(const IndexedPicture& picture, bool withSpareBytes) {
@@ -15,20 +17,17 @@ std::vector<uint8_t> EncodeImageBlock(const IndexedPicture& picture, bool withSp
   if (picture.Pixels.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) {
     throw SpriteError("picture holds the wrong number of pixels for its size");
   }
-  const size_t rowBytes = (static_cast<size_t>(w) + 7) / 8;
-  std::vector<uint8_t> block(4 + 4 * rowBytes * static_cast<size_t>(h) + (withSpareBytes ? 2 : 0), 0);
-  block[0] = static_cast<uint8_t>((w - 1) & 0xFF);
-  block[1] = static_cast<uint8_t>((w - 1) >> 8);
-  block[2] = static_cast<uint8_t>((h - 1) & 0xFF);
-  block[3] = static_cast<uint8_t>((h - 1) >> 8);
+  const size_t rowBytes = ImagePlaneRowBytes(w);
+  std::vector<uint8_t> block(ImagePixelBytes(w, h) + (withSpareBytes ? kImageSpareBytes : 0), 0);
+  WriteImageSize(block.data(), w, h);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const uint8_t colour = picture.At(x, y);
       if (colour > 15) throw SpriteError("pixel value " + std::to_string(colour) + " is no EGA colour index");
       const uint8_t bit = static_cast<uint8_t>(0x80u >> (x % 8));
-      for (size_t plane = 0; plane < 4; ++plane) {
+      for (size_t plane = 0; plane < kImagePlanes; ++plane) {
         if (colour & (1u << plane)) {
-          block[4 + (4 * static_cast<size_t>(y) + plane) * rowBytes + static_cast<size_t>(x) / 8] |= bit;
+          block[ImageRowOffset(rowBytes, y) + plane * rowBytes + static_cast<size_t>(x) / 8] |= bit;
         }
       }
     }

@@ -1,14 +1,8 @@
 #pragma once
 
-// Packing a picture into an image block, the graphics library's picture
-// format and the layout of every .SPR file:
-//
-//   offset 0  uint16 LE  width - 1
-//   offset 2  uint16 LE  height - 1
-//   offset 4  rows, top first; each row is four bit planes, plane 0 first,
-//             ceil(width / 8) bytes each; plane p holds bit p of the colour
-//             index; bit 0x80 is the leftmost pixel; unused trailing bits 0
-//   then      2 spare bytes (0), left out for the seaweed picture 05.SPR
+// Packing a picture into an image block (pc/image_block.h), the graphics
+// library's picture format and the layout of every .SPR file; the seaweed
+// picture 05.SPR is written without the spare bytes.
 
 #include <cstdint>
 #include <vector>

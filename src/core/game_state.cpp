@@ -1,0 +1,7 @@
+#include "core/game_state.h"
+
+namespace wellenfloh {
+
+GameStateRecord GameState{};
+
+}  // namespace wellenfloh

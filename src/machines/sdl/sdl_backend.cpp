@@ -1,0 +1,114 @@
+#include "machines/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "pc/machine.h"
+
+namespace wellenfloh {
+namespace {
+
+// How long a wait for a key sleeps before it looks again.
+constexpr int64_t kKeyWaitMicros = 50000;
+
+}  // namespace
+
+SdlBackend::SdlBackend() { SDL_Init(0); }
+
+SdlBackend::~SdlBackend() {
+  speaker_.Close();
+  window_.Close();
+  SDL_Quit();
+}
+
+bool SdlBackend::OpenDisplay() {
+  if (!window_.Open()) return false;
+  speaker_.Open();
+  return true;
+}
+
+void SdlBackend::CloseDisplay() { window_.Close(); }
+
+bool SdlBackend::HandleEvent(const SDL_Event& event, const KeystrokeSink& keys) {
+  switch (event.type) {
+    case SDL_QUIT:
+      return false;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+      window_.HandleWindowEvent(event.window);
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      window_.DeviceReset();
+      break;
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& key = event.key.keysym;
+      if (SdlKeys::IsEnterKey(key.scancode) && (key.mod & KMOD_ALT) != 0) {
+        if (event.key.repeat == 0) window_.ToggleFullscreen();
+      } else {
+        keys_.KeyDown(key, keys);
+      }
+      break;
+    }
+    case SDL_TEXTINPUT:
+      keys_.Text(event.text.text, keys);
+      break;
+  }
+  return true;
+}
+
+void SdlBackend::CheckForEnd(const KeystrokeSink& keys) {
+  if (window_.IsOpen()) {
+    // The text of a key press comes right after the press itself.
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+      if (event.type != SDL_TEXTINPUT) keys_.EndOfText(keys);
+      if (!HandleEvent(event, keys)) EndAtOnce();
+    }
+    keys_.EndOfText(keys);
+  }
+  if (SdlClock::EndRequested()) EndAtOnce();
+}
+
+void SdlBackend::EndAtOnce() {
+  speaker_.Close();
+  window_.Close();
+  throw ProgramEnd{0};
+}
+
+// A wait ends on time: the picture is shown only while there is time for it,
+// otherwise by the next wait or poll.
+void SdlBackend::WaitUntil(int64_t micros, const KeystrokeSink& keys) {
+  for (;;) {
+    CheckForEnd(keys);
+    if (micros - NowMicros() > window_.ShowBudget()) window_.ShowIfDue();
+    if (NowMicros() >= micros) return;
+    const bool showInTime =
+        window_.ShowPending() && window_.NextShowMicros() + window_.ShowBudget() < micros;
+    clock_.SleepUntil(showInTime ? std::min(micros, window_.NextShowMicros()) : micros,
+                      window_.IsOpen());
+  }
+}
+
+void SdlBackend::WaitForKeystroke(const KeystrokeSink& keys) {
+  bool typed = false;
+  const KeystrokeSink noteTyped = [&](Keystroke key) {
+    typed = true;
+    keys(key);
+  };
+  for (;;) {
+    CheckForEnd(noteTyped);
+    if (typed) return;
+    window_.ShowIfDue();
+    const int64_t later = NowMicros() + kKeyWaitMicros;
+    clock_.SleepUntil(window_.ShowPending() ? std::min(later, window_.NextShowMicros()) : later,
+                      window_.IsOpen());
+  }
+}
+
+void SdlBackend::PollKeystrokes(const KeystrokeSink& keys) {
+  CheckForEnd(keys);
+  window_.ShowIfDue();
+}
+
+}  // namespace wellenfloh

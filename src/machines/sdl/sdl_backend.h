@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+
+#include "machines/sdl/sdl_clock.h"
+#include "machines/sdl/sdl_keys.h"
+#include "machines/sdl/sdl_speaker.h"
+#include "machines/sdl/sdl_window.h"
+#include "pc/backend.h"
+
+union SDL_Event;
+
+namespace wellenfloh {
+
+// The PC on a modern desktop: the graphics screen is a window, the speaker
+// the sound card, the keyboard the window's keys, the BIOS clock the
+// monotonic clock. Text mode is the terminal the program was started from.
+//
+// Closing the window, SIGINT and SIGTERM end the program at once with exit
+// code 0, from inside the next wait or poll, which every loop of the game
+// reaches within a frame.
+class SdlBackend : public Backend {
+ public:
+  SdlBackend();
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  bool OpenDisplay() override;
+  void CloseDisplay() override;
+  int64_t NowMicros() override { return clock_.NowMicros(); }
+  int64_t StartTimeOfDayMicros() override { return clock_.StartTimeOfDayMicros(); }
+  void WaitUntil(int64_t micros, const KeystrokeSink& keys) override;
+  void WaitForKeystroke(const KeystrokeSink& keys) override;
+  void PollKeystrokes(const KeystrokeSink& keys) override;
+  void SetSpeaker(uint16_t hz) override { speaker_.Set(hz); }
+  void Present(const Screen& screen) override { window_.Present(screen); }
+
+ private:
+  // Hands typed keys to keys and handles the window's own events; false if
+  // the window was closed.
+  bool HandleEvent(const SDL_Event& event, const KeystrokeSink& keys);
+  // Takes the window's events, and ends the program if the window was closed
+  // or a signal came.
+  void CheckForEnd(const KeystrokeSink& keys);
+  [[noreturn]] void EndAtOnce();
+
+  SdlClock clock_;
+  SdlWindow window_{clock_};
+  SdlSpeaker speaker_{clock_};
+  SdlKeys keys_;
+};
+
+}  // namespace wellenfloh

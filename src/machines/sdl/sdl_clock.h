@@ -1,0 +1,30 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace wellenfloh {
+
+// The BIOS clock on a desktop: the monotonic clock since the program
+// started, the local time of day at its start, and precise sleeps. It also
+// takes SIGINT and SIGTERM, which only note that the program is to end.
+class SdlClock {
+ public:
+  SdlClock();
+
+  int64_t NowMicros() const;
+  int64_t StartTimeOfDayMicros() const { return startTimeOfDay_; }
+  // Whether SIGINT or SIGTERM has come.
+  static bool EndRequested();
+
+  // Sleeps until micros, for at most a little while so that a signal is seen
+  // soon; with a window, a wait for its events takes the long stretches and
+  // ends early when one arrives.
+  void SleepUntil(int64_t micros, bool windowOpen) const;
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+  int64_t startTimeOfDay_;
+};
+
+}  // namespace wellenfloh

@@ -1,0 +1,79 @@
+#include "machines/sdl/sdl_speaker.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "machines/sdl/sdl_clock.h"
+#include "pc/speaker_synth.h"
+
+namespace wellenfloh {
+namespace {
+
+constexpr int kSampleRate = SpeakerSynth::kDefaultRate;
+constexpr uint16_t kBlockSamples = 512;
+constexpr int64_t kShortestLatencyMicros = 25000;
+
+}  // namespace
+
+SdlSpeaker::SdlSpeaker(const SdlClock& clock) : clock_(clock) {}
+
+SdlSpeaker::~SdlSpeaker() { Close(); }
+
+void SdlSpeaker::Open() {
+  if (device_ != 0 || silenceReported_) return;
+  SDL_AudioSpec wanted{}, got{};
+  wanted.freq = kSampleRate;
+  wanted.format = AUDIO_F32SYS;
+  wanted.channels = 1;
+  wanted.samples = kBlockSamples;
+  wanted.callback = Fill;
+  wanted.userdata = this;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got,
+                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (device_ == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  if (device_ == 0) {
+    std::fprintf(stderr, "wellenfloh: no sound device (%s); the game plays silently\n",
+                 SDL_GetError());
+    silenceReported_ = true;
+    return;
+  }
+  // The latency covers a block being played, the next one being asked for,
+  // and the request coming a little late.
+  blockMicros_ = int64_t{got.samples} * 1000000 / got.freq;
+  speaker_ = std::make_unique<LiveSpeaker>(
+      got.freq, std::max(kShortestLatencyMicros, 2 * blockMicros_ + 5000));
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+void SdlSpeaker::Fill(void* self, uint8_t* stream, int bytes) {
+  auto* speaker = static_cast<SdlSpeaker*>(self);
+  speaker->speaker_->Fill(speaker->clock_.NowMicros(), reinterpret_cast<float*>(stream),
+                          static_cast<size_t>(bytes) / sizeof(float));
+}
+
+void SdlSpeaker::Set(uint16_t hz) {
+  if (device_ == 0) return;
+  SDL_LockAudioDevice(device_);
+  speaker_->Change(clock_.NowMicros(), hz);
+  SDL_UnlockAudioDevice(device_);
+}
+
+void SdlSpeaker::Close() {
+  if (device_ == 0) return;
+  SDL_LockAudioDevice(device_);
+  speaker_->Silence();
+  SDL_UnlockAudioDevice(device_);
+  std::this_thread::sleep_for(std::chrono::microseconds(2 * blockMicros_));
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  speaker_.reset();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+}  // namespace wellenfloh

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace wellenfloh {
+
+class LiveSpeaker;
+class SdlClock;
+
+// The PC speaker on the sound card: the speaker's changes, stamped with the
+// program's clock, played by the synthesizer from the card's callback.
+class SdlSpeaker {
+ public:
+  explicit SdlSpeaker(const SdlClock& clock);
+  ~SdlSpeaker();
+  SdlSpeaker(const SdlSpeaker&) = delete;
+  SdlSpeaker& operator=(const SdlSpeaker&) = delete;
+
+  // Opens the sound card once; without one the game plays silently, and says
+  // so once.
+  void Open();
+  // Fades out what is sounding and lets the card play the fade before it
+  // closes.
+  void Close();
+  void Set(uint16_t hz);
+
+ private:
+  static void Fill(void* self, uint8_t* stream, int bytes);
+
+  const SdlClock& clock_;
+  uint32_t device_ = 0;
+  std::unique_ptr<LiveSpeaker> speaker_;
+  int64_t blockMicros_ = 0;
+  bool silenceReported_ = false;
+};
+
+}  // namespace wellenfloh

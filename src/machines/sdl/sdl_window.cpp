@@ -1,0 +1,226 @@
+#include "machines/sdl/sdl_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "machines/sdl/sdl_clock.h"
+
+namespace wellenfloh {
+namespace {
+
+constexpr int kFirstWindowWidth = 1280, kFirstWindowHeight = 960;
+constexpr int kSmallestWindowWidth = 320, kSmallestWindowHeight = 240;
+constexpr int kTitleBarAllowance = 64;  // of the desktop's height, for the frame around the window
+constexpr int kDefaultRefreshHz = 60;
+
+// Time a wait must have left to show the picture in it: twice what showing
+// has taken of late, within these bounds. Even where showing is slow, a
+// frame's wait for its next tick has time for it, so the picture never
+// stands still.
+constexpr int64_t kShortestShowBudgetMicros = 2000;
+constexpr int64_t kLongestShowBudgetMicros = 20000;
+
+SDL_Rect ToSdl(const PixelRect& r) { return {r.X, r.Y, r.W, r.H}; }
+
+// OpenGL drawn by the processor, as on an X server without a graphics card,
+// costs many times what SDL's own software renderer does for a picture
+// that changes a few times a second.
+bool RendersOnCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+    return false;
+  }
+  constexpr unsigned kGlRenderer = 0x1F01;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const char* name =
+      getString != nullptr ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+  if (name == nullptr) return false;
+  for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer"}) {
+    if (std::strstr(name, cpu) != nullptr) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+SdlWindow::SdlWindow(const SdlClock& clock) : clock_(clock) {}
+
+SdlWindow::~SdlWindow() { Close(); }
+
+bool SdlWindow::Open() {
+  if (window_ != nullptr) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "wellenfloh: no display: %s\n", SDL_GetError());
+    return false;
+  }
+  if (!OpenWindow()) {
+    std::fprintf(stderr, "wellenfloh: cannot open the window: %s\n", SDL_GetError());
+    DestroyWindow();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  return true;
+}
+
+bool SdlWindow::OpenWindow() {
+  int width = kFirstWindowWidth, height = kFirstWindowHeight;
+  SDL_Rect desktop;
+  if (SDL_GetDisplayUsableBounds(0, &desktop) == 0) {
+    const PixelRect fit = Letterbox(desktop.w, desktop.h - kTitleBarAllowance);
+    if (fit.W < width) {
+      width = std::max(fit.W, kSmallestWindowWidth);
+      height = std::max(fit.H, kSmallestWindowHeight);
+    }
+  }
+  window_ = SDL_CreateWindow("WELLENFLOH", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                             height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ == nullptr) return false;
+  SDL_SetWindowMinimumSize(window_, kSmallestWindowWidth, kSmallestWindowHeight);
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ != nullptr && RendersOnCpu(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (renderer_ == nullptr || !CreateTextures()) return false;
+
+  SDL_DisplayMode mode;
+  const int refreshHz =
+      SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
+              mode.refresh_rate > 0
+          ? mode.refresh_rate
+          : kDefaultRefreshHz;
+  refreshMicros_ = 1000000 / refreshHz;
+
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderPresent(renderer_);
+  SDL_StartTextInput();
+  return true;
+}
+
+bool SdlWindow::CreateTextures() {
+  DestroyTextures();
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  const PixelRect area = Letterbox(width, height);
+  picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                               std::max(area.W, 1), std::max(area.H, 1));
+  if (picture_ == nullptr) return false;
+  scaler_.Resize(std::max(area.W, 1), std::max(area.H, 1));
+  pageLoaded_ = false;
+  redrawWanted_ = true;
+  return true;
+}
+
+void SdlWindow::DestroyTextures() {
+  if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+  picture_ = nullptr;
+}
+
+void SdlWindow::DestroyWindow() {
+  DestroyTextures();
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  renderer_ = nullptr;
+  window_ = nullptr;
+  screen_ = nullptr;
+  showWanted_ = false;
+}
+
+void SdlWindow::Close() {
+  if (window_ == nullptr) return;
+  SDL_StopTextInput();
+  DestroyWindow();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlWindow::Present(const Screen& screen) {
+  screen_ = &screen;
+  showWanted_ = true;
+}
+
+bool SdlWindow::ShowPending() const {
+  return window_ != nullptr && screen_ != nullptr && showWanted_;
+}
+
+void SdlWindow::ShowIfDue() {
+  if (!ShowPending() || clock_.NowMicros() < nextShow_) return;
+  showWanted_ = false;
+  const int64_t start = clock_.NowMicros();
+  // Remembers the longest showing of late, since a big change takes longer
+  // than the small ones before it.
+  if (Show()) showMicros_ = std::max(clock_.NowMicros() - start, showMicros_ - showMicros_ / 8);
+}
+
+int64_t SdlWindow::ShowBudget() const {
+  return std::clamp(2 * showMicros_, kShortestShowBudgetMicros, kLongestShowBudgetMicros);
+}
+
+bool SdlWindow::Show() {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  const PixelRect area = Letterbox(width, height);
+  if ((area.W != scaler_.Width() || area.H != scaler_.Height()) && !CreateTextures())
+    return false;
+  const Screen::Page& page = screen_->Visible();
+  PixelRect changed{0, 0, kScreenWidth, kScreenHeight};
+  if (pageLoaded_ && !FindChange(page, shown_, changed)) {
+    if (!redrawWanted_) return false;
+  } else {
+    DrawChange(page, changed);
+  }
+  redrawWanted_ = false;
+  if (area.W < width || area.H < height) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
+  const SDL_Rect target = ToSdl(area);
+  SDL_RenderCopy(renderer_, picture_, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+  nextShow_ = clock_.NowMicros() + refreshMicros_;
+  return true;
+}
+
+void SdlWindow::DrawChange(const Screen::Page& page, const PixelRect& changed) {
+  const PixelRect reach = scaler_.Reach(changed);
+  const SDL_Rect locked = ToSdl(reach);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(picture_, &locked, &pixels, &pitch) != 0) return;
+  scaler_.Draw(page, reach, static_cast<uint8_t*>(pixels), pitch);
+  SDL_UnlockTexture(picture_);
+  shown_ = page;
+  pageLoaded_ = true;
+}
+
+void SdlWindow::ToggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+  redrawWanted_ = showWanted_ = true;
+}
+
+void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      redrawWanted_ = showWanted_ = true;
+      break;
+  }
+}
+
+void SdlWindow::DeviceReset() {
+  // The textures are gone with the device; the next show makes new ones.
+  DestroyTextures();
+  scaler_.Resize(0, 0);
+  showWanted_ = true;
+}
+
+}  // namespace wellenfloh

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "pc/image_block.h"
+
+namespace wellenfloh {
+
+// DOS file access as the game uses it: open for reading in records of 128
+// bytes, read records into a buffer, close.
+constexpr uint16_t kRecordBytes = 128;
+
+class DosFile {
+ public:
+  DosFile() = default;
+  ~DosFile();
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+
+  // Opens name in the current directory: as written first, then ignoring the
+  // case of letters. false when there is no such regular file to read.
+  bool Reset(std::string_view name);
+  // Reads up to records records into buffer, the last partial record
+  // included, never more bytes than buffer holds. A read failure is the
+  // run-time's fatal disk read error. Returns the records read.
+  uint16_t BlockRead(ImageBlock buffer, uint16_t records);
+  void Close();
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace wellenfloh

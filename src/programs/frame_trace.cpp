@@ -1,0 +1,77 @@
+#include "programs/frame_trace.h"
+
+#include <cstdio>
+
+#include "core/boss_shots.h"
+#include "core/game_state.h"
+#include "pc/backend.h"
+#include "pc/machine.h"
+#include "startup/startup.h"
+
+namespace wellenfloh {
+namespace {
+
+void Append(std::string& out, const char* format, auto... values) {
+  char buffer[96];
+  std::snprintf(buffer, sizeof buffer, format, values...);
+  out += buffer;
+}
+
+std::string KindText(uint8_t kind) {
+  if (kind >= 0x20 && kind < 0x7F && kind != '"' && kind != '\\') return std::string(1, kind);
+  char escaped[8];
+  std::snprintf(escaped, sizeof escaped, "\\u%04x", kind);
+  return escaped;
+}
+
+}  // namespace
+
+std::string FrameTraceLine(int64_t micros, const char* loop, int16_t frame,
+                           const BossShotTable* bossShots) {
+  const GameStateRecord& g = GameState;
+  std::string line;
+  Append(line, "{\"t\":%lld.%03lld,\"loop\":\"%s\",\"frame\":%d", static_cast<long long>(micros / 1000),
+         static_cast<long long>(micros % 1000), loop, frame);
+  Append(line, ",\"part\":%d,\"score\":%d,\"lives\":%d,\"speed\":%d,\"ammo\":%d,\"key\":%d", g.Part,
+         g.Score, g.Lives, g.Speed, g.Ammo, g.LastKey);
+  Append(line, ",\"player\":[%d,%d],\"objects\":[", g.PlayerX, g.PlayerY);
+  for (int16_t n = 1; n <= g.ObjectCount && n <= kMaxObjects; ++n) {
+    const WorldObject& o = g.Objects[n];
+    line += n > 1 ? "," : "";
+    line += "[\"" + KindText(o.Kind) + "\"";
+    Append(line, ",%d,%d]", o.X, o.Y);
+  }
+  line += "],\"shots\":[";
+  for (int16_t n = 1; n <= g.ShotCount && n <= kMaxShots; ++n) {
+    Append(line, "%s[%d,%d]", n > 1 ? "," : "", g.Shots[n].X, g.Shots[n].Y);
+  }
+  Append(line, "],\"boss\":[%d,%d,%d],\"bossShots\":[", g.BossX, g.BossY, g.BossHits);
+  if (bossShots != nullptr) {
+    for (int16_t n = 1; n <= bossShots->BossShotCount && n <= kMaxBossShots; ++n) {
+      const BossShot& s = bossShots->BossShots[n];
+      Append(line, "%s[%d,%d,%d]", n > 1 ? "," : "", s.X, s.Y, s.DY);
+    }
+  }
+  line += "]}";
+  return line;
+}
+
+bool FrameTrace::Open(const std::string& path, const char* program) {
+  out_.open(path);
+  if (!out_) std::fprintf(stderr, "%s: cannot write %s\n", program, path.c_str());
+  return static_cast<bool>(out_);
+}
+
+void FrameTrace::FrameEnded(const char* loop, int16_t frame) {
+  out_ << FrameTraceLine(clock_.NowMicros(), loop, frame, bossShots_) << '\n';
+}
+
+std::optional<int> RunTraced(Machine& machine, const std::string& tracePath, const char* program) {
+  if (tracePath.empty()) return RunProgram(machine);
+  FrameTrace trace(machine.Platform);
+  if (!trace.Open(tracePath, program)) return std::nullopt;
+  ObserverScope observing(trace);
+  return RunProgram(machine);
+}
+
+}  // namespace wellenfloh

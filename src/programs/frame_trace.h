@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "core/run_observer.h"
+
+namespace wellenfloh {
+
+class Backend;
+
+// One line of the frame trace: the play record as it stands at the end of a
+// paced frame, with the dragon's projectiles if a game is running, as a JSON
+// object.
+std::string FrameTraceLine(int64_t micros, const char* loop, int16_t frame,
+                           const BossShotTable* bossShots);
+
+// The frame trace of a run: a line per paced frame, stamped with the
+// machine's clock.
+class FrameTrace : public RunObserver {
+ public:
+  explicit FrameTrace(Backend& clock) : clock_(clock) {}
+
+  // Starts the trace in path; false, with a line on stderr naming program,
+  // if it cannot be written.
+  bool Open(const std::string& path, const char* program);
+
+  void FrameEnded(const char* loop, int16_t frame) override;
+  void BossShotsLive(const BossShotTable* table) override { bossShots_ = table; }
+
+ private:
+  Backend& clock_;
+  std::ofstream out_;
+  const BossShotTable* bossShots_ = nullptr;
+};
+
+// Runs the program on machine, with the frame trace written to tracePath
+// unless it is empty, and returns its exit code; nothing runs, and a line on
+// stderr names program, if the trace cannot be written.
+struct Machine;
+std::optional<int> RunTraced(Machine& machine, const std::string& tracePath, const char* program);
+
+}  // namespace wellenfloh

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pc/screen.h"
+
+namespace wellenfloh {
+
+// Writes width x height pixels of 8-bit RGB as a PNG; false on failure.
+bool WritePngRgb(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb);
+
+// Writes a page as a 640 x 200 PNG in the EGA palette.
+bool WritePng(const std::string& path, const Screen::Page& page);
+
+}  // namespace wellenfloh

@@ -1,0 +1,198 @@
+#include "programs/sim_options.h"
+
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "pc/cp437.h"
+#include "pc/keyboard.h"
+
+namespace wellenfloh {
+
+const char kSimHelp[] = R"(wellenfloh-sim: runs WELLENFLOH headless, in virtual time, in the current
+directory (where the sprite files are). Console text goes to stdout; the exit
+code is the program's own.
+
+  --keys SCRIPT        keystrokes: whitespace-separated MS:KEY items; at virtual
+                       millisecond MS since program start KEY enters the
+                       keyboard buffer (items with the same MS keep their order).
+                       KEY is one printable character or one of Enter Esc Space
+                       Plus Minus Left Right Up Down Tab Backspace Home End PgUp
+                       PgDn Ins Del F1 ... F10.
+  --keys @FILE         the same script read from FILE
+  --heap BYTES         total free heap at program start (default 262144)
+  --clock HH:MM:SS.cc  time of day at start (default 12:00:00.00)
+  --no-display         the display cannot be opened
+  --until MS           end the run at virtual MS (exit code 124)
+  --shot MS:FILE.png   PNG of the visible page at virtual MS (repeatable)
+  --final-shot FILE.png  PNG of the visible page at the end of the run
+  --sound-log FILE     one line per speaker change: "ms.mmm hz" (0 = silent)
+  --wav FILE           the speaker as a player hears it, from virtual 0 to the
+                       end of the run: WAV, 48000 Hz, 16-bit mono
+  --trace FILE         one JSON object per paced frame
+  --help               this text
+
+A run that waits for a key when the script has none left ends as --until does.
+)";
+
+namespace {
+
+bool ParseInt(const std::string& text, int64_t& value) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end;
+}
+
+const std::map<std::string, Keystroke>& NamedKeys() {
+  static const std::map<std::string, Keystroke> keys = [] {
+    std::map<std::string, Keystroke> k = {
+        {"Enter", {13, scan::Enter}},    {"Esc", {27, scan::Esc}},
+        {"Space", {' ', scan::Space}},   {"Plus", {'+', 0x1B}},
+        {"Minus", {'-', 0x35}},          {"Tab", {9, scan::Tab}},
+        {"Backspace", {8, scan::Backspace}},
+        {"Left", {0, scan::Left}},       {"Right", {0, scan::Right}},
+        {"Up", {0, scan::Up}},           {"Down", {0, scan::Down}},
+        {"Home", {0, scan::Home}},       {"End", {0, scan::End}},
+        {"PgUp", {0, scan::PageUp}},     {"PgDn", {0, scan::PageDown}},
+        {"Ins", {0, scan::Insert}},      {"Del", {0, scan::Delete}},
+    };
+    for (uint8_t f = 0; f < 10; ++f) {
+      k["F" + std::to_string(f + 1)] = {0, static_cast<uint8_t>(scan::F1 + f)};
+    }
+    return k;
+  }();
+  return keys;
+}
+
+bool ParseKey(const std::string& name, Keystroke& key) {
+  if (auto it = NamedKeys().find(name); it != NamedKeys().end()) {
+    key = it->second;
+    return true;
+  }
+  std::string cp;
+  if (!Cp437FromUtf8(name, cp) || cp.size() != 1) return false;
+  const auto c = static_cast<unsigned char>(cp[0]);
+  if (c < 0x20 || c == 0x7F) return false;
+  key = {c, 0};
+  return true;
+}
+
+bool ReadFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream all;
+  all << in.rdbuf();
+  text = all.str();
+  return true;
+}
+
+}  // namespace
+
+bool ParseClock(const std::string& text, int64_t& micros) {
+  // HH:MM:SS.cc
+  if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') return false;
+  for (size_t i : {0, 1, 3, 4, 6, 7, 9, 10}) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+  }
+  auto two = [&](size_t i) { return (text[i] - '0') * 10 + (text[i + 1] - '0'); };
+  const int h = two(0), m = two(3), s = two(6), cs = two(9);
+  if (h > 23 || m > 59 || s > 59) return false;
+  micros = ((int64_t{h} * 60 + m) * 60 + s) * 1000000 + int64_t{cs} * 10000;
+  return true;
+}
+
+bool ParseKeyScript(const std::string& script,
+                    std::vector<HeadlessBackend::TimedKeystroke>& keys, std::string& error) {
+  std::istringstream items(script);
+  std::string item;
+  while (items >> item) {
+    const size_t colon = item.find(':');
+    int64_t ms = 0;
+    Keystroke key;
+    if (colon == std::string::npos || !ParseInt(item.substr(0, colon), ms) || ms < 0 ||
+        !ParseKey(item.substr(colon + 1), key)) {
+      error = "bad key script item \"" + item + "\" (expected MS:KEY, for example 500:Enter)";
+      return false;
+    }
+    keys.push_back({ms, key});
+  }
+  return true;
+}
+
+bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options,
+                     std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = arg + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--help") {
+      options.Help = true;
+    } else if (arg == "--no-display") {
+      options.Machine.DisplayAvailable = false;
+    } else if (arg == "--keys") {
+      if (!value(v)) return false;
+      std::string script = v;
+      if (!v.empty() && v[0] == '@' && !ReadFile(v.substr(1), script)) {
+        error = "cannot read key script " + v.substr(1);
+        return false;
+      }
+      if (!ParseKeyScript(script, options.Machine.Keys, error)) return false;
+    } else if (arg == "--heap") {
+      int64_t bytes = 0;
+      if (!value(v)) return false;
+      if (!ParseInt(v, bytes) || bytes < 0 || bytes > 16 * 1024 * 1024) {
+        error = "--heap needs a byte count from 0 to 16777216, not \"" + v + "\"";
+        return false;
+      }
+      options.HeapBytes = static_cast<uint32_t>(bytes);
+    } else if (arg == "--clock") {
+      if (!value(v)) return false;
+      if (!ParseClock(v, options.Machine.StartTimeOfDayMicros)) {
+        error = "--clock needs HH:MM:SS.cc, not \"" + v + "\"";
+        return false;
+      }
+    } else if (arg == "--until") {
+      int64_t ms = 0;
+      if (!value(v)) return false;
+      if (!ParseInt(v, ms) || ms < 0) {
+        error = "--until needs milliseconds, not \"" + v + "\"";
+        return false;
+      }
+      options.Machine.UntilMs = ms;
+    } else if (arg == "--shot") {
+      if (!value(v)) return false;
+      const size_t colon = v.find(':');
+      int64_t ms = 0;
+      if (colon == std::string::npos || !ParseInt(v.substr(0, colon), ms) || ms < 0 ||
+          colon + 1 == v.size()) {
+        error = "--shot needs MS:FILE.png, not \"" + v + "\"";
+        return false;
+      }
+      options.Shots.push_back({ms, v.substr(colon + 1)});
+    } else if (arg == "--final-shot") {
+      if (!value(options.FinalShot)) return false;
+    } else if (arg == "--sound-log") {
+      if (!value(options.SoundLog)) return false;
+    } else if (arg == "--wav") {
+      if (!value(options.Wav)) return false;
+    } else if (arg == "--trace") {
+      if (!value(options.Trace)) return false;
+    } else {
+      error = "unknown option \"" + arg + "\" (see --help)";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace wellenfloh

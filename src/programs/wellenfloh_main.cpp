@@ -1,0 +1,18 @@
+// wellenfloh: the game on the real machine. Like the original it reads no
+// command line; WELLENFLOH_TRACE=FILE writes the frame trace of the sim, in
+// real time.
+
+#include <cstdlib>
+
+#include "machines/sdl/sdl_backend.h"
+#include "pc/machine.h"
+#include "programs/frame_trace.h"
+
+using namespace wellenfloh;
+
+int main() {
+  SdlBackend backend;
+  Machine machine(backend);
+  const char* trace = std::getenv("WELLENFLOH_TRACE");
+  return RunTraced(machine, trace != nullptr ? trace : "", "wellenfloh").value_or(2);
+}
