@@ -12,6 +12,7 @@ struct Screen;
 struct Keystroke {
   uint8_t Char = 0;
   uint8_t Scan = 0;
+  friend bool operator==(const Keystroke&, const Keystroke&) = default;
 };
 
 using KeystrokeSink = std::function<void(Keystroke)>;

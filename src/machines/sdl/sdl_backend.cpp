@@ -43,10 +43,10 @@ bool SdlBackend::HandleEvent(const SDL_Event& event, const KeystrokeSink& keys) 
       break;
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
-      if (SdlKeys::IsEnterKey(key.scancode) && (key.mod & KMOD_ALT) != 0) {
+      if (IsEnterKey(key.scancode) && (key.mod & KMOD_ALT) != 0) {
         if (event.key.repeat == 0) window_.ToggleFullscreen();
       } else {
-        keys_.KeyDown(key, keys);
+        keys_.KeyDown(PcKeyOf(key.scancode), keys);
       }
       break;
     }

@@ -48,7 +48,7 @@ class SdlBackend : public Backend {
   SdlClock clock_;
   SdlWindow window_{clock_};
   SdlSpeaker speaker_{clock_};
-  SdlKeys keys_;
+  PcKeyboard keys_;
 };
 
 }  // namespace wellenfloh
