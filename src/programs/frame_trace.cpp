@@ -63,7 +63,8 @@ bool FrameTrace::Open(const std::string& path, const char* program) {
 }
 
 void FrameTrace::FrameEnded(const char* loop, int16_t frame) {
-  out_ << FrameTraceLine(clock_.NowMicros(), loop, frame, bossShots_) << '\n';
+  // Flushed with every frame, so that a watcher can follow a real game live.
+  out_ << FrameTraceLine(clock_.NowMicros(), loop, frame, bossShots_) << '\n' << std::flush;
 }
 
 std::optional<int> RunTraced(Machine& machine, const std::string& tracePath, const char* program) {

@@ -14,7 +14,7 @@ constexpr int64_t kKeyWaitMicros = 50000;
 
 }  // namespace
 
-SdlBackend::SdlBackend() { SDL_Init(0); }
+SdlBackend::SdlBackend(const SdlSettings& settings) : settings_(settings) { SDL_Init(0); }
 
 SdlBackend::~SdlBackend() {
   speaker_.Close();

@@ -4,6 +4,7 @@
 
 #include "machines/sdl/sdl_clock.h"
 #include "machines/sdl/sdl_keys.h"
+#include "machines/sdl/sdl_settings.h"
 #include "machines/sdl/sdl_speaker.h"
 #include "machines/sdl/sdl_window.h"
 #include "pc/backend.h"
@@ -21,7 +22,7 @@ namespace wellenfloh {
 // reaches within a frame.
 class SdlBackend : public Backend {
  public:
-  SdlBackend();
+  explicit SdlBackend(const SdlSettings& settings = {});
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
@@ -36,6 +37,9 @@ class SdlBackend : public Backend {
   void SetSpeaker(uint16_t hz) override { speaker_.Set(hz); }
   void Present(const Screen& screen) override { window_.Present(screen); }
 
+  // The settings as they stand now, with the player's changes.
+  const SdlSettings& Settings() const { return settings_; }
+
  private:
   // Hands typed keys to keys and handles the window's own events; false if
   // the window was closed.
@@ -45,6 +49,7 @@ class SdlBackend : public Backend {
   void CheckForEnd(const KeystrokeSink& keys);
   [[noreturn]] void EndAtOnce();
 
+  SdlSettings settings_;
   SdlClock clock_;
   SdlWindow window_{clock_};
   SdlSpeaker speaker_{clock_};
