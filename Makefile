@@ -15,16 +15,8 @@ build: deps
 play: build
 	@cd build/game && ./wellenfloh
 
-test: deps
-	@cmake --preset default >/dev/null
-	@cmake --build --preset default -j $(JOBS)
-	@ctest --preset default -j $(JOBS)
-	@cmake --preset sanitize >/dev/null
-	@cmake --build --preset sanitize -j $(JOBS)
-	@ctest --preset sanitize -j $(JOBS)
-	@cmake --preset fuzz >/dev/null
-	@cmake --build --preset fuzz -j $(JOBS)
-	@ctest --preset fuzz -j $(JOBS)
+test:
+	@JOBS=$(JOBS) scripts/run-tests
 
 bench: build
 	@build/bench/wellenfloh-bench

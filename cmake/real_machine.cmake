@@ -21,4 +21,4 @@ add_test(NAME real_machine_e2e
   WORKING_DIRECTORY ${WELLENFLOH_GAME_DIR})
 # Under the sanitizers the desktop libraries (D-Bus, X11) leave their own
 # allocations behind at exit; the game's code is leak-checked by the unit tests.
-set_tests_properties(real_machine_e2e PROPERTIES TIMEOUT 120 ENVIRONMENT ASAN_OPTIONS=detect_leaks=0)
+set_tests_properties(real_machine_e2e PROPERTIES LABELS e2e TIMEOUT 120 ENVIRONMENT ASAN_OPTIONS=detect_leaks=0)
