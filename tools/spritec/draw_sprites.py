@@ -388,23 +388,25 @@ def draw_ray():
 def draw_torpedo():
     """The shot and ammunition pickup: a torpedo heading right, 40 x 19. It
     flies 10 columns a step unerased and drifts with a clearing strip from
-    column 32, so it keeps to columns 10 to 31 and rows 0 to 17."""
+    column 32, so it keeps to columns 10 to 31 and rows 0 to 17; it reaches
+    down no further than row 15, since a shot that destroys something is
+    wiped only by that thing's erase box."""
     c = Canvas(40, 19)
-    for fin in (polygon([(11, 1.5), (15.5, 1.5), (21.5, 5.5), (12, 5.5)]),
-                polygon([(11, 16.5), (15.5, 16.5), (21.5, 12.5), (12, 12.5)])):
+    for fin in (polygon([(11, 0.5), (15.5, 0.5), (21.5, 4.5), (12, 4.5)]),
+                polygon([(11, 15.5), (15.5, 15.5), (21.5, 11.5), (12, 11.5)])):
         c.body(fin, YELLOW, WHITE, BROWN, lit=(1, 1), shade=(1, 1))
-    hull = polygon([(11, 5.6), (25, 4.6), (28.5, 5.4), (31, 7.2), (32, 9), (31, 10.8), (28.5, 12.6), (25, 13.4), (11, 12.4)])
+    hull = polygon([(11, 4.6), (25, 3.6), (28.5, 4.4), (31, 6.2), (32, 8), (31, 9.8), (28.5, 11.6), (25, 12.4), (11, 11.4)])
     c.body(hull, WHITE, None, GREY, lit=(2, 1), shade=(1, 2))
     inner = shrunk(hull)
-    c.fill({p for p in inner if p[1] >= 11}, GREY)
+    c.fill({p for p in inner if p[1] >= 10}, GREY)
     c.fill({p for p in inner if p[0] >= 26}, LRED)
-    c.fill({p for p in inner if p[0] >= 26 and p[1] >= 11}, RED)
-    c.fill({(27, 7), (28, 7)}, WHITE)
+    c.fill({p for p in inner if p[0] >= 26 and p[1] >= 10}, RED)
+    c.fill({(27, 6), (28, 6)}, WHITE)
     c.fill({p for p in inner if p[0] in (22, 23)}, YELLOW)
-    c.fill({p for p in inner if p[0] in (22, 23) and p[1] >= 11}, BROWN)
-    c.fill(box(12, 9, 19, 9) & inner, DARKGREY)
-    c.fill(box(10, 6, 10, 8) | box(10, 10, 10, 12), DARKGREY)
-    c.fill(box(10, 9, 11, 9), BLACK)
+    c.fill({p for p in inner if p[0] in (22, 23) and p[1] >= 10}, BROWN)
+    c.fill(box(12, 8, 19, 8) & inner, DARKGREY)
+    c.fill(box(10, 5, 10, 7) | box(10, 9, 10, 11), DARKGREY)
+    c.fill(box(10, 8, 11, 8), BLACK)
     return c
 
 
