@@ -6,8 +6,14 @@
 
 namespace wellenfloh {
 
-bool WritePngRgb(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
-  if (rgb.size() != static_cast<size_t>(width) * height * 3) return false;
+namespace {
+
+// Writes width x height pixels of 8-bit samples, channels of them a pixel in
+// the order of colorType.
+bool WritePngRows(const std::string& path, int width, int height, int colorType, int channels,
+                  const std::vector<uint8_t>& samples) {
+  const size_t rowBytes = static_cast<size_t>(width) * channels;
+  if (width <= 0 || height <= 0 || samples.size() != rowBytes * height) return false;
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -15,15 +21,25 @@ bool WritePngRgb(const std::string& path, int width, int height, const std::vect
   bool ok = false;
   if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
     png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, width, height, 8, colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < height; ++y) png_write_row(png, rgb.data() + static_cast<size_t>(y) * width * 3);
+    for (int y = 0; y < height; ++y) png_write_row(png, samples.data() + y * rowBytes);
     png_write_end(png, nullptr);
     ok = true;
   }
   png_destroy_write_struct(&png, info ? &info : nullptr);
   return std::fclose(file) == 0 && ok;
+}
+
+}  // namespace
+
+bool WritePngRgb(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
+  return WritePngRows(path, width, height, PNG_COLOR_TYPE_RGB, 3, rgb);
+}
+
+bool WritePngRgba(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
+  return WritePngRows(path, width, height, PNG_COLOR_TYPE_RGBA, 4, rgba);
 }
 
 bool WritePng(const std::string& path, const Screen::Page& page) {

@@ -10,6 +10,8 @@ namespace wellenfloh {
 
 // Writes width x height pixels of 8-bit RGB as a PNG; false on failure.
 bool WritePngRgb(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb);
+// The same with an alpha sample after each pixel's colour (0 = transparent).
+bool WritePngRgba(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
 
 // Writes a page as a 640 x 200 PNG in the EGA palette.
 bool WritePng(const std::string& path, const Screen::Page& page);

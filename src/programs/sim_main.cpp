@@ -1,4 +1,5 @@
-// wellenfloh-sim: the unchanged program on the headless machine.
+// wellenfloh-sim: the unchanged program on the headless machine. Its sprite
+// files are found as the game finds them.
 
 #include <cstdio>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include "machines/headless/headless_backend.h"
 #include "pc/machine.h"
 #include "pc/speaker_synth.h"
+#include "programs/data_directory.h"
 #include "programs/frame_trace.h"
 #include "programs/png_file.h"
 #include "programs/sim_options.h"
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  UseInstalledDataDirectory();
   HeadlessBackend backend(options.Machine);
   Machine machine(backend, options.HeapBytes.value_or(Machine::kDefaultHeapBytes));
   for (const auto& shot : options.Shots) {

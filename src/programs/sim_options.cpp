@@ -11,9 +11,9 @@
 
 namespace wellenfloh {
 
-const char kSimHelp[] = R"(wellenfloh-sim: runs WELLENFLOH headless, in virtual time, in the current
-directory (where the sprite files are). Console text goes to stdout; the exit
-code is the program's own.
+const char kSimHelp[] = R"(wellenfloh-sim: runs WELLENFLOH headless, in virtual time. The sprite files
+are those of the installed game, or in the build tree those of the current
+directory. Console text goes to stdout; the exit code is the program's own.
 
   --keys SCRIPT        keystrokes: whitespace-separated MS:KEY items; at virtual
                        millisecond MS since program start KEY enters the

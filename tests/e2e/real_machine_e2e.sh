@@ -12,101 +12,16 @@
 set -eu
 
 GAME=$1
+TEST=real_machine_e2e
 WORK=$(mktemp -d)
-XVFB_PID=""
-GAME_PID=""
-BANNER="KNOPFWERKE Software & CO."
-# ImageMagick's own convert, in case another program of that name comes first.
-CONVERT=$(command -v convert-im6.q16 || command -v convert)
-
-cleanup() {
-  [ -n "$GAME_PID" ] && kill -KILL "$GAME_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "real_machine_e2e: $*" >&2
-  for f in out err; do
-    [ -s "$WORK/$f" ] && { echo "--- game std$f:" >&2; cat "$WORK/$f" >&2; }
-  done
-  exit 1
-}
-
-start_x_server() {
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-  XVFB_PID=$!
-  i=0
-  while [ ! -s "$WORK/display" ]; do
-    i=$((i + 1))
-    [ $i -gt 100 ] && { cat "$WORK/xvfb.log" >&2; fail "Xvfb did not start"; }
-    sleep 0.1
-  done
-  DISPLAY=:$(head -n 1 "$WORK/display")
-  export DISPLAY
-}
-
-start_game() {
-  SDL_AUDIODRIVER=dummy "$GAME" >"$WORK/out" 2>"$WORK/err" &
-  GAME_PID=$!
-  WINDOW=$(timeout 20 xdotool search --sync --name '^WELLENFLOH$' | head -n 1) ||
-    fail "no window titled WELLENFLOH"
-}
-
-# Waits up to $1 seconds for the game to end; its exit code in CODE.
-wait_for_end() {
-  i=0
-  while kill -0 "$GAME_PID" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -gt $(($1 * 10)) ] && fail "the game did not end within $1 s"
-    sleep 0.1
-  done
-  CODE=0
-  wait "$GAME_PID" || CODE=$?
-  GAME_PID=""
-}
-
-# The colour, as RRGGBB, of EGA pixel ($1, $2) in the window picture $3: the
-# 640 x 200 page is shown at 4:3, centred.
-ega_pixel() {
-  set -- "$1" "$2" "$3" $("$CONVERT" "$3" -format '%w %h' info:)
-  w=$4 h=$5
-  if [ $((w * 3)) -gt $((h * 4)) ]; then pw=$((h * 4 / 3)) ph=$h; else pw=$w ph=$((w * 3 / 4)); fi
-  x=$(((w - pw) / 2 + (2 * $1 + 1) * pw / 1280))
-  y=$(((h - ph) / 2 + (2 * $2 + 1) * ph / 400))
-  "$CONVERT" "$3" -format "%[hex:p{$x,$y}]" info:
-}
-
-# True once the title shows water and the cyan name box.
-title_shown() {
-  import -window "$WINDOW" "$WORK/title.png" 2>/dev/null || return 1
-  [ "$(ega_pixel 480 130 "$WORK/title.png")" = 5555FF ] &&
-    [ "$(ega_pixel 320 165 "$WORK/title.png")" = 5555FF ] &&
-    [ "$(ega_pixel 160 145 "$WORK/title.png")" = 00AAAA ] &&
-    [ "$(ega_pixel 450 145 "$WORK/title.png")" = 00AAAA ]
-}
-
-wait_for_title() {
-  i=0
-  until title_shown; do
-    i=$((i + 1))
-    [ $i -gt 40 ] && fail "the title did not appear (last screenshot: water $(ega_pixel 480 130 "$WORK/title.png"), box $(ega_pixel 160 145 "$WORK/title.png"))"
-    sleep 0.5
-  done
-}
-
-expect_banner() {
-  grep -qF "$BANNER" "$WORK/out" || fail "no banner on standard output"
-}
+. "$(dirname "$0")/x_session.sh"
 
 start_x_server
 
 # 1. "Ende" from the menu.
 start_game
 wait_for_title
-xdotool windowfocus --sync "$WINDOW"
-xdotool key --delay 100 Right Right Return
+choose_ende
 wait_for_end 10
 [ "$CODE" -eq 0 ] || fail "\"Ende\" gave exit code $CODE"
 expect_banner
