@@ -9,6 +9,8 @@
 #   2. SIGTERM during the title menu ends the program at once with code 0.
 #   3. Without a display the program ends with the graphics library's line
 #      and exit code 1.
+#   4. In level 1 a cursor key held for 1.2 s repeats after half a second,
+#      and the fish stops as soon as it is let go of.
 set -eu
 
 GAME=$1
@@ -48,7 +50,7 @@ start_x_server() {
 }
 
 start_game() {
-  SDL_AUDIODRIVER=dummy "$GAME" >"$WORK/out" 2>"$WORK/err" &
+  WELLENFLOH_TRACE=$WORK/trace.jsonl SDL_AUDIODRIVER=dummy "$GAME" >"$WORK/out" 2>"$WORK/err" &
   GAME_PID=$!
   WINDOW=$(timeout 20 xdotool search --sync --name '^WELLENFLOH$' | head -n 1) ||
     fail "no window titled WELLENFLOH"
@@ -96,6 +98,26 @@ wait_for_title() {
   done
 }
 
+# The frame trace's "t" (whole ms) and fish x of each frame of level 1 from
+# ms $1 on.
+level_frames() {
+  sed -n 's/^{"t":\([0-9]*\)\.[0-9]*,"loop":"level".*"player":\[\([0-9-]*\),.*/\1 \2/p' \
+    "$WORK/trace.jsonl" | awk -v from="$1" '$1 >= from'
+}
+
+last_frame_ms() {
+  tail -n 1 "$WORK/trace.jsonl" | sed 's/^{"t":\([0-9]*\).*/\1/'
+}
+
+wait_for_level() {
+  i=0
+  until grep -q '"loop":"level"' "$WORK/trace.jsonl" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt 600 ] && fail "level 1 did not begin"
+    sleep 0.1
+  done
+}
+
 expect_banner() {
   grep -qF "$BANNER" "$WORK/out" || fail "no banner on standard output"
 }
@@ -128,4 +150,30 @@ grep -qF "BGI Error: Graphics not initialized (use InitGraph)" "$WORK/out" ||
   fail "without a display the graphics line is missing"
 expect_banner
 
-echo "real_machine_e2e: 3 passed, 0 failed"
+# 4. A held cursor key in level 1.
+start_game
+wait_for_title
+xdotool windowfocus --sync "$WINDOW"
+xdotool key Return
+wait_for_level
+sleep 0.5
+held=$(last_frame_ms)
+xdotool keydown Right
+sleep 1.2
+xdotool keyup Right
+released=$(last_frame_ms)
+sleep 1
+# Moves of 50 pixels while the key was down: the press, then from 500 ms a
+# repeat whenever the game has read the one before, about 6 in all; none
+# from 200 ms after the frame the release fell in.
+moves=$(level_frames "$held" | awk 'NR > 1 && $2 != x { n++ } { x = $2 } END { print n + 0 }')
+after=$(level_frames $((released + 165 + 200)) | awk '{ print $2 }' | sort -u | wc -l)
+[ "$moves" -ge 6 ] && [ "$moves" -le 10 ] || fail "a key held for 1.2 s moved the fish $moves times"
+[ "$after" -eq 1 ] || fail "the fish moved on after the key was let go of: $(level_frames "$released" | head -n 8 | tr '\n' ' ')"
+first=$(level_frames "$held" | awk 'NR == 1 { x = $2 } $2 != x { print $1; exit }')
+second=$(level_frames "$first" | awk 'NR == 1 { x = $2 } $2 != x { print $1; exit }')
+[ $((second - first)) -ge 400 ] || fail "the first repeat came $((second - first)) ms after the press"
+kill -TERM "$GAME_PID"
+wait_for_end 2
+
+echo "real_machine_e2e: 4 passed, 0 failed"

@@ -114,11 +114,15 @@ TEST(Environment, WithoutADisplayTheProgramEndsWithTheGraphicsLine) {
   EXPECT_EQ(run.Report, "1\n" + kBanner + "BGI Error: Graphics not initialized (use InitGraph)\n");
 }
 
+// A key pressed and let go of at once, as a player taps it.
 void PressKey(SDL_Scancode key) {
   SDL_Event event{};
   event.type = SDL_KEYDOWN;
   event.key.state = SDL_PRESSED;
   event.key.keysym.scancode = key;
+  SDL_PushEvent(&event);
+  event.type = SDL_KEYUP;
+  event.key.state = SDL_RELEASED;
   SDL_PushEvent(&event);
 }
 

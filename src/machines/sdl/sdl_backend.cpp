@@ -30,28 +30,49 @@ bool SdlBackend::OpenDisplay() {
 
 void SdlBackend::CloseDisplay() { window_.Close(); }
 
+KeystrokeSink SdlBackend::Typing(const KeystrokeSink& keys) {
+  return [this, &keys](Keystroke stroke) {
+    typematic_.Typed(stroke);
+    keysWaiting_ = true;
+    keys(stroke);
+  };
+}
+
+void SdlBackend::HandleKeyDown(const SDL_KeyboardEvent& event, const KeystrokeSink& keys) {
+  const SDL_Keysym& key = event.keysym;
+  // The desktop repeats at its own rate; the typematic repeats at the PC's.
+  dropText_ = event.repeat != 0;
+  if (dropText_) return;
+  if (IsEnterKey(key.scancode) && (key.mod & KMOD_ALT) != 0) {
+    dropText_ = true;
+    window_.ToggleFullscreen();
+    return;
+  }
+  typematic_.Press(key.scancode, NowMicros());
+  keys_.KeyDown(PcKeyOf(key.scancode), Typing(keys));
+}
+
 bool SdlBackend::HandleEvent(const SDL_Event& event, const KeystrokeSink& keys) {
   switch (event.type) {
     case SDL_QUIT:
       return false;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+      // Keys let go of in another window are never seen going up.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) typematic_.ReleaseAll();
       window_.HandleWindowEvent(event.window);
       break;
     case SDL_RENDER_DEVICE_RESET:
       window_.DeviceReset();
       break;
-    case SDL_KEYDOWN: {
-      const SDL_Keysym& key = event.key.keysym;
-      if (IsEnterKey(key.scancode) && (key.mod & KMOD_ALT) != 0) {
-        if (event.key.repeat == 0) window_.ToggleFullscreen();
-      } else {
-        keys_.KeyDown(PcKeyOf(key.scancode), keys);
-      }
+    case SDL_KEYDOWN:
+      HandleKeyDown(event.key, keys);
       break;
-    }
+    case SDL_KEYUP:
+      typematic_.Release(event.key.keysym.scancode);
+      break;
     case SDL_TEXTINPUT:
-      keys_.Text(event.text.text, keys);
+      if (!dropText_) keys_.Text(event.text.text, Typing(keys));
       break;
   }
   return true;
@@ -62,12 +83,23 @@ void SdlBackend::CheckForEnd(const KeystrokeSink& keys) {
     // The text of a key press comes right after the press itself.
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
-      if (event.type != SDL_TEXTINPUT) keys_.EndOfText(keys);
+      if (event.type != SDL_TEXTINPUT) keys_.EndOfText(Typing(keys));
       if (!HandleEvent(event, keys)) EndAtOnce();
     }
-    keys_.EndOfText(keys);
+    keys_.EndOfText(Typing(keys));
+  }
+  if (!keysWaiting_) {
+    if (auto repeat = typematic_.TakeRepeat(NowMicros())) {
+      keys(*repeat);
+      keysWaiting_ = true;
+    }
   }
   if (SdlClock::EndRequested()) EndAtOnce();
+}
+
+int64_t SdlBackend::NextRepeatOr(int64_t micros) const {
+  if (keysWaiting_) return micros;
+  return std::min(micros, typematic_.NextRepeatMicros().value_or(micros));
 }
 
 void SdlBackend::EndAtOnce() {
@@ -85,8 +117,9 @@ void SdlBackend::WaitUntil(int64_t micros, const KeystrokeSink& keys) {
     if (NowMicros() >= micros) return;
     const bool showInTime =
         window_.ShowPending() && window_.NextShowMicros() + window_.ShowBudget() < micros;
-    clock_.SleepUntil(showInTime ? std::min(micros, window_.NextShowMicros()) : micros,
-                      window_.IsOpen());
+    clock_.SleepUntil(
+        NextRepeatOr(showInTime ? std::min(micros, window_.NextShowMicros()) : micros),
+        window_.IsOpen());
   }
 }
 
@@ -101,8 +134,9 @@ void SdlBackend::WaitForKeystroke(const KeystrokeSink& keys) {
     if (typed) return;
     window_.ShowIfDue();
     const int64_t later = NowMicros() + kKeyWaitMicros;
-    clock_.SleepUntil(window_.ShowPending() ? std::min(later, window_.NextShowMicros()) : later,
-                      window_.IsOpen());
+    clock_.SleepUntil(
+        NextRepeatOr(window_.ShowPending() ? std::min(later, window_.NextShowMicros()) : later),
+        window_.IsOpen());
   }
 }
 

@@ -7,6 +7,7 @@
 #include "machines/sdl/sdl_settings.h"
 #include "machines/sdl/sdl_speaker.h"
 #include "machines/sdl/sdl_window.h"
+#include "machines/typematic.h"
 #include "pc/backend.h"
 
 union SDL_Event;
@@ -20,6 +21,9 @@ namespace wellenfloh {
 // Closing the window, SIGINT and SIGTERM end the program at once with exit
 // code 0, from inside the next wait or poll, which every loop of the game
 // reaches within a frame.
+//
+// Held keys repeat as a PC keyboard's do, into an empty buffer; the
+// desktop's own repeats are dropped.
 class SdlBackend : public Backend {
  public:
   explicit SdlBackend(const SdlSettings& settings = {});
@@ -34,6 +38,7 @@ class SdlBackend : public Backend {
   void WaitUntil(int64_t micros, const KeystrokeSink& keys) override;
   void WaitForKeystroke(const KeystrokeSink& keys) override;
   void PollKeystrokes(const KeystrokeSink& keys) override;
+  void KeysWaiting(bool waiting) override { keysWaiting_ = waiting; }
   void SetSpeaker(uint16_t hz) override { speaker_.Set(hz); }
   void Present(const Screen& screen) override { window_.Present(screen); }
 
@@ -44,6 +49,11 @@ class SdlBackend : public Backend {
   // Hands typed keys to keys and handles the window's own events; false if
   // the window was closed.
   bool HandleEvent(const SDL_Event& event, const KeystrokeSink& keys);
+  void HandleKeyDown(const SDL_KeyboardEvent& event, const KeystrokeSink& keys);
+  // keys, with what they type noted as the held key's.
+  KeystrokeSink Typing(const KeystrokeSink& keys);
+  // The time to wake up at for the next repeat of a held key, or later.
+  int64_t NextRepeatOr(int64_t micros) const;
   // Takes the window's events, and ends the program if the window was closed
   // or a signal came.
   void CheckForEnd(const KeystrokeSink& keys);
@@ -54,6 +64,9 @@ class SdlBackend : public Backend {
   SdlWindow window_{clock_};
   SdlSpeaker speaker_{clock_};
   PcKeyboard keys_;
+  Typematic typematic_;
+  bool dropText_ = false;     // the text of the key just pressed is not typed
+  bool keysWaiting_ = false;  // the program has keystrokes to read
 };
 
 }  // namespace wellenfloh
