@@ -72,6 +72,9 @@ class LiveSpeaker {
   void Fill(int64_t nowMicros, float* out, size_t count);
   // Silent from the next block on, whatever was stamped.
   void Silence();
+  // The program's clock stood still: the link to the card is made afresh at
+  // the next block, so that stamps are heard the latency later again.
+  void Relink() { linked_ = false; }
 
  private:
   void FollowCard(int64_t nowMicros, size_t count);

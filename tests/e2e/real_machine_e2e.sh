@@ -11,6 +11,9 @@
 #      and exit code 1.
 #   4. In level 1 a cursor key held for 1.2 s repeats after half a second,
 #      and the fish stops as soon as it is let go of.
+#   5. The Pause key stops the frames, with a mark over the picture; the next
+#      key goes on without reaching the game, and the frames' times go on
+#      from where they stood.
 set -eu
 
 GAME=$1
@@ -173,7 +176,31 @@ after=$(level_frames $((released + 165 + 200)) | awk '{ print $2 }' | sort -u | 
 first=$(level_frames "$held" | awk 'NR == 1 { x = $2 } $2 != x { print $1; exit }')
 second=$(level_frames "$first" | awk 'NR == 1 { x = $2 } $2 != x { print $1; exit }')
 [ $((second - first)) -ge 400 ] || fail "the first repeat came $((second - first)) ms after the press"
+
+# 5. Pause in level 1.
+xdotool key Pause
+sleep 0.4
+lines=$(wc -l <"$WORK/trace.jsonl")
+stood=$(last_frame_ms)
+import -window "$WINDOW" "$WORK/paused.png"
+# The mark's black box at the picture's top left corner, its P in white.
+[ "$("$CONVERT" "$WORK/paused.png" -format '%[hex:p{10,10}]' info:)" = 000000 ] &&
+  [ "$("$CONVERT" "$WORK/paused.png" -format '%[hex:p{17,17}]' info:)" = FFFFFF ] ||
+  fail "no pause mark"
+sleep 1
+[ "$(wc -l <"$WORK/trace.jsonl")" -eq "$lines" ] || fail "frames ran in the pause"
+x=$(level_frames 0 | tail -n 1 | awk '{ print $2 }')
+xdotool key Left
+sleep 0.5
+went_on=$(level_frames $((stood + 1)) | head -n 1 | awk '{ print $1 }')
+[ -n "$went_on" ] && [ $((went_on - stood)) -lt 400 ] ||
+  fail "after the pause the frames went on at ${went_on:-none}, from $stood"
+[ "$(level_frames 0 | tail -n 1 | awk '{ print $2 }')" -eq "$x" ] ||
+  fail "the key that ended the pause moved the fish"
+import -window "$WINDOW" "$WORK/after.png"
+[ "$("$CONVERT" "$WORK/after.png" -format '%[hex:p{10,10}]' info:)" != 000000 ] ||
+  fail "the pause mark stayed"
 kill -TERM "$GAME_PID"
 wait_for_end 2
 
-echo "real_machine_e2e: 4 passed, 0 failed"
+echo "real_machine_e2e: 5 passed, 0 failed"

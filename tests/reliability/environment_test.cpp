@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "machines/overlay_mark.h"
 #include "machines/sdl/sdl_backend.h"
 #include "pc/graphics.h"
 #include "pc/machine.h"
@@ -199,6 +200,120 @@ TEST(Environment, SigtermDuringAnEatingEffectEndsTheProgramAtOnce) {
   EXPECT_GE(ms, 120);
   EXPECT_LT(ms, 450);
   EXPECT_EQ(score, 0);
+}
+
+void PushWindowEvent(SDL_WindowEventID what) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = what;
+  event.window.windowID = 1;
+  SDL_PushEvent(&event);
+}
+
+// A pause lasts inside one poll of the program: the clock stands still for
+// it, and the key that ends it is not typed. The Pause key's pause ends on
+// a key; a pause for the window's focus when the focus comes back, and only
+// if the settings ask for it.
+TEST(Environment, APauseStopsTheClockInsideAPollAndItsLastKeyIsNotTyped) {
+  struct Case {
+    const char* Name;
+    bool PauseOnFocusLoss;
+    std::function<void()> Begin, End;
+    bool Pauses;
+  };
+  const Case cases[] = {
+      {"the Pause key, ended by a key", true, [] { PressKey(SDL_SCANCODE_PAUSE); },
+       [] { PressKey(SDL_SCANCODE_LEFT); }, true},
+      {"the focus lost and found", true, [] { PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST); },
+       [] { PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED); }, true},
+      {"the window minimised and its focus found", true,
+       [] { PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED); },
+       [] { PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED); }, true},
+      {"the focus lost, with pausing for it turned off", false,
+       [] { PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST); }, [] {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto run = test::RunInChild([&c] {
+      return WithDrivers("dummy", "dummy", [&c] {
+        SdlSettings settings;
+        settings.PauseOnFocusLoss = c.PauseOnFocusLoss;
+        SdlBackend backend(settings);
+        if (!backend.OpenDisplay()) return std::string("no display");
+        int typed = 0;
+        const KeystrokeSink count = [&](Keystroke) { ++typed; };
+        c.Begin();
+        std::thread player([&c] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(400));
+          c.End();
+        });
+        const int64_t machineBefore = backend.NowMicros();
+        const auto before = std::chrono::steady_clock::now();
+        backend.PollKeystrokes(count);
+        const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - before);
+        const int64_t machineMs = (backend.NowMicros() - machineBefore) / 1000;
+        player.join();
+        return std::to_string(wall.count()) + " " + std::to_string(machineMs) + " " +
+               std::to_string(typed);
+      });
+    });
+    ASSERT_TRUE(run.Ended);
+    long wallMs = -1, machineMs = -1;
+    int typed = -1;
+    ASSERT_EQ(std::sscanf(run.Report.c_str(), "%ld %ld %d", &wallMs, &machineMs, &typed), 3)
+        << run.Report;
+    if (c.Pauses) {
+      EXPECT_GE(wallMs, 400);
+      EXPECT_LT(machineMs, 60);
+    } else {
+      EXPECT_LT(wallMs, 100);
+    }
+    EXPECT_EQ(typed, 0);
+  }
+}
+
+// The mark lies over the window's picture: the page the game drew stays as
+// it was, and around the mark the window shows it.
+TEST(Environment, ThePauseMarkIsDrawnOverThePictureNotOnThePage) {
+  const auto run = test::RunInChild([] {
+    return WithDrivers("dummy", "dummy", [] {
+      SdlClock clock;
+      SdlWindow window(clock);
+      SDL_Init(0);
+      if (!window.Open()) return std::string("no window");
+      auto screen = std::make_unique<Screen>();
+      for (auto& row : screen->Pages[0]) row.fill(LightBlue);
+      const Screen before = *screen;
+      window.Present(*screen);
+      window.SetMark("PAUSE");
+      window.ShowWhilePaused();
+      SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(1));
+      int width = 0, height = 0;
+      SDL_GetRendererOutputSize(renderer, &width, &height);
+      std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+      SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4);
+      const PixelRect area = Letterbox(width, height);
+      const int scale = std::max(1, area.W / kScreenWidth);
+      const MarkPicture mark = DrawMark("PAUSE", scale);
+      int markWrong = 0, pictureWrong = 0;
+      for (int y = area.Y; y < area.Y + area.H; ++y) {
+        for (int x = area.X; x < area.X + area.W; ++x) {
+          const uint32_t got = pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF;
+          const int mx = x - area.X - 4 * scale, my = y - area.Y - 4 * scale;
+          if (mx >= 0 && mx < mark.Width && my >= 0 && my < mark.Height) {
+            markWrong += got != mark.Xrgb[static_cast<size_t>(my) * mark.Width + mx];
+          } else {
+            pictureWrong += got != 0x5555FF;
+          }
+        }
+      }
+      return std::to_string(markWrong) + " " + std::to_string(pictureWrong) + " " +
+             std::to_string(screen->Pages == before.Pages) + " " + std::to_string(width);
+    });
+  });
+  ASSERT_TRUE(run.Ended);
+  EXPECT_EQ(run.Report.substr(0, 6), "0 0 1 ") << run.Report;
 }
 
 }  // namespace

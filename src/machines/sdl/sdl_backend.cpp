@@ -9,8 +9,11 @@
 namespace wellenfloh {
 namespace {
 
-// How long a wait for a key sleeps before it looks again.
+// How long a wait for a key sleeps before it looks again, and a pause.
 constexpr int64_t kKeyWaitMicros = 50000;
+constexpr int kPauseWaitMs = 50;
+
+constexpr const char* kPauseMark = "PAUSE";
 
 }  // namespace
 
@@ -48,6 +51,16 @@ void SdlBackend::HandleKeyDown(const SDL_KeyboardEvent& event, const KeystrokeSi
     window_.ToggleFullscreen();
     return;
   }
+  if (key.scancode == SDL_SCANCODE_PAUSE || (clock_.Paused() && !IsModifierKey(key.scancode))) {
+    dropText_ = true;
+    if (clock_.Paused()) {
+      Resume();
+    } else {
+      Pause(false);
+    }
+    return;
+  }
+  if (clock_.Paused()) return;
   typematic_.Press(key.scancode, NowMicros());
   keys_.KeyDown(PcKeyOf(key.scancode), Typing(keys));
 }
@@ -58,9 +71,7 @@ bool SdlBackend::HandleEvent(const SDL_Event& event, const KeystrokeSink& keys) 
       return false;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) return false;
-      // Keys let go of in another window are never seen going up.
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) typematic_.ReleaseAll();
-      window_.HandleWindowEvent(event.window);
+      HandleWindowEvent(event.window);
       break;
     case SDL_RENDER_DEVICE_RESET:
       window_.DeviceReset();
@@ -72,21 +83,62 @@ bool SdlBackend::HandleEvent(const SDL_Event& event, const KeystrokeSink& keys) 
       typematic_.Release(event.key.keysym.scancode);
       break;
     case SDL_TEXTINPUT:
-      if (!dropText_) keys_.Text(event.text.text, Typing(keys));
+      if (!dropText_ && !clock_.Paused()) keys_.Text(event.text.text, Typing(keys));
       break;
   }
   return true;
 }
 
+void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED:
+      // Keys let go of in another window are never seen going up.
+      typematic_.ReleaseAll();
+      if (settings_.PauseOnFocusLoss && !clock_.Paused()) Pause(true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      if (pauseForFocus_) Resume();
+      break;
+  }
+  window_.HandleWindowEvent(event);
+}
+
+void SdlBackend::Pause(bool forFocus) {
+  clock_.Pause();
+  speaker_.Pause();
+  typematic_.ReleaseAll();
+  pauseForFocus_ = forFocus;
+  ShowMark();
+}
+
+void SdlBackend::Resume() {
+  clock_.Resume();
+  speaker_.Resume();
+  pauseForFocus_ = false;
+  ShowMark();
+}
+
+void SdlBackend::ShowMark() { window_.SetMark(clock_.Paused() ? kPauseMark : ""); }
+
+void SdlBackend::TakeEvents(const KeystrokeSink& keys) {
+  if (!window_.IsOpen()) return;
+  // The text of a key press comes right after the press itself.
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    if (event.type != SDL_TEXTINPUT) keys_.EndOfText(Typing(keys));
+    if (!HandleEvent(event, keys)) EndAtOnce();
+  }
+  keys_.EndOfText(Typing(keys));
+}
+
 void SdlBackend::CheckForEnd(const KeystrokeSink& keys) {
-  if (window_.IsOpen()) {
-    // The text of a key press comes right after the press itself.
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-      if (event.type != SDL_TEXTINPUT) keys_.EndOfText(Typing(keys));
-      if (!HandleEvent(event, keys)) EndAtOnce();
-    }
-    keys_.EndOfText(Typing(keys));
+  TakeEvents(keys);
+  while (clock_.Paused()) {
+    window_.ShowWhilePaused();
+    if (SdlClock::EndRequested()) EndAtOnce();
+    SDL_WaitEventTimeout(nullptr, kPauseWaitMs);
+    TakeEvents(keys);
   }
   if (!keysWaiting_) {
     if (auto repeat = typematic_.TakeRepeat(NowMicros())) {

@@ -24,6 +24,12 @@ namespace wellenfloh {
 //
 // Held keys repeat as a PC keyboard's do, into an empty buffer; the
 // desktop's own repeats are dropped.
+//
+// The Pause key pauses the machine inside its waits and polls, where the
+// program does not notice: the clock stands still, the speaker is silent,
+// the picture stays with a mark over it, and the next key goes on without
+// being typed. Losing the window's focus or minimising it pauses too, until
+// it comes back (unless the settings say otherwise).
 class SdlBackend : public Backend {
  public:
   explicit SdlBackend(const SdlSettings& settings = {});
@@ -54,9 +60,16 @@ class SdlBackend : public Backend {
   KeystrokeSink Typing(const KeystrokeSink& keys);
   // The time to wake up at for the next repeat of a held key, or later.
   int64_t NextRepeatOr(int64_t micros) const;
-  // Takes the window's events, and ends the program if the window was closed
-  // or a signal came.
+  // Takes the window's events, stays in a pause until it ends, and ends the
+  // program if the window was closed or a signal came.
   void CheckForEnd(const KeystrokeSink& keys);
+  void TakeEvents(const KeystrokeSink& keys);
+  void HandleWindowEvent(const SDL_WindowEvent& event);
+  // The pause begins or ends; a pause for the window's focus ends when the
+  // focus comes back.
+  void Pause(bool forFocus);
+  void Resume();
+  void ShowMark();
   [[noreturn]] void EndAtOnce();
 
   SdlSettings settings_;
@@ -67,6 +80,7 @@ class SdlBackend : public Backend {
   Typematic typematic_;
   bool dropText_ = false;     // the text of the key just pressed is not typed
   bool keysWaiting_ = false;  // the program has keystrokes to read
+  bool pauseForFocus_ = false;
 };
 
 }  // namespace wellenfloh

@@ -58,9 +58,27 @@ void SdlSpeaker::Fill(void* self, uint8_t* stream, int bytes) {
 }
 
 void SdlSpeaker::Set(uint16_t hz) {
-  if (device_ == 0) return;
+  hz_ = hz;
+  if (device_ == 0 || paused_) return;
   SDL_LockAudioDevice(device_);
   speaker_->Change(clock_.NowMicros(), hz);
+  SDL_UnlockAudioDevice(device_);
+}
+
+void SdlSpeaker::Pause() {
+  paused_ = true;
+  if (device_ == 0) return;
+  SDL_LockAudioDevice(device_);
+  speaker_->Silence();
+  SDL_UnlockAudioDevice(device_);
+}
+
+void SdlSpeaker::Resume() {
+  paused_ = false;
+  if (device_ == 0) return;
+  SDL_LockAudioDevice(device_);
+  speaker_->Relink();
+  if (hz_ != 0) speaker_->Change(clock_.NowMicros(), hz_);
   SDL_UnlockAudioDevice(device_);
 }
 
