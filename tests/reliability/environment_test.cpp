@@ -273,6 +273,40 @@ TEST(Environment, APauseStopsTheClockInsideAPollAndItsLastKeyIsNotTyped) {
   }
 }
 
+// The loudness keys act on the machine and type nothing, not even the
+// text the desktop sends with them.
+TEST(Environment, TheLoudnessKeysChangeTheSettingsAndNeverReachTheGame) {
+  const auto run = test::RunInChild([] {
+    return WithDrivers("dummy", "dummy", [] {
+      SdlBackend backend;
+      if (!backend.OpenDisplay()) return std::string("no display");
+      const auto press = [](SDL_Keycode sym, const char* text) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = sym;
+        event.key.keysym.mod = KMOD_LCTRL;
+        SDL_PushEvent(&event);
+        if (text == nullptr) return;
+        event = SDL_Event{};
+        event.type = SDL_TEXTINPUT;
+        std::snprintf(event.text.text, sizeof event.text.text, "%s", text);
+        SDL_PushEvent(&event);
+      };
+      press(SDLK_PLUS, "+");
+      press(SDLK_KP_PLUS, "+");
+      press(SDLK_MINUS, "-");
+      press(SDLK_m, nullptr);
+      int typed = 0;
+      backend.PollKeystrokes([&](Keystroke) { ++typed; });
+      const SdlSettings& s = backend.Settings();
+      return std::to_string(typed) + " " + std::to_string(s.VolumePercent) + " " +
+             std::to_string(s.Muted);
+    });
+  });
+  ASSERT_TRUE(run.Ended);
+  EXPECT_EQ(run.Report, "0 60 1");
+}
+
 // The mark lies over the window's picture: the page the game drew stays as
 // it was, and around the mark the window shows it.
 TEST(Environment, ThePauseMarkIsDrawnOverThePictureNotOnThePage) {

@@ -14,10 +14,16 @@ constexpr int64_t kKeyWaitMicros = 50000;
 constexpr int kPauseWaitMs = 50;
 
 constexpr const char* kPauseMark = "PAUSE";
+constexpr int64_t kLoudnessMarkMicros = 1500000;
 
 }  // namespace
 
-SdlBackend::SdlBackend(const SdlSettings& settings) : settings_(settings) { SDL_Init(0); }
+SdlBackend::SdlBackend(const SdlSettings& settings) : settings_(settings) {
+  SDL_Init(0);
+  loudness_.Percent = settings_.VolumePercent;
+  loudness_.Muted = settings_.Muted;
+  speaker_.SetLevel(loudness_.Level());
+}
 
 SdlBackend::~SdlBackend() {
   speaker_.Close();
@@ -49,6 +55,10 @@ void SdlBackend::HandleKeyDown(const SDL_KeyboardEvent& event, const KeystrokeSi
   if (IsEnterKey(key.scancode) && (key.mod & KMOD_ALT) != 0) {
     dropText_ = true;
     window_.ToggleFullscreen();
+    return;
+  }
+  if (ChangeLoudness(key)) {
+    dropText_ = true;
     return;
   }
   if (key.scancode == SDL_SCANCODE_PAUSE || (clock_.Paused() && !IsModifierKey(key.scancode))) {
@@ -119,7 +129,39 @@ void SdlBackend::Resume() {
   ShowMark();
 }
 
-void SdlBackend::ShowMark() { window_.SetMark(clock_.Paused() ? kPauseMark : ""); }
+bool SdlBackend::ChangeLoudness(const SDL_Keysym& key) {
+  if ((key.mod & KMOD_CTRL) == 0) return false;
+  switch (key.sym) {
+    case SDLK_m:
+      loudness_.ToggleMute();
+      break;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:  // plus on keyboards that shift it
+    case SDLK_KP_PLUS:
+      loudness_.Louder();
+      break;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      loudness_.Softer();
+      break;
+    default:
+      return false;
+  }
+  settings_.VolumePercent = loudness_.Percent;
+  settings_.Muted = loudness_.Muted;
+  speaker_.SetLevel(loudness_.Level());
+  loudnessShownUntil_ = clock_.RealMicros() + kLoudnessMarkMicros;
+  ShowMark();
+  return true;
+}
+
+void SdlBackend::ShowMark() {
+  if (clock_.RealMicros() < loudnessShownUntil_) {
+    window_.SetMark(loudness_.Mark());
+  } else {
+    window_.SetMark(clock_.Paused() ? kPauseMark : "");
+  }
+}
 
 void SdlBackend::TakeEvents(const KeystrokeSink& keys) {
   if (!window_.IsOpen()) return;
@@ -135,11 +177,13 @@ void SdlBackend::TakeEvents(const KeystrokeSink& keys) {
 void SdlBackend::CheckForEnd(const KeystrokeSink& keys) {
   TakeEvents(keys);
   while (clock_.Paused()) {
+    ShowMark();
     window_.ShowWhilePaused();
     if (SdlClock::EndRequested()) EndAtOnce();
     SDL_WaitEventTimeout(nullptr, kPauseWaitMs);
     TakeEvents(keys);
   }
+  ShowMark();
   if (!keysWaiting_) {
     if (auto repeat = typematic_.TakeRepeat(NowMicros())) {
       keys(*repeat);

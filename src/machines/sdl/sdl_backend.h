@@ -7,6 +7,7 @@
 #include "machines/sdl/sdl_settings.h"
 #include "machines/sdl/sdl_speaker.h"
 #include "machines/sdl/sdl_window.h"
+#include "machines/loudness.h"
 #include "machines/typematic.h"
 #include "pc/backend.h"
 
@@ -30,6 +31,9 @@ namespace wellenfloh {
 // the picture stays with a mark over it, and the next key goes on without
 // being typed. Losing the window's focus or minimising it pauses too, until
 // it comes back (unless the settings say otherwise).
+//
+// Ctrl+M mutes, Ctrl with plus or minus (also on the keypad) makes the
+// sound louder or softer; the loudness shows for a moment in the same place.
 class SdlBackend : public Backend {
  public:
   explicit SdlBackend(const SdlSettings& settings = {});
@@ -69,6 +73,9 @@ class SdlBackend : public Backend {
   // focus comes back.
   void Pause(bool forFocus);
   void Resume();
+  // Ctrl with a loudness key; false for any other key.
+  bool ChangeLoudness(const SDL_Keysym& key);
+  // The mark for the pause or the loudness, whichever is due.
   void ShowMark();
   [[noreturn]] void EndAtOnce();
 
@@ -81,6 +88,8 @@ class SdlBackend : public Backend {
   bool dropText_ = false;     // the text of the key just pressed is not typed
   bool keysWaiting_ = false;  // the program has keystrokes to read
   bool pauseForFocus_ = false;
+  Loudness loudness_;
+  int64_t loudnessShownUntil_ = 0;  // in the desktop's time
 };
 
 }  // namespace wellenfloh

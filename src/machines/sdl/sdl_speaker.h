@@ -28,6 +28,8 @@ class SdlSpeaker {
   // again when it goes on.
   void Pause();
   void Resume();
+  // The wave's height, of full scale.
+  void SetLevel(float level);
 
  private:
   static void Fill(void* self, uint8_t* stream, int bytes);
@@ -37,6 +39,7 @@ class SdlSpeaker {
   std::unique_ptr<LiveSpeaker> speaker_;
   int64_t blockMicros_ = 0;
   uint16_t hz_ = 0;  // what the program set
+  float level_ = 0;
   bool paused_ = false;
   bool silenceReported_ = false;
 };
