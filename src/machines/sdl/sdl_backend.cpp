@@ -26,6 +26,7 @@ SdlBackend::SdlBackend(const SdlSettings& settings) : settings_(settings) {
 }
 
 SdlBackend::~SdlBackend() {
+  gamepads_.Close();
   speaker_.Close();
   window_.Close();
   SDL_Quit();
@@ -34,10 +35,14 @@ SdlBackend::~SdlBackend() {
 bool SdlBackend::OpenDisplay() {
   if (!window_.Open()) return false;
   speaker_.Open();
+  gamepads_.Open();
   return true;
 }
 
-void SdlBackend::CloseDisplay() { window_.Close(); }
+void SdlBackend::CloseDisplay() {
+  gamepads_.Close();
+  window_.Close();
+}
 
 KeystrokeSink SdlBackend::Typing(const KeystrokeSink& keys) {
   return [this, &keys](Keystroke stroke) {
@@ -75,7 +80,27 @@ void SdlBackend::HandleKeyDown(const SDL_KeyboardEvent& event, const KeystrokeSi
   keys_.KeyDown(PcKeyOf(key.scancode), Typing(keys));
 }
 
+void SdlBackend::HandlePad(const PadPress& press, const KeystrokeSink& keys) {
+  if (!press.Down) {
+    typematic_.Release(press.Control);
+    return;
+  }
+  if (clock_.Paused()) {
+    if (press.Button) Resume();
+    return;
+  }
+  typematic_.Press(press.Control, NowMicros());
+  if (press.Text != nullptr) {
+    keys_.Text(press.Text, Typing(keys));
+  } else {
+    keys_.KeyDown(press.Key, Typing(keys));
+  }
+}
+
 bool SdlBackend::HandleEvent(const SDL_Event& event, const KeystrokeSink& keys) {
+  if (gamepads_.HandleEvent(event, [&](const PadPress& press) { HandlePad(press, keys); })) {
+    return true;
+  }
   switch (event.type) {
     case SDL_QUIT:
       return false;
@@ -199,6 +224,7 @@ int64_t SdlBackend::NextRepeatOr(int64_t micros) const {
 }
 
 void SdlBackend::EndAtOnce() {
+  gamepads_.Close();
   speaker_.Close();
   window_.Close();
   throw ProgramEnd{0};

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "machines/sdl/sdl_clock.h"
+#include "machines/sdl/sdl_gamepad.h"
 #include "machines/sdl/sdl_keys.h"
 #include "machines/sdl/sdl_settings.h"
 #include "machines/sdl/sdl_speaker.h"
@@ -34,6 +35,9 @@ namespace wellenfloh {
 //
 // Ctrl+M mutes, Ctrl with plus or minus (also on the keypad) makes the
 // sound louder or softer; the loudness shows for a moment in the same place.
+//
+// Gamepads type the keys their controls stand for, held ones repeating as
+// keys do.
 class SdlBackend : public Backend {
  public:
   explicit SdlBackend(const SdlSettings& settings = {});
@@ -60,6 +64,7 @@ class SdlBackend : public Backend {
   // the window was closed.
   bool HandleEvent(const SDL_Event& event, const KeystrokeSink& keys);
   void HandleKeyDown(const SDL_KeyboardEvent& event, const KeystrokeSink& keys);
+  void HandlePad(const PadPress& press, const KeystrokeSink& keys);
   // keys, with what they type noted as the held key's.
   KeystrokeSink Typing(const KeystrokeSink& keys);
   // The time to wake up at for the next repeat of a held key, or later.
@@ -83,6 +88,7 @@ class SdlBackend : public Backend {
   SdlClock clock_;
   SdlWindow window_{clock_};
   SdlSpeaker speaker_{clock_};
+  SdlGamepads gamepads_;
   PcKeyboard keys_;
   Typematic typematic_;
   bool dropText_ = false;     // the text of the key just pressed is not typed
