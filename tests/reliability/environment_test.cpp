@@ -225,6 +225,14 @@ TEST(Environment, APauseStopsTheClockInsideAPollAndItsLastKeyIsNotTyped) {
   const Case cases[] = {
       {"the Pause key, ended by a key", true, [] { PressKey(SDL_SCANCODE_PAUSE); },
        [] { PressKey(SDL_SCANCODE_LEFT); }, true},
+      {"Ctrl+P, ended by the Pause key", true,
+       [] {
+         SDL_Event event{};
+         event.type = SDL_KEYDOWN;
+         event.key.keysym = {SDL_SCANCODE_P, SDLK_p, KMOD_LCTRL, 0};
+         SDL_PushEvent(&event);
+       },
+       [] { PressKey(SDL_SCANCODE_PAUSE); }, true},
       {"the focus lost and found", true, [] { PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST); },
        [] { PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED); }, true},
       {"the window minimised and its focus found", true,

@@ -66,7 +66,10 @@ void SdlBackend::HandleKeyDown(const SDL_KeyboardEvent& event, const KeystrokeSi
     dropText_ = true;
     return;
   }
-  if (key.scancode == SDL_SCANCODE_PAUSE || (clock_.Paused() && !IsModifierKey(key.scancode))) {
+  // Ctrl+P for keyboards without a Pause key, as on many laptops.
+  const bool pauseKey =
+      key.scancode == SDL_SCANCODE_PAUSE || ((key.mod & KMOD_CTRL) != 0 && key.sym == SDLK_p);
+  if (pauseKey || (clock_.Paused() && !IsModifierKey(key.scancode))) {
     dropText_ = true;
     if (clock_.Paused()) {
       Resume();

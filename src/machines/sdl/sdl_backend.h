@@ -27,7 +27,7 @@ namespace wellenfloh {
 // Held keys repeat as a PC keyboard's do, into an empty buffer; the
 // desktop's own repeats are dropped.
 //
-// The Pause key pauses the machine inside its waits and polls, where the
+// The Pause key (or Ctrl+P) pauses the machine inside its waits and polls, where the
 // program does not notice: the clock stands still, the speaker is silent,
 // the picture stays with a mark over it, and the next key goes on without
 // being typed. Losing the window's focus or minimising it pauses too, until
