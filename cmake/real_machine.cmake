@@ -5,6 +5,7 @@ find_package(SDL2 REQUIRED)
 add_library(wellenfloh-sdl STATIC
   ${CMAKE_SOURCE_DIR}/src/machines/sdl/sdl_backend.cpp
   ${CMAKE_SOURCE_DIR}/src/machines/sdl/sdl_clock.cpp
+  ${CMAKE_SOURCE_DIR}/src/machines/sdl/sdl_gamepad.cpp
   ${CMAKE_SOURCE_DIR}/src/machines/sdl/sdl_keys.cpp
   ${CMAKE_SOURCE_DIR}/src/machines/sdl/sdl_speaker.cpp
   ${CMAKE_SOURCE_DIR}/src/machines/sdl/sdl_window.cpp

@@ -39,9 +39,10 @@ start_x_server() {
   export DISPLAY
 }
 
-# Starts $GAME in the current directory and waits for its window.
+# Starts $GAME in the current directory, with its frame trace in
+# $WORK/trace.jsonl, and waits for its window.
 start_game() {
-  SDL_AUDIODRIVER=dummy "$GAME" >"$WORK/out" 2>"$WORK/err" &
+  WELLENFLOH_TRACE=$WORK/trace.jsonl SDL_AUDIODRIVER=dummy "$GAME" >"$WORK/out" 2>"$WORK/err" &
   GAME_PID=$!
   # The pipe's status is head's: an empty answer is what tells of no window.
   WINDOW=$(timeout 20 xdotool search --sync --name '^WELLENFLOH$' | head -n 1)

@@ -9,14 +9,24 @@
 namespace wellenfloh {
 namespace {
 
-// How long a wait for a key sleeps before it looks again.
+// How long a wait for a key sleeps before it looks again, and a pause.
 constexpr int64_t kKeyWaitMicros = 50000;
+constexpr int kPauseWaitMs = 50;
+
+constexpr const char* kPauseMark = "PAUSE";
+constexpr int64_t kLoudnessMarkMicros = 1500000;
 
 }  // namespace
 
-SdlBackend::SdlBackend(const SdlSettings& settings) : settings_(settings) { SDL_Init(0); }
+SdlBackend::SdlBackend(const SdlSettings& settings) : settings_(settings) {
+  SDL_Init(0);
+  loudness_.Percent = settings_.VolumePercent;
+  loudness_.Muted = settings_.Muted;
+  speaker_.SetLevel(loudness_.Level());
+}
 
 SdlBackend::~SdlBackend() {
+  gamepads_.Close();
   speaker_.Close();
   window_.Close();
   SDL_Quit();
@@ -25,52 +35,199 @@ SdlBackend::~SdlBackend() {
 bool SdlBackend::OpenDisplay() {
   if (!window_.Open()) return false;
   speaker_.Open();
+  gamepads_.Open();
   return true;
 }
 
-void SdlBackend::CloseDisplay() { window_.Close(); }
+void SdlBackend::CloseDisplay() {
+  gamepads_.Close();
+  window_.Close();
+}
+
+KeystrokeSink SdlBackend::Typing(const KeystrokeSink& keys) {
+  return [this, &keys](Keystroke stroke) {
+    typematic_.Typed(stroke);
+    keysWaiting_ = true;
+    keys(stroke);
+  };
+}
+
+void SdlBackend::HandleKeyDown(const SDL_KeyboardEvent& event, const KeystrokeSink& keys) {
+  const SDL_Keysym& key = event.keysym;
+  // The desktop repeats at its own rate; the typematic repeats at the PC's.
+  dropText_ = event.repeat != 0;
+  if (dropText_) return;
+  if (IsEnterKey(key.scancode) && (key.mod & KMOD_ALT) != 0) {
+    dropText_ = true;
+    window_.ToggleFullscreen();
+    return;
+  }
+  if (ChangeLoudness(key)) {
+    dropText_ = true;
+    return;
+  }
+  // Ctrl+P for keyboards without a Pause key, as on many laptops.
+  const bool pauseKey =
+      key.scancode == SDL_SCANCODE_PAUSE || ((key.mod & KMOD_CTRL) != 0 && key.sym == SDLK_p);
+  if (pauseKey || (clock_.Paused() && !IsModifierKey(key.scancode))) {
+    dropText_ = true;
+    if (clock_.Paused()) {
+      Resume();
+    } else {
+      Pause(false);
+    }
+    return;
+  }
+  if (clock_.Paused()) return;
+  typematic_.Press(key.scancode, NowMicros());
+  keys_.KeyDown(PcKeyOf(key.scancode), Typing(keys));
+}
+
+void SdlBackend::HandlePad(const PadPress& press, const KeystrokeSink& keys) {
+  if (!press.Down) {
+    typematic_.Release(press.Control);
+    return;
+  }
+  if (clock_.Paused()) {
+    if (press.Button) Resume();
+    return;
+  }
+  typematic_.Press(press.Control, NowMicros());
+  if (press.Text != nullptr) {
+    keys_.Text(press.Text, Typing(keys));
+  } else {
+    keys_.KeyDown(press.Key, Typing(keys));
+  }
+}
 
 bool SdlBackend::HandleEvent(const SDL_Event& event, const KeystrokeSink& keys) {
+  if (gamepads_.HandleEvent(event, [&](const PadPress& press) { HandlePad(press, keys); })) {
+    return true;
+  }
   switch (event.type) {
     case SDL_QUIT:
       return false;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) return false;
-      window_.HandleWindowEvent(event.window);
+      HandleWindowEvent(event.window);
       break;
     case SDL_RENDER_DEVICE_RESET:
       window_.DeviceReset();
       break;
-    case SDL_KEYDOWN: {
-      const SDL_Keysym& key = event.key.keysym;
-      if (IsEnterKey(key.scancode) && (key.mod & KMOD_ALT) != 0) {
-        if (event.key.repeat == 0) window_.ToggleFullscreen();
-      } else {
-        keys_.KeyDown(PcKeyOf(key.scancode), keys);
-      }
+    case SDL_KEYDOWN:
+      HandleKeyDown(event.key, keys);
       break;
-    }
+    case SDL_KEYUP:
+      typematic_.Release(event.key.keysym.scancode);
+      break;
     case SDL_TEXTINPUT:
-      keys_.Text(event.text.text, keys);
+      if (!dropText_ && !clock_.Paused()) keys_.Text(event.text.text, Typing(keys));
       break;
   }
   return true;
 }
 
+void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED:
+      // Keys let go of in another window are never seen going up.
+      typematic_.ReleaseAll();
+      if (settings_.PauseOnFocusLoss && !clock_.Paused()) Pause(true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      if (pauseForFocus_) Resume();
+      break;
+  }
+  window_.HandleWindowEvent(event);
+}
+
+void SdlBackend::Pause(bool forFocus) {
+  clock_.Pause();
+  speaker_.Pause();
+  typematic_.ReleaseAll();
+  pauseForFocus_ = forFocus;
+  ShowMark();
+}
+
+void SdlBackend::Resume() {
+  clock_.Resume();
+  speaker_.Resume();
+  pauseForFocus_ = false;
+  ShowMark();
+}
+
+bool SdlBackend::ChangeLoudness(const SDL_Keysym& key) {
+  if ((key.mod & KMOD_CTRL) == 0) return false;
+  switch (key.sym) {
+    case SDLK_m:
+      loudness_.ToggleMute();
+      break;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:  // plus on keyboards that shift it
+    case SDLK_KP_PLUS:
+      loudness_.Louder();
+      break;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      loudness_.Softer();
+      break;
+    default:
+      return false;
+  }
+  settings_.VolumePercent = loudness_.Percent;
+  settings_.Muted = loudness_.Muted;
+  speaker_.SetLevel(loudness_.Level());
+  loudnessShownUntil_ = clock_.RealMicros() + kLoudnessMarkMicros;
+  ShowMark();
+  return true;
+}
+
+void SdlBackend::ShowMark() {
+  if (clock_.RealMicros() < loudnessShownUntil_) {
+    window_.SetMark(loudness_.Mark());
+  } else {
+    window_.SetMark(clock_.Paused() ? kPauseMark : "");
+  }
+}
+
+void SdlBackend::TakeEvents(const KeystrokeSink& keys) {
+  if (!window_.IsOpen()) return;
+  // The text of a key press comes right after the press itself.
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    if (event.type != SDL_TEXTINPUT) keys_.EndOfText(Typing(keys));
+    if (!HandleEvent(event, keys)) EndAtOnce();
+  }
+  keys_.EndOfText(Typing(keys));
+}
+
 void SdlBackend::CheckForEnd(const KeystrokeSink& keys) {
-  if (window_.IsOpen()) {
-    // The text of a key press comes right after the press itself.
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-      if (event.type != SDL_TEXTINPUT) keys_.EndOfText(keys);
-      if (!HandleEvent(event, keys)) EndAtOnce();
+  TakeEvents(keys);
+  while (clock_.Paused()) {
+    ShowMark();
+    window_.ShowWhilePaused();
+    if (SdlClock::EndRequested()) EndAtOnce();
+    SDL_WaitEventTimeout(nullptr, kPauseWaitMs);
+    TakeEvents(keys);
+  }
+  ShowMark();
+  if (!keysWaiting_) {
+    if (auto repeat = typematic_.TakeRepeat(NowMicros())) {
+      keys(*repeat);
+      keysWaiting_ = true;
     }
-    keys_.EndOfText(keys);
   }
   if (SdlClock::EndRequested()) EndAtOnce();
 }
 
+int64_t SdlBackend::NextRepeatOr(int64_t micros) const {
+  if (keysWaiting_) return micros;
+  return std::min(micros, typematic_.NextRepeatMicros().value_or(micros));
+}
+
 void SdlBackend::EndAtOnce() {
+  gamepads_.Close();
   speaker_.Close();
   window_.Close();
   throw ProgramEnd{0};
@@ -85,8 +242,9 @@ void SdlBackend::WaitUntil(int64_t micros, const KeystrokeSink& keys) {
     if (NowMicros() >= micros) return;
     const bool showInTime =
         window_.ShowPending() && window_.NextShowMicros() + window_.ShowBudget() < micros;
-    clock_.SleepUntil(showInTime ? std::min(micros, window_.NextShowMicros()) : micros,
-                      window_.IsOpen());
+    clock_.SleepUntil(
+        NextRepeatOr(showInTime ? std::min(micros, window_.NextShowMicros()) : micros),
+        window_.IsOpen());
   }
 }
 
@@ -101,8 +259,9 @@ void SdlBackend::WaitForKeystroke(const KeystrokeSink& keys) {
     if (typed) return;
     window_.ShowIfDue();
     const int64_t later = NowMicros() + kKeyWaitMicros;
-    clock_.SleepUntil(window_.ShowPending() ? std::min(later, window_.NextShowMicros()) : later,
-                      window_.IsOpen());
+    clock_.SleepUntil(
+        NextRepeatOr(window_.ShowPending() ? std::min(later, window_.NextShowMicros()) : later),
+        window_.IsOpen());
   }
 }
 

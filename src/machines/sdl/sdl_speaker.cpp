@@ -48,6 +48,7 @@ void SdlSpeaker::Open() {
   blockMicros_ = int64_t{got.samples} * 1000000 / got.freq;
   speaker_ = std::make_unique<LiveSpeaker>(
       got.freq, std::max(kShortestLatencyMicros, 2 * blockMicros_ + 5000));
+  speaker_->SetLevel(level_);
   SDL_PauseAudioDevice(device_, 0);
 }
 
@@ -58,9 +59,35 @@ void SdlSpeaker::Fill(void* self, uint8_t* stream, int bytes) {
 }
 
 void SdlSpeaker::Set(uint16_t hz) {
-  if (device_ == 0) return;
+  hz_ = hz;
+  if (device_ == 0 || paused_) return;
   SDL_LockAudioDevice(device_);
   speaker_->Change(clock_.NowMicros(), hz);
+  SDL_UnlockAudioDevice(device_);
+}
+
+void SdlSpeaker::SetLevel(float level) {
+  level_ = level;
+  if (device_ == 0) return;
+  SDL_LockAudioDevice(device_);
+  speaker_->SetLevel(level);
+  SDL_UnlockAudioDevice(device_);
+}
+
+void SdlSpeaker::Pause() {
+  paused_ = true;
+  if (device_ == 0) return;
+  SDL_LockAudioDevice(device_);
+  speaker_->Silence();
+  SDL_UnlockAudioDevice(device_);
+}
+
+void SdlSpeaker::Resume() {
+  paused_ = false;
+  if (device_ == 0) return;
+  SDL_LockAudioDevice(device_);
+  speaker_->Relink();
+  if (hz_ != 0) speaker_->Change(clock_.NowMicros(), hz_);
   SDL_UnlockAudioDevice(device_);
 }
 

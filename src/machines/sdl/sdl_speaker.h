@@ -24,6 +24,12 @@ class SdlSpeaker {
   // closes.
   void Close();
   void Set(uint16_t hz);
+  // Silent while the machine is paused; the tone the program set sounds
+  // again when it goes on.
+  void Pause();
+  void Resume();
+  // The wave's height, of full scale.
+  void SetLevel(float level);
 
  private:
   static void Fill(void* self, uint8_t* stream, int bytes);
@@ -32,6 +38,9 @@ class SdlSpeaker {
   uint32_t device_ = 0;
   std::unique_ptr<LiveSpeaker> speaker_;
   int64_t blockMicros_ = 0;
+  uint16_t hz_ = 0;  // what the program set
+  float level_ = 0;
+  bool paused_ = false;
   bool silenceReported_ = false;
 };
 

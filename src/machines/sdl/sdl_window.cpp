@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "machines/overlay_mark.h"
 #include "machines/sdl/sdl_clock.h"
 
 namespace wellenfloh {
@@ -119,7 +120,8 @@ bool SdlWindow::CreateTextures() {
 
 void SdlWindow::DestroyTextures() {
   if (picture_ != nullptr) SDL_DestroyTexture(picture_);
-  picture_ = nullptr;
+  if (mark_ != nullptr) SDL_DestroyTexture(mark_);
+  picture_ = mark_ = nullptr;
 }
 
 void SdlWindow::DestroyWindow() {
@@ -157,6 +159,42 @@ void SdlWindow::ShowIfDue() {
   if (Show()) showMicros_ = std::max(clock_.NowMicros() - start, showMicros_ - showMicros_ / 8);
 }
 
+void SdlWindow::ShowWhilePaused() {
+  if (!ShowPending()) return;
+  showWanted_ = false;
+  Show();
+}
+
+void SdlWindow::SetMark(std::string_view utf8) {
+  if (utf8 == markText_) return;
+  markText_ = utf8;
+  if (mark_ != nullptr) SDL_DestroyTexture(mark_);
+  mark_ = nullptr;
+  redrawWanted_ = showWanted_ = true;
+}
+
+// A font pixel is as wide as an EGA pixel shows, at least one window pixel.
+void SdlWindow::DrawMark(const PixelRect& area) {
+  if (markText_.empty()) return;
+  const int scale = std::max(1, area.W / kScreenWidth);
+  if (mark_ == nullptr || scale != markScale_) {
+    if (mark_ != nullptr) SDL_DestroyTexture(mark_);
+    const MarkPicture picture = wellenfloh::DrawMark(markText_, scale);
+    mark_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
+                              picture.Width, picture.Height);
+    if (mark_ == nullptr) return;
+    SDL_UpdateTexture(mark_, nullptr, picture.Xrgb.data(),
+                      picture.Width * static_cast<int>(sizeof(uint32_t)));
+    markScale_ = scale;
+    markWidth_ = picture.Width;
+    markHeight_ = picture.Height;
+  }
+  const SDL_Rect target{area.X + 4 * scale, area.Y + 4 * scale, std::min(markWidth_, area.W),
+                        std::min(markHeight_, area.H)};
+  SDL_Rect source{0, 0, target.w, target.h};
+  SDL_RenderCopy(renderer_, mark_, &source, &target);
+}
+
 int64_t SdlWindow::ShowBudget() const {
   return std::clamp(2 * showMicros_, kShortestShowBudgetMicros, kLongestShowBudgetMicros);
 }
@@ -181,6 +219,7 @@ bool SdlWindow::Show() {
   }
   const SDL_Rect target = ToSdl(area);
   SDL_RenderCopy(renderer_, picture_, nullptr, &target);
+  DrawMark(area);
   SDL_RenderPresent(renderer_);
   nextShow_ = clock_.NowMicros() + refreshMicros_;
   return true;
