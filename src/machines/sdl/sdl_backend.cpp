@@ -14,7 +14,7 @@ constexpr int64_t kKeyWaitMicros = 50000;
 
 }  // namespace
 
-SdlBackend::SdlBackend() { SDL_Init(0); }
+SdlBackend::SdlBackend(std::optional<int64_t> startTimeOfDay) : clock_(startTimeOfDay) { SDL_Init(0); }
 
 SdlBackend::~SdlBackend() {
   speaker_.Close();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "machines/sdl/sdl_clock.h"
 #include "machines/sdl/sdl_keys.h"
@@ -21,7 +22,8 @@ namespace wellenfloh {
 // reaches within a frame.
 class SdlBackend : public Backend {
  public:
-  SdlBackend();
+  // startTimeOfDay, if given, stands in for the local time of day at start.
+  explicit SdlBackend(std::optional<int64_t> startTimeOfDay = std::nullopt);
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;

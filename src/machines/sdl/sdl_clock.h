@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace wellenfloh {
 
@@ -10,7 +11,8 @@ namespace wellenfloh {
 // takes SIGINT and SIGTERM, which only note that the program is to end.
 class SdlClock {
  public:
-  SdlClock();
+  // startTimeOfDay, if given, stands in for the local time of day at start.
+  explicit SdlClock(std::optional<int64_t> startTimeOfDay = std::nullopt);
 
   int64_t NowMicros() const;
   int64_t StartTimeOfDayMicros() const { return startTimeOfDay_; }
