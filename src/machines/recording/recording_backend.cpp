@@ -14,15 +14,17 @@ bool RecordingBackend::Start(const std::string& path, const std::string& gameVer
     std::fprintf(stderr, "%s: cannot record to %s: %s\n", program_, path.c_str(), error.c_str());
     return false;
   }
+  if (!writer_.IsOpen()) ReportFailure();
   return true;
 }
 
+void RecordingBackend::ReportFailure() const {
+  std::fprintf(stderr, "%s: cannot write the recording %s (%s); the game goes on unrecorded\n",
+               program_, path_.c_str(), writer_.Error().c_str());
+}
+
 void RecordingBackend::Add(const RecordedEvent& event) {
-  if (!writer_.IsOpen()) return;
-  if (!writer_.Add(event)) {
-    std::fprintf(stderr, "%s: cannot write the recording %s (%s); the game goes on unrecorded\n",
-                 program_, path_.c_str(), writer_.Error().c_str());
-  }
+  if (writer_.IsOpen() && !writer_.Add(event)) ReportFailure();
 }
 
 void RecordingBackend::NoteFrame(uint32_t pageChecksum) {

@@ -19,7 +19,8 @@ class RecordingBackend : public Backend {
   RecordingBackend(Backend& inner, const char* program) : inner_(inner), program_(program) {}
 
   // Starts the recording in path; false, with a line on stderr, if the file
-  // cannot be created.
+  // cannot be created. A disk too full for the header is a failure like any
+  // later one: the run goes on unrecorded.
   bool Start(const std::string& path, const std::string& gameVersion, uint32_t spriteChecksum);
   // The checksum of the page at the end of a frame.
   void NoteFrame(uint32_t pageChecksum);
@@ -38,6 +39,7 @@ class RecordingBackend : public Backend {
 
  private:
   void Add(const RecordedEvent& event);
+  void ReportFailure() const;
   // Runs a call of the inner machine that takes keys, recording the keys it
   // delivers and an end of the program inside it.
   template <typename Call>

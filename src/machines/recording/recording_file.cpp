@@ -265,18 +265,24 @@ RecordingWriter::~RecordingWriter() {
   // A run that never ended leaves no recording of it.
   if (file_ != nullptr) {
     std::fclose(file_);
-    std::remove(path_.c_str());
+    RemoveFile();
   }
 }
 
 bool RecordingWriter::Open(const std::string& path, const RecordingHeader& header,
                            std::string& error) {
-  file_ = std::fopen(path.c_str(), "wb");
-  if (file_ == nullptr) {
+  // Never waits for a reader of a named pipe.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0 || ::fcntl(fd, F_SETFL, 0) != 0 ||
+      (file_ = ::fdopen(fd, "wb")) == nullptr) {
     error = std::strerror(errno);
+    if (fd >= 0) ::close(fd);
     return false;
   }
-  path_ = path;
+  // Only a file of our own is removed when the recording fails, never a
+  // device or a pipe that stood under the name.
+  if (S_ISREG(info.st_mode)) path_ = path;
   Put(kRecordingMagic, sizeof kRecordingMagic);
   const uint8_t format[2] = {kRecordingFormat & 0xFF, kRecordingFormat >> 8};
   Put(format, 2);
@@ -291,8 +297,7 @@ bool RecordingWriter::Open(const std::string& path, const RecordingHeader& heade
   }
   Put(numbers, sizeof numbers);
   Flush();
-  if (file_ == nullptr) error = error_;
-  return file_ != nullptr;
+  return true;
 }
 
 void RecordingWriter::Put(const void* bytes, size_t size) {
@@ -321,7 +326,11 @@ void RecordingWriter::Fail() {
   error_ = std::strerror(errno);
   std::fclose(file_);
   file_ = nullptr;
-  std::remove(path_.c_str());
+  RemoveFile();
+}
+
+void RecordingWriter::RemoveFile() const {
+  if (!path_.empty()) std::remove(path_.c_str());
 }
 
 void RecordingWriter::Finish() {
@@ -335,7 +344,7 @@ void RecordingWriter::Finish() {
   file_ = nullptr;
   if (std::fclose(file) != 0) {
     error_ = std::strerror(errno);
-    std::remove(path_.c_str());
+    RemoveFile();
   }
 }
 

@@ -82,7 +82,9 @@ class RecordingWriter {
   RecordingWriter(const RecordingWriter&) = delete;
   RecordingWriter& operator=(const RecordingWriter&) = delete;
 
-  // Creates path and writes the header; false with the reason in error.
+  // Creates path and writes the header; false with the reason in error if
+  // path cannot be created. A header that cannot be written fails as any
+  // later event does.
   bool Open(const std::string& path, const RecordingHeader& header, std::string& error);
   // Appends an event; an end event also closes the file. false once writing
   // has failed, with the reason in error.
@@ -96,9 +98,10 @@ class RecordingWriter {
   void Flush();
   void Finish();
   void Fail();
+  void RemoveFile() const;
 
   std::FILE* file_ = nullptr;
-  std::string path_;
+  std::string path_;  // empty if the file is none of our own to remove
   std::string error_;
   uint32_t crc_ = 0;
   int64_t lastReading_ = 0;

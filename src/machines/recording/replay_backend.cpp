@@ -16,10 +16,7 @@ ReplayBackend::ReplayBackend(Recording recording, Backend& stage, int speed, con
 void ReplayBackend::Depart() {
   std::fprintf(stderr, "%s: replay departs from the recording at frame %lld\n", program_,
                static_cast<long long>(frames_ + 1));
-  // Nothing more of the recording is served: the end of the program goes by
-  // the same rule.
-  next_ = recording_.Events.size();
-  throw ProgramEnd{kDepartureExitCode};
+  Stop(kDepartureExitCode);
 }
 
 const RecordedEvent& ReplayBackend::Expect(RecordedEvent::Kind what) {
@@ -27,15 +24,25 @@ const RecordedEvent& ReplayBackend::Expect(RecordedEvent::Kind what) {
   return recording_.Events[next_++];
 }
 
-void ReplayBackend::CheckStageKeys() {
-  if (stageKeyTyped_) throw ProgramEnd{0};
+void ReplayBackend::Stop(int code) {
+  next_ = recording_.Events.size();
+  throw ProgramEnd{code};
+}
+
+template <typename Call>
+void ReplayBackend::OnStage(Call call) {
+  try {
+    call();
+  } catch (const ProgramEnd& end) {
+    Stop(end.Code);  // the stage's own end: its window closed, or a signal
+  }
+  if (stageKeyTyped_) Stop(0);
 }
 
 void ReplayBackend::ShowUntil(int64_t micros) {
   if (micros <= shown_) return;
   shown_ = micros;
-  stage_.WaitUntil(micros / speed_, stageKeys_);
-  CheckStageKeys();
+  OnStage([&] { stage_.WaitUntil(micros / speed_, stageKeys_); });
 }
 
 void ReplayBackend::CheckFrame(uint32_t pageChecksum) {
@@ -44,7 +51,7 @@ void ReplayBackend::CheckFrame(uint32_t pageChecksum) {
 }
 
 int ReplayBackend::NoteProgramEnd(int code) {
-  if (next_ == recording_.Events.size()) return code;  // departed or ended already
+  if (next_ == recording_.Events.size()) return code;  // stopped already
   const RecordedEvent& end = recording_.Events[next_];
   if (end.What != RecordedEvent::ProgramEnd || end.Value != code) {
     std::fprintf(stderr, "%s: replay departs from the recording at frame %lld\n", program_,
@@ -59,7 +66,7 @@ bool ReplayBackend::OpenDisplay() {
   const bool open = Expect(RecordedEvent::Display).Value != 0;
   if (open && !stage_.OpenDisplay()) {
     std::fprintf(stderr, "%s: cannot open a display to show the replay\n", program_);
-    throw ProgramEnd{2};
+    Stop(2);
   }
   return open;
 }
@@ -75,10 +82,7 @@ bool ReplayBackend::DeliverKeys(const KeystrokeSink& keys) {
   bool delivered = false;
   while (next_ < recording_.Events.size() && recording_.Events[next_].Call == calls_) {
     const RecordedEvent& event = recording_.Events[next_];
-    if (event.What == RecordedEvent::MachineEnd) {
-      next_ = recording_.Events.size();
-      throw ProgramEnd{static_cast<int>(event.Value)};
-    }
+    if (event.What == RecordedEvent::MachineEnd) Stop(static_cast<int>(event.Value));
     if (event.What != RecordedEvent::Key) break;
     ++next_;
     keys(event.Stroke);
@@ -98,14 +102,12 @@ void ReplayBackend::WaitUntil(int64_t micros, const KeystrokeSink& keys) {
 }
 
 void ReplayBackend::WaitForKeystroke(const KeystrokeSink& keys) {
-  stage_.PollKeystrokes(stageKeys_);
-  CheckStageKeys();
+  OnStage([&] { stage_.PollKeystrokes(stageKeys_); });
   if (!DeliverKeys(keys)) Depart();
 }
 
 void ReplayBackend::PollKeystrokes(const KeystrokeSink& keys) {
-  stage_.PollKeystrokes(stageKeys_);
-  CheckStageKeys();
+  OnStage([&] { stage_.PollKeystrokes(stageKeys_); });
   DeliverKeys(keys);
 }
 

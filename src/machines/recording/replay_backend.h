@@ -50,8 +50,12 @@ class ReplayBackend : public Backend {
   // Hands keys what the recording delivered in this call; ends the program
   // where the machine ended it. true if a key was delivered.
   bool DeliverKeys(const KeystrokeSink& keys);
-  // Ends the replay if a key was typed on the stage.
-  void CheckStageKeys();
+  // Ends the program with code, and the replay with it.
+  [[noreturn]] void Stop(int code);
+  // Runs a call of the stage; its end of the program, or a key typed on it,
+  // ends the replay.
+  template <typename Call>
+  void OnStage(Call call);
 
   Recording recording_;
   Backend& stage_;
