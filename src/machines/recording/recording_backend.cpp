@@ -55,7 +55,7 @@ void RecordingBackend::TakeKeys(const KeystrokeSink& keys, Call call) {
   try {
     call(recorded);
   } catch (const ProgramEnd& end) {
-    Add({RecordedEvent::MachineEnd, end.Code, number, {}});
+    Add({RecordedEvent::MachineEnd, end.Code, number, {}, inner_.NowMicros()});
     throw;
   }
 }

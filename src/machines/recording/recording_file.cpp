@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 namespace wellenfloh {
@@ -111,10 +112,11 @@ Fault ReadEvent(Cursor& in, int64_t& reading, uint64_t& call, RecordedEvent& eve
     return Fault::None;
   }
   const uint64_t arg = head >> 4;
+  // Calls are counted from 1: a keystroke or an end needs one.
   auto nextCall = [&] {
     if (arg > kLargestStep) return false;
     call += arg;
-    return true;
+    return call != 0;
   };
   switch (head >> 1 & 7) {
     case kKeyCode: {
@@ -136,11 +138,12 @@ Fault ReadEvent(Cursor& in, int64_t& reading, uint64_t& call, RecordedEvent& eve
       event = {RecordedEvent::Display, static_cast<int64_t>(arg), 0, {}};
       return Fault::None;
     case kMachineEndCode: {
-      uint64_t code = 0;
+      uint64_t code = 0, step = 0;
       if (!nextCall()) return Fault::Damaged;
-      if (!in.Number(code)) return in.AtEnd() ? Fault::Short : Fault::Damaged;
-      if (code > 255) return Fault::Damaged;
-      event = {RecordedEvent::MachineEnd, static_cast<int64_t>(code), call, {}};
+      if (!in.Number(code) || !in.Number(step)) return in.AtEnd() ? Fault::Short : Fault::Damaged;
+      if (code > 255 || step > kLargestStep) return Fault::Damaged;
+      event = {RecordedEvent::MachineEnd, static_cast<int64_t>(code), call, {},
+               reading + static_cast<int64_t>(step)};
       return Fault::None;
     }
     case kProgramEndCode:
@@ -237,8 +240,7 @@ bool ParseRecording(const uint8_t* bytes, size_t size, Recording& recording, std
   }
   if (fault == Fault::None && in.Left() < kTrailerBytes) fault = Fault::Short;
   if (fault == Fault::None && in.Left() > kTrailerBytes) {
-    error = "it is damaged: " + std::to_string(in.Left() - kTrailerBytes) +
-            " bytes follow the end of the run";
+    error = "it is damaged: bytes follow the end of the run";
     fault = Fault::Damaged;
   }
   if (fault == Fault::Short) error = "it is cut short (" + std::to_string(size) + " bytes)";
@@ -376,6 +378,7 @@ bool RecordingWriter::Add(const RecordedEvent& event) {
     case RecordedEvent::MachineEnd:
       PutNumber(OddHead(kMachineEndCode, event.Call - lastCall_));
       PutNumber(static_cast<uint64_t>(event.Value) & 0xFF);
+      PutNumber(static_cast<uint64_t>(std::max(event.At - lastReading_, int64_t{0})));
       Finish();
       break;
     case RecordedEvent::ProgramEnd:

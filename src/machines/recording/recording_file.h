@@ -34,7 +34,8 @@ namespace wellenfloh {
 //   1 frame       arg 0; then the page checksum, 32 bits
 //   2 display     arg 1 if the display opened, 0 if not
 //   3 machine end the machine ended the program inside a call that takes
-//                 keys; arg as for a keystroke; then the exit code, LEB128
+//                 keys; arg as for a keystroke; then the exit code and the
+//                 microseconds from the last reading to the end, LEB128 each
 //   4 program end the program ended by itself; arg is the exit code
 inline constexpr char kRecordingMagic[8] = {'W', 'F', 'L', 'O', 'H', 'R', 'E', 'C'};
 inline constexpr uint16_t kRecordingFormat = 1;
@@ -53,6 +54,8 @@ struct RecordedEvent {
   // Key, MachineEnd: the number of the call that took keys, from 1.
   uint64_t Call = 0;
   Keystroke Stroke;
+  // MachineEnd: the machine's clock when it ended the program.
+  int64_t At = 0;
 };
 
 struct RecordingHeader {

@@ -82,7 +82,10 @@ bool ReplayBackend::DeliverKeys(const KeystrokeSink& keys) {
   bool delivered = false;
   while (next_ < recording_.Events.size() && recording_.Events[next_].Call == calls_) {
     const RecordedEvent& event = recording_.Events[next_];
-    if (event.What == RecordedEvent::MachineEnd) Stop(static_cast<int>(event.Value));
+    if (event.What == RecordedEvent::MachineEnd) {
+      ShowUntil(event.At);
+      Stop(static_cast<int>(event.Value));
+    }
     if (event.What != RecordedEvent::Key) break;
     ++next_;
     keys(event.Stroke);
@@ -96,8 +99,16 @@ bool ReplayBackend::DeliverKeys(const KeystrokeSink& keys) {
   return delivered;
 }
 
+bool ReplayBackend::EndsInNextCall() const {
+  for (size_t i = next_; i < recording_.Events.size() && recording_.Events[i].Call == calls_ + 1; ++i) {
+    if (recording_.Events[i].What == RecordedEvent::MachineEnd) return true;
+  }
+  return false;
+}
+
 void ReplayBackend::WaitUntil(int64_t micros, const KeystrokeSink& keys) {
-  ShowUntil(micros);
+  // A wait the machine ended ends when it did.
+  if (!EndsInNextCall()) ShowUntil(micros);
   DeliverKeys(keys);
 }
 

@@ -50,6 +50,9 @@ class ReplayBackend : public Backend {
   // Hands keys what the recording delivered in this call; ends the program
   // where the machine ended it. true if a key was delivered.
   bool DeliverKeys(const KeystrokeSink& keys);
+  // Whether the machine ended the program inside the next call that takes
+  // keys.
+  bool EndsInNextCall() const;
   // Ends the program with code, and the replay with it.
   [[noreturn]] void Stop(int code);
   // Runs a call of the stage; its end of the program, or a key typed on it,
