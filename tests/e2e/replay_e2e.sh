@@ -11,21 +11,25 @@
 #      stamps, and the same last page.
 #   2. A run across midnight (the machine's clock set to 23:59:58), ended by
 #      "Ende": the same in the sim.
-#   3. The window replays the game at 25 times the speed to the same last
-#      page; any key ends a replay at once.
-#   4. A recording that cannot be written (a full disk): a line on stderr, and
+#   3. A recording that cannot be written (a full disk): a line on stderr, and
 #      the game plays on.
+#   4. The window replays the game at 25 times the speed to the same frames
+#      and the same last page; any key ends a replay at once.
+#
+# The start of the game takes half a minute; 2 and 3 run on a second X
+# server meanwhile.
 set -eu
 
 GAME=$1
 SIM=$2
 WORK=$(mktemp -d)
-XVFB_PID=""
+XVFB_PIDS=""
 GAME_PID=""
+MAIN_PID=""
 
 cleanup() {
-  if [ -n "$GAME_PID" ]; then kill -KILL "$GAME_PID" 2>/dev/null || true; fi
-  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+  for pid in $GAME_PID $MAIN_PID; do kill -KILL "$pid" 2>/dev/null || true; done
+  for pid in $XVFB_PIDS; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -38,16 +42,21 @@ fail() {
   exit 1
 }
 
+# Starts an X server named $1 and makes it the display.
 start_x_server() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-  XVFB_PID=$!
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/$1.display" >"$WORK/$1.log" 2>&1 &
+  XVFB_PIDS="$XVFB_PIDS $!"
   i=0
-  while [ ! -s "$WORK/display" ]; do
+  while [ ! -s "$WORK/$1.display" ]; do
     i=$((i + 1))
-    [ $i -gt 100 ] && { cat "$WORK/xvfb.log" >&2; fail "Xvfb did not start"; }
+    [ $i -gt 100 ] && { cat "$WORK/$1.log" >&2; fail "Xvfb did not start"; }
     sleep 0.1
   done
-  DISPLAY=:$(head -n 1 "$WORK/display")
+  use_x_server "$1"
+}
+
+use_x_server() {
+  DISPLAY=:$(head -n 1 "$WORK/$1.display")
   export DISPLAY
 }
 
@@ -109,9 +118,10 @@ expect_sim_replay() {
   cmp -s "$WORK/$3" "$WORK/sim.png" || fail "the replay's last page differs from the window's"
 }
 
-start_x_server
+start_x_server side
+start_x_server main
 
-# 1. A game.
+# 1. A game, to its start.
 TRACE=game.jsonl LAST=game.png
 start_game --record "$WORK/game.wfr"
 wait_for_loop menu 10
@@ -119,6 +129,35 @@ keys Right Return      # the information box
 sleep 1
 keys space             # closes it
 keys Left Return       # "Spielbeginn"
+sleep 1
+MAIN_PID=$GAME_PID GAME_PID=""
+
+# 2. Across midnight, ended by "Ende".
+use_x_server side
+TRACE=midnight.jsonl LAST=midnight.png
+WELLENFLOH_CLOCK=23:59:58.00 start_game --record "$WORK/midnight.wfr"
+wait_for_loop menu 10
+sleep 3
+keys Right Return space Right Return
+wait_for_end 10
+[ "$CODE" -eq 0 ] || fail "\"Ende\" ended the midnight run with $CODE, not 0"
+grep -q '"t":[0-9.]*,"loop":"menu","frame":[0-9]*,' "$WORK/midnight.jsonl" || fail "no menu frames"
+expect_sim_replay midnight.wfr midnight.jsonl midnight.png 0
+
+# 3. A full disk.
+TRACE=full.jsonl LAST=full.png
+start_game --record /dev/full
+wait_for_loop menu 10
+keys Right Right Return
+wait_for_end 10
+[ "$CODE" -eq 0 ] || fail "with a full disk \"Ende\" gave $CODE, not 0"
+grep -q "cannot write the recording /dev/full.*the game goes on unrecorded" "$WORK/err" ||
+  fail "no line on the full disk"
+
+# 1. The game, played: moves, shots, speed changes, Esc; SIGTERM while the
+# reef drains.
+use_x_server main
+TRACE=game.jsonl LAST=game.png GAME_PID=$MAIN_PID MAIN_PID=""
 wait_for_loop level 45
 keys Up Up Right Right space plus plus Down Left minus space Up Escape
 wait_for_loop drain 10
@@ -126,23 +165,12 @@ sleep 1
 kill -TERM "$GAME_PID"
 wait_for_end 5
 [ "$CODE" -eq 0 ] || fail "the game ended with $CODE, not 0"
-grep -q '"loop":"info"\|"loop":"menu"' "$WORK/game.jsonl" || fail "no menu frames"
 [ "$(grep -c '"loop":"level"' "$WORK/game.jsonl")" -ge 3 ] || fail "fewer than 3 level frames"
 size=$(wc -c <"$WORK/game.wfr")
 [ "$size" -lt 100000 ] || fail "the recording takes $size bytes"
 expect_sim_replay game.wfr game.jsonl game.png 0
 
-# 2. Across midnight, ended by "Ende".
-TRACE=midnight.jsonl LAST=midnight.png
-WELLENFLOH_CLOCK=23:59:58.00 start_game --record "$WORK/midnight.wfr"
-wait_for_loop menu 10
-sleep 4
-keys Right Return space Right Return
-wait_for_end 10
-[ "$CODE" -eq 0 ] || fail "\"Ende\" ended the midnight run with $CODE, not 0"
-expect_sim_replay midnight.wfr midnight.jsonl midnight.png 0
-
-# 3. The window replays the game, fast; a key ends a replay.
+# 4. The window replays the game, fast; a key ends a replay.
 TRACE=window.jsonl LAST=window.png
 start_game --replay "$WORK/game.wfr" --speed 25
 wait_for_end 30
@@ -156,15 +184,5 @@ wait_for_loop menu 10
 keys x
 wait_for_end 3
 [ "$CODE" -eq 0 ] || fail "a key ended the replay with $CODE, not 0"
-
-# 4. A full disk.
-TRACE=full.jsonl LAST=full.png
-start_game --record /dev/full
-wait_for_loop menu 10
-keys Right Right Return
-wait_for_end 10
-[ "$CODE" -eq 0 ] || fail "with a full disk \"Ende\" gave $CODE, not 0"
-grep -q "cannot write the recording /dev/full.*the game goes on unrecorded" "$WORK/err" ||
-  fail "no line on the full disk"
 
 echo "replay_e2e: 4 passed, 0 failed"
