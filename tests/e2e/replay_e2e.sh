@@ -168,6 +168,7 @@ wait_for_end 5
 [ "$(grep -c '"loop":"level"' "$WORK/game.jsonl")" -ge 3 ] || fail "fewer than 3 level frames"
 size=$(wc -c <"$WORK/game.wfr")
 [ "$size" -lt 100000 ] || fail "the recording takes $size bytes"
+frames=$(wc -l <"$WORK/game.jsonl")
 expect_sim_replay game.wfr game.jsonl game.png 0
 
 # 4. The window replays the game, fast; a key ends a replay.
@@ -185,4 +186,4 @@ keys x
 wait_for_end 3
 [ "$CODE" -eq 0 ] || fail "a key ended the replay with $CODE, not 0"
 
-echo "replay_e2e: 4 passed, 0 failed"
+echo "replay_e2e: 4 passed, 0 failed (the game's recording: $size bytes for $frames frames)"

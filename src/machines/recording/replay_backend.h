@@ -28,8 +28,6 @@ class ReplayBackend : public Backend {
   void CheckFrame(uint32_t pageChecksum);
   // The program has ended by itself with code: the code the replay ends with.
   int NoteProgramEnd(int code);
-  // Frames that ended as recorded.
-  int64_t FramesMatched() const { return frames_; }
 
   bool OpenDisplay() override;
   void CloseDisplay() override { stage_.CloseDisplay(); }
@@ -66,7 +64,7 @@ class ReplayBackend : public Backend {
   const char* program_;
   size_t next_ = 0;
   uint64_t calls_ = 0;
-  int64_t frames_ = 0;
+  int64_t frames_ = 0;  // that ended as recorded
   int64_t shown_ = 0;
   bool stageKeyTyped_ = false;
   KeystrokeSink stageKeys_;
