@@ -23,3 +23,9 @@ add_test(NAME real_machine_e2e
 # Under the sanitizers the desktop libraries (D-Bus, X11) leave their own
 # allocations behind at exit; the game's code is leak-checked by the unit tests.
 set_tests_properties(real_machine_e2e PROPERTIES LABELS e2e TIMEOUT 120 ENVIRONMENT ASAN_OPTIONS=detect_leaks=0)
+
+# Games recorded in the window under Xvfb, replayed by the sim and the window.
+add_test(NAME replay_e2e
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tests/e2e/replay_e2e.sh $<TARGET_FILE:wellenfloh> $<TARGET_FILE:wellenfloh-sim>
+  WORKING_DIRECTORY ${WELLENFLOH_GAME_DIR})
+set_tests_properties(replay_e2e PROPERTIES LABELS e2e TIMEOUT 240 ENVIRONMENT ASAN_OPTIONS=detect_leaks=0)

@@ -84,16 +84,21 @@ bool DosFile::Reset(std::string_view name) {
 }
 
 uint16_t DosFile::BlockRead(ImageBlock buffer, uint16_t records) {
-  const size_t wanted = std::min<size_t>(size_t{records} * kRecordBytes, buffer.Size);
+  const int64_t done = Read(buffer.Bytes, std::min<size_t>(size_t{records} * kRecordBytes, buffer.Size));
+  if (done < 0) RunError(kRunErrorDiskRead);
+  return static_cast<uint16_t>((done + kRecordBytes - 1) / kRecordBytes);
+}
+
+int64_t DosFile::Read(uint8_t* bytes, size_t size) {
   size_t done = 0;
-  while (done < wanted) {
-    const ssize_t n = ::read(fd_, buffer.Bytes + done, wanted - done);
+  while (done < size) {
+    const ssize_t n = ::read(fd_, bytes + done, size - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) RunError(kRunErrorDiskRead);
+    if (n < 0) return -1;
     if (n == 0) break;
     done += static_cast<size_t>(n);
   }
-  return static_cast<uint16_t>((done + kRecordBytes - 1) / kRecordBytes);
+  return static_cast<int64_t>(done);
 }
 
 void DosFile::Close() {

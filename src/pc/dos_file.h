@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ class DosFile {
   // included, never more bytes than buffer holds. A read failure is the
   // run-time's fatal disk read error. Returns the records read.
   uint16_t BlockRead(ImageBlock buffer, uint16_t records);
+  // Reads up to size bytes, as many as there are; -1 on a read failure,
+  // which here is no run-time error.
+  int64_t Read(uint8_t* bytes, size_t size);
   void Close();
 
  private:

@@ -1,21 +1,88 @@
-// wellenfloh: the game on the real machine. Like the original it reads no
-// command line; WELLENFLOH_TRACE=FILE writes the frame trace of the sim, in
-// real time. Installed, it finds its sprite files in the installation's data
-// folder wherever it is started; in the build tree, in the current directory.
+// wellenfloh: the game on the real machine. The game itself reads no command
+// line; the machine's options record a game or replay one. For tests and
+// measurements the machine also takes, from the environment:
+//   WELLENFLOH_TRACE=FILE      the frame trace of the sim, in real time
+//   WELLENFLOH_CLOCK=HH:MM:SS.cc  the time of day at start
+//   WELLENFLOH_LAST_PAGE=FILE.png  the page on view when the program ends
+// Installed, it finds its sprite files in the installation's data folder
+// wherever it is started; in the build tree, in the current directory.
 
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "machines/sdl/sdl_backend.h"
 #include "pc/machine.h"
 #include "programs/data_directory.h"
 #include "programs/frame_trace.h"
+#include "programs/png_file.h"
+#include "programs/recorded_runs.h"
+#include "programs/time_of_day.h"
+#include "programs/wellenfloh_options.h"
 
 using namespace wellenfloh;
 
-int main() {
+namespace {
+
+constexpr char kProgram[] = "wellenfloh";
+constexpr int kBadCommandLine = 2;
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// The exit code of a run that ended with code, after its last page is
+// written where the environment asks.
+int Finish(const Machine& machine, std::optional<int> code, const std::string& lastPage) {
+  if (!lastPage.empty() && !WritePng(lastPage, machine.Display.Visible())) {
+    std::fprintf(stderr, "%s: cannot write %s\n", kProgram, lastPage.c_str());
+  }
+  return code.value_or(kBadCommandLine);
+}
+
+int Play(SdlBackend& sdl, const WellenflohOptions& options, const RunWatch& watch,
+         const std::string& lastPage) {
+  if (!options.Replay.empty()) {
+    std::optional<Recording> recording = LoadRecording(options.Replay, kProgram);
+    if (!recording) return kBadCommandLine;
+    ReplayBackend replay(std::move(*recording), sdl, options.Speed, kProgram);
+    Machine machine(replay);
+    return Finish(machine, RunReplayed(machine, replay, watch), lastPage);
+  }
+  if (!options.Record.empty()) {
+    RecordingBackend recorder(sdl, kProgram);
+    if (!recorder.Start(options.Record, kGameVersion, SpriteFilesChecksum())) return kBadCommandLine;
+    Machine machine(recorder);
+    return Finish(machine, RunRecorded(machine, recorder, watch), lastPage);
+  }
+  Machine machine(sdl);
+  return Finish(machine, RunTraced(machine, sdl, watch.TracePath, kProgram), lastPage);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  WellenflohOptions options;
+  std::string error;
+  if (!ParseWellenflohOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+    return kBadCommandLine;
+  }
+  std::optional<int64_t> startTimeOfDay;
+  if (const std::string clock = Environment("WELLENFLOH_CLOCK"); !clock.empty()) {
+    int64_t micros = 0;
+    if (!ParseClock(clock, micros)) {
+      std::fprintf(stderr, "%s: WELLENFLOH_CLOCK needs HH:MM:SS.cc, not \"%s\"\n", kProgram,
+                   clock.c_str());
+      return kBadCommandLine;
+    }
+    startTimeOfDay = micros;
+  }
   UseInstalledDataDirectory();
-  SdlBackend backend;
-  Machine machine(backend);
-  const char* trace = std::getenv("WELLENFLOH_TRACE");
-  return RunTraced(machine, trace != nullptr ? trace : "", "wellenfloh").value_or(2);
+  SdlBackend sdl({}, startTimeOfDay);
+  return Play(sdl, options, {sdl, Environment("WELLENFLOH_TRACE"), kProgram},
+              Environment("WELLENFLOH_LAST_PAGE"));
 }

@@ -18,7 +18,8 @@ constexpr int64_t kLoudnessMarkMicros = 1500000;
 
 }  // namespace
 
-SdlBackend::SdlBackend(const SdlSettings& settings) : settings_(settings) {
+SdlBackend::SdlBackend(const SdlSettings& settings, std::optional<int64_t> startTimeOfDay)
+    : settings_(settings), clock_(startTimeOfDay) {
   SDL_Init(0);
   loudness_.Percent = settings_.VolumePercent;
   loudness_.Muted = settings_.Muted;

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
+#include "machines/loudness.h"
 #include "machines/sdl/sdl_clock.h"
 #include "machines/sdl/sdl_gamepad.h"
 #include "machines/sdl/sdl_keys.h"
 #include "machines/sdl/sdl_settings.h"
 #include "machines/sdl/sdl_speaker.h"
 #include "machines/sdl/sdl_window.h"
-#include "machines/loudness.h"
 #include "machines/typematic.h"
 #include "pc/backend.h"
 
@@ -40,7 +41,9 @@ namespace wellenfloh {
 // keys do.
 class SdlBackend : public Backend {
  public:
-  explicit SdlBackend(const SdlSettings& settings = {});
+  // startTimeOfDay, if given, stands in for the local time of day at start.
+  explicit SdlBackend(const SdlSettings& settings = {},
+                      std::optional<int64_t> startTimeOfDay = std::nullopt);
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;

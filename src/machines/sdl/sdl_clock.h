@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace wellenfloh {
 
@@ -11,7 +12,8 @@ namespace wellenfloh {
 // only note that the program is to end.
 class SdlClock {
  public:
-  SdlClock();
+  // startTimeOfDay, if given, stands in for the local time of day at start.
+  explicit SdlClock(std::optional<int64_t> startTimeOfDay = std::nullopt);
 
   // The machine's time: stands still while it is paused.
   int64_t NowMicros() const;
