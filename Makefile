@@ -3,7 +3,7 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build deps bench soak fuzz clean
+.PHONY: play test build deps bench soak fuzz clean web serve-web
 
 deps:
 	@scripts/install-deps
@@ -25,6 +25,18 @@ test: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@ctest --preset fuzz -j $(JOBS)
+
+# The browser build: a static folder, build/web/, for any web server.
+# Debian's emscripten finds its JavaScript parser only on this path.
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
+web: deps
+	@$(EMSCRIPTEN_ENV) emcmake cmake --preset web >/dev/null
+	@$(EMSCRIPTEN_ENV) cmake --build --preset web -j $(JOBS)
+
+# Serves build/web/ on this machine only; PORT picks another port.
+PORT ?= 8000
+serve-web: web
+	@scripts/serve-web build/web $(PORT)
 
 bench: build
 	@build/bench/wellenfloh-bench
