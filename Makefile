@@ -15,7 +15,7 @@ build: deps
 play: build
 	@cd build/game && ./wellenfloh
 
-test: deps
+test: deps web
 	@cmake --preset default >/dev/null
 	@cmake --build --preset default -j $(JOBS)
 	@ctest --preset default -j $(JOBS)

@@ -68,3 +68,24 @@ test('sound starts with the first key and plays the tune', async () => {
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('a hidden tab stops the clock; the game goes on where it was', async () => {
+  const { page, errors } = await openGame(browser, server.url);
+  await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 2);
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  const hidden = await run(page);
+  await new Promise((resolve) => setTimeout(resolve, 700));
+  const still = await run(page);
+  assert.equal(still.frame, hidden.frame);
+  await setHidden(false);
+  const resumed = await waitForRun(page, (r) => r.frame >= hidden.frame + 2);
+  // No frame lasted the hidden spell.
+  const periods = resumed.frameEnds.slice(1).map((t, i) => t - resumed.frameEnds[i]);
+  assert.ok(Math.max(...periods) < 400000, `frame periods ${periods}`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
