@@ -89,3 +89,59 @@ test('a hidden tab stops the clock; the game goes on where it was', async () => 
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('typed text reaches the game as the PC typed it: umlauts do, characters it lacked do not', async () => {
+  const { page, errors } = await openGame(browser, server.url);
+  await waitForRun(page, (r) => r.loop === 'menu');
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('Enter');  // "Information": the box waits for any key
+  const frameWhileOpen = async () => {
+    const a = await run(page);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const b = await run(page);
+    return a.frameEnds.length === b.frameEnds.length;
+  };
+  await new Promise((resolve) => setTimeout(resolve, 500));  // two frames: the menu takes both keys
+  assert.ok(await frameWhileOpen(), 'the information box is open');
+  // As a German keyboard types them.
+  const cdp = await page.createCDPSession();
+  const type = async (key, code) => {
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key, code, text: key });
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code });
+  };
+  await type('€', 'KeyE');  // no character of code page 437
+  assert.ok(await frameWhileOpen(), 'the box is still open');
+  await type('ä', 'Quote');
+  const before = await run(page);
+  await waitForRun(page, (r) => r.frameEnds.length > before.frameEnds.length + 2);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('Alt+Enter and the button switch fullscreen; the picture fills the screen at 4:3', async () => {
+  const { page, errors } = await openGame(browser, server.url);
+  await waitForRun(page, (r) => r.loop === 'menu');
+  const altEnter = async () => {
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('Enter');
+    await page.keyboard.up('Alt');
+  };
+  const fullscreen = (on) => page.waitForFunction((want) => (document.fullscreenElement !== null) === want,
+                                                  { timeout: 5000 }, on);
+  await altEnter();
+  await fullscreen(true);
+  assert.equal((await run(page)).loop, 'menu', 'Alt+Enter is the machine\'s, not the game\'s');
+  await page.waitForFunction(() => {
+    const c = document.getElementById('screen').getBoundingClientRect();
+    return Math.abs(c.width / c.height - 4 / 3) < 0.01 &&
+           (Math.abs(c.width - innerWidth) < 2 || Math.abs(c.height - innerHeight) < 2);
+  }, { timeout: 5000 });
+  await altEnter();
+  await fullscreen(false);
+  await page.click('#fullscreen');
+  await fullscreen(true);
+  await page.evaluate(() => document.exitFullscreen());
+  await fullscreen(false);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
