@@ -5,16 +5,16 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize } from 'node:path';
+import { dirname, extname, join, normalize } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { inflateSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
-export const webDir = process.env.WELLENFLOH_WEB_DIR;
-export const simPath = process.env.WELLENFLOH_SIM;
-export const gameDir = process.env.WELLENFLOH_GAME_DIR;
-if (!webDir || !simPath || !gameDir) {
-  throw new Error('WELLENFLOH_WEB_DIR, WELLENFLOH_SIM and WELLENFLOH_GAME_DIR must be set (ctest sets them)');
-}
+// ctest names the builds; by hand, those of "make web" and "make build".
+const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const webDir = process.env.WELLENFLOH_WEB_DIR || join(root, 'build', 'web');
+export const gameDir = process.env.WELLENFLOH_GAME_DIR || join(root, 'build', 'game');
+export const simPath = process.env.WELLENFLOH_SIM || join(gameDir, 'wellenfloh-sim');
 
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.data': 'application/octet-stream', '.png': 'image/png' };
@@ -39,10 +39,10 @@ export async function serve({ missing = [] } = {}) {
   return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
 }
 
-export async function launch(args = []) {
+export async function launch(args = [], { headless = true } = {}) {
   return puppeteer.launch({
     executablePath: process.env.WELLENFLOH_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
+    headless,
     args: ['--no-sandbox', '--disable-gpu', '--mute-audio', ...args],
   });
 }

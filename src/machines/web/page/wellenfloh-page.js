@@ -60,12 +60,17 @@ const wfPage = (() => {
   });
 
   // ---- The picture.
+  // The room for the picture in device pixels, measured when it changes.
   let image = null;
-  function room() {
+  let roomSize = { width: 0, height: 0 };
+  function measureRoom() {
     const r = $('room').getBoundingClientRect();
     const ratio = window.devicePixelRatio || 1;
-    return { width: Math.round(r.width * ratio), height: Math.round(r.height * ratio) };
+    roomSize = { width: Math.round(r.width * ratio), height: Math.round(r.height * ratio) };
+    wake();
   }
+  new ResizeObserver(measureRoom).observe($('room'));
+  measureRoom();
   function placeCanvas(x, y, width, height) {
     const ratio = window.devicePixelRatio || 1;
     canvas.width = width;
@@ -84,7 +89,8 @@ const wfPage = (() => {
     }
     context.putImageData(image, x, y);
   }
-  window.addEventListener('resize', wake);
+  // A new device pixel ratio (the page zoomed, another screen) keeps the room's CSS size.
+  window.addEventListener('resize', measureRoom);
 
   // ---- Fullscreen, by the button and by Alt+Enter.
   function toggleFullscreen() {
@@ -205,7 +211,7 @@ const wfPage = (() => {
   }
 
   load();
-  return { machineMs, sleepUntil, room, placeCanvas, drawPixels, takeKey: () => keys.shift(),
+  return { machineMs, sleepUntil, room: () => roomSize, placeCanvas, drawPixels, takeKey: () => keys.shift(),
            takeRestart() { const r = restartWanted; restartWanted = false; return r; },
            programRunning };
 })();
