@@ -46,9 +46,15 @@ const Screen::Page& WebBackend::ShownPage() const {
 }
 
 void WebBackend::ShowIfDue() {
-  if (!showWanted_ || NowMicros() < nextShow_) return;
+  if (!showWanted_) return;
+  if (!canvas_.NeedsDrawing(ShownPage())) {
+    showWanted_ = false;
+    return;
+  }
+  if (NowMicros() < nextShow_) return;
   showWanted_ = false;
-  if (canvas_.Show(ShownPage())) nextShow_ = NowMicros() + kRefreshMicros;
+  canvas_.Show(ShownPage());
+  nextShow_ = NowMicros() + kRefreshMicros;
 }
 
 void WebBackend::SleepUntil(int64_t micros) {

@@ -46,7 +46,8 @@ class WebBackend : public Backend {
   const TextScreen& Text() const { return text_; }
 
  private:
-  // Shows the picture if it changed and a refresh of the page has passed.
+  // Shows the picture if it changed and a refresh of the page has passed
+  // since it was last shown.
   void ShowIfDue();
   // Sleeps until micros, or until the next show if that comes first.
   void SleepUntil(int64_t micros);

@@ -27,22 +27,27 @@ EM_JS(void, wf_draw_pixels, (const uint32_t* pixels, int x, int y, int width, in
 
 }  // namespace
 
-bool WebCanvas::Fit() {
+PixelRect WebCanvas::Place() {
   int room[2];
   wf_room(room);
-  const PixelRect area = Letterbox(std::max(room[0], 1), std::max(room[1], 1));
-  if (area == area_) return false;
-  area_ = area;
-  scaler_.Resize(std::max(area.W, 1), std::max(area.H, 1));
-  wf_place_canvas(area.X, area.Y, scaler_.Width(), scaler_.Height());
-  return true;
+  return Letterbox(std::max(room[0], 1), std::max(room[1], 1));
 }
 
-bool WebCanvas::Show(const Screen::Page& page) {
+bool WebCanvas::NeedsDrawing(const Screen::Page& page) const {
+  return !loaded_ || Place() != area_ || page != shown_;
+}
+
+void WebCanvas::Show(const Screen::Page& page) {
   PixelRect changed{0, 0, kScreenWidth, kScreenHeight};
-  if (!Fit() && loaded_ && !FindChange(page, shown_, changed)) return false;
+  const PixelRect area = Place();
+  if (area != area_) {
+    area_ = area;
+    scaler_.Resize(std::max(area.W, 1), std::max(area.H, 1));
+    wf_place_canvas(area.X, area.Y, scaler_.Width(), scaler_.Height());
+  } else if (loaded_ && !FindChange(page, shown_, changed)) {
+    return;
+  }
   Draw(page, changed);
-  return true;
 }
 
 void WebCanvas::Draw(const Screen::Page& page, const PixelRect& changed) {

@@ -13,13 +13,15 @@ namespace wellenfloh {
 // drawn again, except after the tab changed its size.
 class WebCanvas {
  public:
-  // Draws page if it differs from what the canvas shows or the canvas has a
-  // new size; true if it drew.
-  bool Show(const Screen::Page& page);
+  // Whether page differs from what the canvas shows, or the canvas is to
+  // take a new size.
+  bool NeedsDrawing(const Screen::Page& page) const;
+  // Draws what changed of page, all of it after a new size.
+  void Show(const Screen::Page& page);
 
  private:
-  // Fits the canvas to the room the page gives it; true if its size changed.
-  bool Fit();
+  // The canvas's place in the room the page gives it.
+  static PixelRect Place();
   void Draw(const Screen::Page& page, const PixelRect& changed);
 
   PictureScaler scaler_;

@@ -14,7 +14,7 @@ EM_JS(double, wf_machine_ms, (), { return wfPage.machineMs(); });
 EM_JS(double, wf_local_time_of_day_ms, (), {
   const now = new Date();
   return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 +
-         now.getMilliseconds() + (performance.now() % 1);
+         now.getMilliseconds();
 });
 
 // Unwinds the program (Asyncify) until the page wakes it.
