@@ -65,6 +65,11 @@ test('sound starts with the first key and plays the tune', async () => {
     return s.state === 'running' && s.peak > 0.05;
   }, { timeout: 5000 });
   assert.ok(await page.$eval('#sound-note', (note) => note.hidden));
+  // Two seconds of the tune, every sample in time.
+  await new Promise((resolve) => setTimeout(resolve, 2000));
+  const sound = await page.evaluate(() => window.wellenflohTest.sound());
+  assert.equal(sound.state, 'running');
+  assert.equal(sound.dropouts, 0);
   assert.deepEqual(errors, []);
   await page.close();
 });

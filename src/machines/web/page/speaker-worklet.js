@@ -1,7 +1,7 @@
 // The speaker's samples on the audio thread. The program renders them on the
 // page's thread, so this keeps a few blocks in hand and asks for the next one
 // whenever fewer wait, as a sound card asks its driver; if none has come in
-// time it plays silence rather than stop.
+// time it plays silence rather than stop, and tells the page of the drop-out.
 'use strict';
 
 const kBlock = 512;
@@ -14,8 +14,10 @@ class WellenflohSpeaker extends AudioWorkletProcessor {
     this.at = 0;  // in the first block
     this.held = 0;  // samples held, less those played
     this.asked = 0;  // samples asked for, not yet come
+    this.playing = false;  // since the first block came
     this.port.onmessage = (message) => {
       this.blocks.push(message.data);
+      this.playing = true;
       this.held += message.data.length;
       this.asked -= message.data.length;
     };
@@ -40,6 +42,7 @@ class WellenflohSpeaker extends AudioWorkletProcessor {
         this.at = 0;
       }
     }
+    if (i < out.length && this.playing) this.port.postMessage('dropout');
     out.fill(0, i);
     return true;
   }

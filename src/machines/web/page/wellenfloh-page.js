@@ -137,15 +137,18 @@ const wfPage = (() => {
   }
 
   // ---- Sound: after the first key or click, as browsers allow it.
-  let audio = null;  // { context, node, peak }
+  let audio = null;  // { context, node, peak, dropouts }
   function startSound() {
     if (audio || !window.AudioContext || !window.AudioWorkletNode) return;
     const context = new AudioContext();
-    audio = { context, node: null, peak: 0 };
+    audio = { context, node: null, peak: 0, dropouts: 0 };
     $('sound-note').hidden = true;
     context.audioWorklet.addModule('speaker-worklet.js').then(() => {
       const node = new AudioWorkletNode(context, 'wellenfloh-speaker', { outputChannelCount: [1] });
-      node.port.onmessage = (message) => fillSound(node, message.data);
+      node.port.onmessage = (message) => {
+        if (message.data === 'dropout') ++audio.dropouts;
+        else fillSound(node, message.data);
+      };
       node.connect(context.destination);
       audio.node = node;
       if (document.hidden) context.suspend();
@@ -206,7 +209,7 @@ const wfPage = (() => {
       text: () => window.Module.UTF8ToString(window.Module._wf_text_screen()),
       run: () => JSON.parse(window.Module.UTF8ToString(window.Module._wf_run_state())),
       sound: () => ({ state: audio ? audio.context.state : 'none', rate: audio ? audio.context.sampleRate : 0,
-                      peak: audio ? audio.peak : 0 }),
+                      peak: audio ? audio.peak : 0, dropouts: audio ? audio.dropouts : 0 }),
     };
   }
 
