@@ -3,7 +3,7 @@
 
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build deps bench soak fuzz clean web serve-web
+.PHONY: play test build deps bench bench-web soak fuzz clean web serve-web
 
 deps:
 	@scripts/install-deps
@@ -40,6 +40,11 @@ serve-web: web
 
 bench: build
 	@build/bench/wellenfloh-bench
+
+# The browser build in headless Chromium and in Chromium under Xvfb.
+bench-web: web
+	@node bench/web_bench.mjs
+	@xvfb-run -a -s "-screen 0 1280x1024x24" node bench/web_bench.mjs --headed
 
 # Ten thousand random games under the sanitizers.
 SOAK_GAMES ?= 10000

@@ -7,7 +7,9 @@
 const wfPage = (() => {
   const $ = (id) => document.getElementById(id);
   const canvas = $('screen');
-  const context = canvas.getContext('2d', { alpha: false });
+  // Desynchronized: the picture goes to the screen without waiting on the page's
+  // compositing, which costs the browser a good part less for each change.
+  const context = canvas.getContext('2d', { alpha: false, desynchronized: true });
 
   function showMessage(title, text) {
     $('message-title').textContent = title;
