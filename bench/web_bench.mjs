@@ -13,6 +13,7 @@ const args = process.argv.slice(2);
 const headed = args.includes('--headed');
 const seconds = Number(args[args.indexOf('--seconds') + 1]) || 60;
 const kLoads = 7;
+const kSettleSeconds = 5;
 
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const percentile = (v, p) => [...v].sort((a, b) => a - b)[Math.min(v.length - 1, Math.floor(v.length * p))];
@@ -59,6 +60,9 @@ try {
   // The title for a while, in a tab of its own.
   const { page, errors } = await openGame(browser, server.url);
   await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 5);
+  // The start's one-time work (compiling the WebAssembly's optimised tier,
+  // the closed tabs' clean-up) is over after a few seconds.
+  await new Promise((resolve) => setTimeout(resolve, kSettleSeconds * 1000));
   const pid = browser.process().pid;
   const cpuStart = cpuTicks(pid);
   const wallStart = Date.now();

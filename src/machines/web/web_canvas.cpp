@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace wellenfloh {
 namespace {
@@ -25,6 +26,22 @@ EM_JS(void, wf_draw_pixels, (const uint32_t* pixels, int x, int y, int width, in
                     height);
 });
 
+// Whether two pages are alike, eight pixels at a time: the program asks in
+// every wait, and a byte loop over the page would cost more than the rest of
+// the wait.
+bool SamePage(const Screen::Page& a, const Screen::Page& b) {
+  static_assert(sizeof(Screen::Page) % sizeof(uint64_t) == 0);
+  const auto* x = reinterpret_cast<const unsigned char*>(&a);
+  const auto* y = reinterpret_cast<const unsigned char*>(&b);
+  for (size_t i = 0; i < sizeof(Screen::Page); i += sizeof(uint64_t)) {
+    uint64_t u, v;
+    std::memcpy(&u, x + i, sizeof u);
+    std::memcpy(&v, y + i, sizeof v);
+    if (u != v) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 PixelRect WebCanvas::Place() {
@@ -34,7 +51,7 @@ PixelRect WebCanvas::Place() {
 }
 
 bool WebCanvas::NeedsDrawing(const Screen::Page& page) const {
-  return !loaded_ || Place() != area_ || page != shown_;
+  return !loaded_ || Place() != area_ || !SamePage(page, shown_);
 }
 
 void WebCanvas::Show(const Screen::Page& page) {
