@@ -5,7 +5,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: play test build deps bench soak fuzz clean install uninstall package
+.PHONY: play test build deps bench bench-web soak fuzz clean install uninstall package web serve-web
 
 deps:
 	@scripts/install-deps
@@ -44,8 +44,25 @@ package: deps
 test:
 	@JOBS=$(JOBS) scripts/run-tests
 
+# The browser build: a static folder, build/web/, for any web server.
+# Debian's emscripten finds its JavaScript parser only on this path.
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
+web: deps
+	@$(EMSCRIPTEN_ENV) emcmake cmake --preset web >/dev/null
+	@$(EMSCRIPTEN_ENV) cmake --build --preset web -j $(JOBS)
+
+# Serves build/web/ on this machine only; PORT picks another port.
+PORT ?= 8000
+serve-web: web
+	@scripts/serve-web build/web $(PORT)
+
 bench: build
 	@build/bench/wellenfloh-bench
+
+# The browser build in headless Chromium and in Chromium under Xvfb.
+bench-web: web
+	@node bench/web_bench.mjs
+	@xvfb-run -a -s "-screen 0 1280x1024x24" node bench/web_bench.mjs --headed
 
 # Ten thousand random games under the sanitizers.
 SOAK_GAMES ?= 10000

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "pc/speaker_synth.h"
+
+namespace wellenfloh {
+
+class WebClock;
+
+// The speaker as the page's Web Audio plays it. Browsers allow sound only
+// after the player has pressed a key or clicked, so the speaker is heard from
+// the page's first request for samples on; until then it keeps silent. The
+// page's audio thread asks for blocks of samples ahead of time, as a sound
+// card does, and the program's thread renders them in its waits.
+class WebSpeaker {
+ public:
+  explicit WebSpeaker(const WebClock& clock) : clock_(clock) {}
+
+  void Set(uint16_t hz);
+  // The next count samples at sampleRate; valid until the next call.
+  const float* Fill(int sampleRate, size_t count);
+
+ private:
+  const WebClock& clock_;
+  std::optional<LiveSpeaker> speaker_;
+  std::vector<float> block_;
+  uint16_t hz_ = 0;
+};
+
+}  // namespace wellenfloh

@@ -1,0 +1,100 @@
+// wellenfloh in a browser tab: the unchanged program on the page's machine.
+// When it ends, the page shows the text screen and starts it again on the
+// player's word, on a fresh machine.
+
+#include <emscripten.h>
+
+#include <string>
+
+#include "core/run_observer.h"
+#include "machines/web/web_backend.h"
+#include "pc/machine.h"
+#include "startup/startup.h"
+
+using namespace wellenfloh;
+
+namespace {
+
+// What the page's tests and benchmark read of a run: the paced loop, its
+// last frame, and when the recent frames ended.
+class FrameLog : public RunObserver {
+ public:
+  static constexpr size_t kKept = 512;
+
+  explicit FrameLog(Backend& clock) : clock_(clock) {}
+
+  void FrameEnded(const char* loop, int16_t frame) override {
+    loop_ = loop;
+    frame_ = frame;
+    ends_[count_ % kKept] = clock_.NowMicros();
+    ++count_;
+  }
+
+  std::string Json(bool running) const {
+    std::string json = "{\"running\":" + std::string(running ? "true" : "false") +
+                       ",\"loop\":\"" + loop_ + "\",\"frame\":" + std::to_string(frame_) +
+                       ",\"frameEnds\":[";
+    const size_t first = count_ > kKept ? count_ - kKept : 0;
+    for (size_t n = first; n < count_; ++n) {
+      json += (n > first ? "," : "") + std::to_string(ends_[n % kKept]);
+    }
+    return json + "]}";
+  }
+
+ private:
+  Backend& clock_;
+  const char* loop_ = "";
+  int16_t frame_ = 0;
+  int64_t ends_[kKept] = {};
+  size_t count_ = 0;
+};
+
+WebBackend* current = nullptr;
+FrameLog* frames = nullptr;
+bool running = false;
+
+}  // namespace
+
+// The page's side of the machine: its audio thread's requests and the read-only
+// views its tests take.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const float* wf_fill_sound(int sampleRate, int count) {
+  return current != nullptr ? current->FillSound(sampleRate, static_cast<size_t>(count)) : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* wf_shown_page() {
+  return current != nullptr ? current->ShownPage()[0].data() : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* wf_text_screen() {
+  static std::string text;
+  text = current != nullptr ? current->Text().Text() : "";
+  return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* wf_run_state() {
+  static std::string state;
+  state = frames != nullptr ? frames->Json(running) : "{}";
+  return state.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+  for (;;) {
+    WebBackend backend;
+    Machine machine(backend);
+    machine.Console = [&backend](std::string_view text) { backend.WriteConsole(text); };
+    FrameLog log(backend);
+    ObserverScope observing(log);
+    current = &backend;
+    frames = &log;
+    running = true;
+    RunProgram(machine);
+    running = false;
+    backend.WaitForRestart();
+    frames = nullptr;
+    current = nullptr;
+  }
+}

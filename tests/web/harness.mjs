@@ -1,0 +1,161 @@
+// What the browser tests share: a static server for build/web on a free
+// port of this machine, Debian's Chromium driven by puppeteer-core, the
+// page's read-only test view, and wellenfloh-sim's pictures to compare with.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { dirname, extname, join, normalize } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { inflateSync } from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+
+// ctest names the builds; by hand, those of "make web" and "make build".
+const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const webDir = process.env.WELLENFLOH_WEB_DIR || join(root, 'build', 'web');
+export const gameDir = process.env.WELLENFLOH_GAME_DIR || join(root, 'build', 'game');
+export const simPath = process.env.WELLENFLOH_SIM || join(gameDir, 'wellenfloh-sim');
+
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream', '.png': 'image/png' };
+
+// Serves webDir on 127.0.0.1; the files named in missing answer 404.
+export async function serve({ missing = [] } = {}) {
+  const server = createServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^\/+/, '');
+    const file = join(webDir, path === '' ? 'index.html' : path);
+    let body = null;
+    if (!path.startsWith('..') && !missing.includes(path)) {
+      try { if (statSync(file).isFile()) body = readFileSync(file); } catch { body = null; }
+    }
+    if (body === null) {
+      response.writeHead(404, { 'Content-Type': 'text/plain' });
+      return response.end('not found');
+    }
+    response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
+    response.end(body);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+}
+
+export async function launch(args = [], { headless = true } = {}) {
+  return puppeteer.launch({
+    executablePath: process.env.WELLENFLOH_CHROMIUM || '/usr/bin/chromium',
+    headless,
+    args: ['--no-sandbox', '--disable-gpu', '--mute-audio', ...args],
+  });
+}
+
+// A tab with the game, and every error it reports to its console.
+export async function openGame(browser, url, { search = '?testhook' } = {}) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1024, height: 800 });
+  const errors = [];
+  page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(url + search);
+  return { page, errors };
+}
+
+export const run = (page) => page.evaluate(() => window.wellenflohTest.run());
+
+// Waits until the run's state satisfies test; returns that state.
+export async function waitForRun(page, test, timeoutMs = 20000) {
+  await page.waitForFunction(() => window.wellenflohTest && window.wellenflohTest.ready(), { timeout: timeoutMs });
+  const start = Date.now();
+  for (;;) {
+    const state = await run(page);
+    if (test(state)) return state;
+    if (Date.now() - start > timeoutMs) throw new Error('timed out; run state: ' + JSON.stringify(state).slice(0, 300));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+// The shown 640 x 200 page (palette indices) and the run's state at the same
+// moment.
+export function shownPage(page) {
+  return page.evaluate(() => ({ page: window.wellenflohTest.page(), run: window.wellenflohTest.run() }));
+}
+
+// The EGA palette as wellenfloh-sim writes its pictures.
+const kPalette = [
+  [0x00, 0x00, 0x00], [0x00, 0x00, 0xAA], [0x00, 0xAA, 0x00], [0x00, 0xAA, 0xAA],
+  [0xAA, 0x00, 0x00], [0xAA, 0x00, 0xAA], [0xAA, 0x55, 0x00], [0xAA, 0xAA, 0xAA],
+  [0x55, 0x55, 0x55], [0x55, 0x55, 0xFF], [0x55, 0xFF, 0x55], [0x55, 0xFF, 0xFF],
+  [0xFF, 0x55, 0x55], [0xFF, 0x55, 0xFF], [0xFF, 0xFF, 0x55], [0xFF, 0xFF, 0xFF]];
+
+// An 8-bit RGB PNG as palette indices, row by row.
+function readPng(path) {
+  const png = readFileSync(path);
+  let at = 8, width = 0, height = 0;
+  const data = [];
+  while (at < png.length) {
+    const length = png.readUInt32BE(at);
+    const type = png.toString('latin1', at + 4, at + 8);
+    const body = png.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[9] !== 2 || body[12] !== 0) throw new Error('not an 8-bit RGB PNG');
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data));
+  const stride = width * 3;
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    for (let x = 0; x < stride; ++x) {
+      const v = raw[y * (stride + 1) + 1 + x];
+      const a = x >= 3 ? rows[y * stride + x - 3] : 0;
+      const b = y > 0 ? rows[(y - 1) * stride + x] : 0;
+      const c = x >= 3 && y > 0 ? rows[(y - 1) * stride + x - 3] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const predicted = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      rows[y * stride + x] = (v + predicted) & 0xFF;
+    }
+  }
+  const indices = new Array(width * height);
+  for (let i = 0; i < width * height; ++i) {
+    const rgb = [rows[i * 3], rows[i * 3 + 1], rows[i * 3 + 2]];
+    indices[i] = kPalette.findIndex((c) => c[0] === rgb[0] && c[1] === rgb[1] && c[2] === rgb[2]);
+  }
+  return indices;
+}
+
+function runSim(args) {
+  try {
+    execFileSync(simPath, args, { cwd: gameDir, stdio: 'ignore' });
+  } catch (error) {
+    if (error.status !== 124) throw error;  // 124: stopped at --until, as asked
+  }
+}
+
+// wellenfloh-sim's run for the key script keys: the picture of frame number
+// frame of loop, as the page shows it while that frame waits for its end.
+export function simFramePicture(keys, loop, frame) {
+  const dir = mkdtempSync(join(tmpdir(), 'wellenfloh-web-'));
+  const keyArgs = keys ? ['--keys', keys] : [];
+  try {
+    const trace = join(dir, 'trace.jsonl');
+    runSim([...keyArgs, '--trace', trace, '--until', '60000']);
+    const line = readFileSync(trace, 'utf8').split('\n').filter(Boolean).map((l) => JSON.parse(l))
+      .find((l) => l.loop === loop && l.frame === frame);
+    if (!line) throw new Error(`the sim has no frame ${frame} of ${loop}`);
+    const shot = join(dir, 'shot.png');
+    runSim([...keyArgs, '--shot', `${Math.floor(line.t) - 1}:${shot}`, '--until', String(Math.ceil(line.t))]);
+    return readPng(shot);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// How many pixels of rows top to bottom differ between two pages.
+export function differingPixels(a, b, top = 0, bottom = 199) {
+  let count = 0;
+  for (let i = top * 640; i < (bottom + 1) * 640; ++i) if (a[i] !== b[i]) ++count;
+  return count;
+}
