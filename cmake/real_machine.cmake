@@ -9,10 +9,15 @@ add_library(wellenfloh-sdl STATIC
   ${CMAKE_SOURCE_DIR}/src/machines/sdl/sdl_speaker.cpp
   ${CMAKE_SOURCE_DIR}/src/machines/sdl/sdl_window.cpp
 )
-target_link_libraries(wellenfloh-sdl PUBLIC wellenfloh-machine-keys SDL2::SDL2)
+target_link_libraries(wellenfloh-sdl PUBLIC wellenfloh-machine-keys wellenfloh-machine-files SDL2::SDL2)
+
+# The window machine's command line.
+add_library(wellenfloh-options STATIC ${CMAKE_SOURCE_DIR}/src/programs/wellenfloh_options.cpp)
+target_link_libraries(wellenfloh-options PUBLIC wellenfloh-machine-files)
 
 add_executable(wellenfloh ${CMAKE_SOURCE_DIR}/src/programs/wellenfloh_main.cpp)
-target_link_libraries(wellenfloh PRIVATE wellenfloh-trace wellenfloh-sdl)
+target_link_libraries(wellenfloh PRIVATE wellenfloh-trace wellenfloh-sdl wellenfloh-options)
+target_compile_definitions(wellenfloh PRIVATE WELLENFLOH_VERSION="${PROJECT_VERSION}")
 set_target_properties(wellenfloh PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WELLENFLOH_GAME_DIR})
 
 # The real game in a real X server, played with real key events.

@@ -1,18 +1,52 @@
-// wellenfloh: the game on the real machine. Like the original it reads no
-// command line; WELLENFLOH_TRACE=FILE writes the frame trace of the sim, in
-// real time.
+// wellenfloh: the game on the real machine. The game itself reads no command
+// line; the options are the window machine's (see --help).
+// WELLENFLOH_TRACE=FILE writes the frame trace of the sim, in real time.
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "machines/sdl/sdl_backend.h"
+#include "machines/sdl/sdl_settings.h"
 #include "pc/machine.h"
 #include "programs/frame_trace.h"
+#include "programs/wellenfloh_options.h"
 
 using namespace wellenfloh;
 
-int main() {
-  SdlBackend backend;
+namespace {
+
+constexpr char kProgram[] = "wellenfloh";
+constexpr int kBadCommandLine = 2;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  WellenflohOptions options;
+  std::string error;
+  if (!ParseWellenflohOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+    return kBadCommandLine;
+  }
+  if (options.Help) {
+    std::fputs(kWellenflohHelp, stdout);
+    return 0;
+  }
+  if (options.Version) {
+    std::printf("%s %s\n", kProgram, WELLENFLOH_VERSION);
+    return 0;
+  }
+
+  const std::string settingsPath = SettingsPath();
+  const SdlSettings remembered = LoadSettings(settingsPath);
+  const SdlSettings start = WithOptions(remembered, options);
+  SdlBackend backend(start);
   Machine machine(backend);
   const char* trace = std::getenv("WELLENFLOH_TRACE");
-  return RunTraced(machine, trace != nullptr ? trace : "", "wellenfloh").value_or(2);
+  const int code = RunTraced(machine, trace != nullptr ? trace : "", kProgram).value_or(kBadCommandLine);
+
+  const SdlSettings kept = RememberedSettings(remembered, start, backend.Settings());
+  if (kept != remembered) SaveSettings(settingsPath, kept);
+  return code;
 }

@@ -9,10 +9,17 @@
 #   2. SIGTERM during the title menu ends the program at once with code 0.
 #   3. Without a display the program ends with the graphics library's line
 #      and exit code 1.
+#   4. Settings: --window opens the window at that size for one run;
+#      Alt+Enter is remembered; a damaged settings file gives one line on
+#      stderr and the game plays.
 set -eu
 
 GAME=$1
 WORK=$(mktemp -d)
+# The machine's settings of these runs stay in the test's own folder.
+XDG_CONFIG_HOME=$WORK/config
+export XDG_CONFIG_HOME
+SETTINGS=$XDG_CONFIG_HOME/wellenfloh/settings
 XVFB_PID=""
 GAME_PID=""
 BANNER="KNOPFWERKE Software & CO."
@@ -48,7 +55,7 @@ start_x_server() {
 }
 
 start_game() {
-  SDL_AUDIODRIVER=dummy "$GAME" >"$WORK/out" 2>"$WORK/err" &
+  SDL_AUDIODRIVER=dummy "$GAME" "$@" >"$WORK/out" 2>"$WORK/err" &
   GAME_PID=$!
   WINDOW=$(timeout 20 xdotool search --sync --name '^WELLENFLOH$' | head -n 1) ||
     fail "no window titled WELLENFLOH"
@@ -128,4 +135,40 @@ grep -qF "BGI Error: Graphics not initialized (use InitGraph)" "$WORK/out" ||
   fail "without a display the graphics line is missing"
 expect_banner
 
-echo "real_machine_e2e: 3 passed, 0 failed"
+choose_ende() {
+  xdotool windowfocus --sync "$WINDOW"
+  xdotool key --delay 100 Right Right Return
+  wait_for_end 10
+  [ "$CODE" -eq 0 ] || fail "\"Ende\" gave exit code $CODE"
+}
+
+window_size() {
+  xdotool getwindowgeometry "$WINDOW" | sed -n 's/.*Geometry: //p'
+}
+
+# 4. Settings.
+start_game --window 800x600
+wait_for_title
+[ "$(window_size)" = 800x600 ] || fail "--window 800x600 opened a window of $(window_size)"
+xdotool windowfocus --sync "$WINDOW"
+xdotool key alt+Return
+sleep 0.5
+choose_ende
+grep -qx 'fullscreen = yes' "$SETTINGS" || fail "fullscreen was not remembered: $(cat "$SETTINGS")"
+grep -qx 'window = auto' "$SETTINGS" || fail "--window was remembered: $(cat "$SETTINGS")"
+# Xvfb has no window manager to make the window as large as the screen, so
+# the fullscreen picture is not looked at here: the run starts and ends, and
+# leaves the remembered settings as they were.
+cp "$SETTINGS" "$WORK/settings.before"
+start_game
+sleep 3
+choose_ende
+cmp -s "$SETTINGS" "$WORK/settings.before" || fail "a run without changes changed the settings"
+printf 'volume = 80\nwindow = enormous\n' >"$SETTINGS"
+start_game
+wait_for_title
+choose_ende
+[ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -q "ignoring $SETTINGS" "$WORK/err" ||
+  fail "a damaged settings file did not give one line on stderr"
+
+echo "real_machine_e2e: 4 passed, 0 failed"

@@ -51,7 +51,7 @@ class SdlBackend : public Backend {
 
   SdlSettings settings_;
   SdlClock clock_;
-  SdlWindow window_{clock_};
+  SdlWindow window_{clock_, settings_};
   SdlSpeaker speaker_{clock_};
   PcKeyboard keys_;
 };

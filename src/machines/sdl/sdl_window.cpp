@@ -12,7 +12,6 @@ namespace wellenfloh {
 namespace {
 
 constexpr int kFirstWindowWidth = 1280, kFirstWindowHeight = 960;
-constexpr int kSmallestWindowWidth = 320, kSmallestWindowHeight = 240;
 constexpr int kTitleBarAllowance = 64;  // of the desktop's height, for the frame around the window
 constexpr int kDefaultRefreshHz = 60;
 
@@ -47,7 +46,8 @@ bool RendersOnCpu(SDL_Renderer* renderer) {
 
 }  // namespace
 
-SdlWindow::SdlWindow(const SdlClock& clock) : clock_(clock) {}
+SdlWindow::SdlWindow(const SdlClock& clock, SdlSettings& settings)
+    : clock_(clock), settings_(settings) {}
 
 SdlWindow::~SdlWindow() { Close(); }
 
@@ -67,11 +67,18 @@ bool SdlWindow::Open() {
 }
 
 bool SdlWindow::OpenWindow() {
-  int width = kFirstWindowWidth, height = kFirstWindowHeight;
+  const bool remembered = settings_.WindowWidth > 0 && settings_.WindowHeight > 0;
+  int width = remembered ? settings_.WindowWidth : kFirstWindowWidth;
+  int height = remembered ? settings_.WindowHeight : kFirstWindowHeight;
   SDL_Rect desktop;
   if (SDL_GetDisplayUsableBounds(0, &desktop) == 0) {
-    const PixelRect fit = Letterbox(desktop.w, desktop.h - kTitleBarAllowance);
-    if (fit.W < width) {
+    // A remembered size keeps its shape; the first window is 4:3.
+    if (remembered) {
+      width = std::clamp(width, kSmallestWindowWidth, std::max(desktop.w, kSmallestWindowWidth));
+      height = std::clamp(height, kSmallestWindowHeight,
+                          std::max(desktop.h - kTitleBarAllowance, kSmallestWindowHeight));
+    } else if (const PixelRect fit = Letterbox(desktop.w, desktop.h - kTitleBarAllowance);
+               fit.W < width) {
       width = std::max(fit.W, kSmallestWindowWidth);
       height = std::max(fit.H, kSmallestWindowHeight);
     }
@@ -80,6 +87,7 @@ bool SdlWindow::OpenWindow() {
                              height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) return false;
   SDL_SetWindowMinimumSize(window_, kSmallestWindowWidth, kSmallestWindowHeight);
+  SDL_GetWindowSize(window_, &openedWidth_, &openedHeight_);
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ != nullptr && RendersOnCpu(renderer_)) {
     SDL_DestroyRenderer(renderer_);
@@ -100,6 +108,10 @@ bool SdlWindow::OpenWindow() {
   SDL_RenderClear(renderer_);
   SDL_RenderPresent(renderer_);
   SDL_StartTextInput();
+  // Made fullscreen as Alt+Enter does it, once the window is there: a
+  // window created fullscreen keeps its own size where no window manager
+  // looks after it, and SDL would draw for the whole screen into it.
+  SetFullscreen(settings_.Fullscreen);
   return true;
 }
 
@@ -134,6 +146,7 @@ void SdlWindow::DestroyWindow() {
 
 void SdlWindow::Close() {
   if (window_ == nullptr) return;
+  RememberWindowSize();
   SDL_StopTextInput();
   DestroyWindow();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -199,9 +212,14 @@ void SdlWindow::DrawChange(const Screen::Page& page, const PixelRect& changed) {
 }
 
 void SdlWindow::ToggleFullscreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+  SetFullscreen((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0);
+}
+
+void SdlWindow::SetFullscreen(bool full) {
+  if (full) RememberWindowSize();
+  SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
+  settings_.Fullscreen = full;
   redrawWanted_ = showWanted_ = true;
 }
 
@@ -214,6 +232,18 @@ void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& event) {
       redrawWanted_ = showWanted_ = true;
       break;
   }
+}
+
+// The size the player gave the window, taken while it is a window: a
+// window's size events come too late to tell what it was when fullscreen
+// came or went.
+void SdlWindow::RememberWindowSize() {
+  if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0) return;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (width == openedWidth_ && height == openedHeight_) return;
+  settings_.WindowWidth = width;
+  settings_.WindowHeight = height;
 }
 
 void SdlWindow::DeviceReset() {

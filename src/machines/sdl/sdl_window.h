@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "machines/picture_scaler.h"
+#include "machines/sdl/sdl_settings.h"
 #include "pc/screen.h"
 
 struct SDL_Renderer;
@@ -15,12 +16,14 @@ namespace wellenfloh {
 class SdlClock;
 
 // The graphics screen as a window: the visual page at 4:3, as large as the
-// window allows, on black. The picture is shown only in the waits, and only
+// window allows, on black. It opens at the size and in the mode of the
+// settings, and keeps them up to date as the player resizes it or turns
+// fullscreen on and off. The picture is shown only in the waits, and only
 // while there is time for it, so that drawing it never stands between two
 // changes of the speaker.
 class SdlWindow {
  public:
-  explicit SdlWindow(const SdlClock& clock);
+  SdlWindow(const SdlClock& clock, SdlSettings& settings);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
@@ -53,8 +56,12 @@ class SdlWindow {
   // drew.
   bool Show();
   void DrawChange(const Screen::Page& page, const PixelRect& changed);
+  void SetFullscreen(bool full);
+  void RememberWindowSize();
 
   const SdlClock& clock_;
+  SdlSettings& settings_;
+  int openedWidth_ = 0, openedHeight_ = 0;  // the window's size when it opened
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* picture_ = nullptr;  // the visual page at the window's size
