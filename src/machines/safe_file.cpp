@@ -63,8 +63,10 @@ bool WriteFileSafely(const std::string& path, Existing existing,
     problem = errno;
   }
   if (!ok) {
-    error = std::strerror(problem != 0 ? problem : EIO);
+    problem = problem != 0 ? problem : EIO;
+    error = std::strerror(problem);
     ::unlink(temporary.c_str());
+    errno = problem;
   }
   return ok;
 }

@@ -10,7 +10,7 @@
 #include "pc/machine.h"
 #include "pc/speaker_synth.h"
 #include "programs/frame_trace.h"
-#include "programs/png_file.h"
+#include "machines/png_file.h"
 #include "programs/sim_options.h"
 
 using namespace wellenfloh;

@@ -17,6 +17,7 @@ window machine's, for this run:
 The machine's keys, which the game never sees:
 
   Alt+Enter        fullscreen on and off
+  Ctrl+S           a screenshot into the pictures folder
 
 Settings changed while playing are remembered in
 $XDG_CONFIG_HOME/wellenfloh/settings (else ~/.config/wellenfloh/settings).

@@ -12,6 +12,8 @@
 #   4. Settings: --window opens the window at that size for one run;
 #      Alt+Enter is remembered; a damaged settings file gives one line on
 #      stderr and the game plays.
+#   5. Ctrl+S writes the picture as shown into the pictures folder; without
+#      that folder it gives one line on stderr, and the game plays on.
 set -eu
 
 GAME=$1
@@ -170,5 +172,27 @@ wait_for_title
 choose_ende
 [ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -q "ignoring $SETTINGS" "$WORK/err" ||
   fail "a damaged settings file did not give one line on stderr"
+rm "$SETTINGS"
 
-echo "real_machine_e2e: 4 passed, 0 failed"
+# 5. Screenshots.
+mkdir "$WORK/pictures"
+XDG_PICTURES_DIR=$WORK/pictures start_game --window 800x600
+wait_for_title
+xdotool windowfocus --sync "$WINDOW"
+xdotool key ctrl+s
+sleep 1
+choose_ende
+set -- "$WORK"/pictures/wellenfloh-*.png
+[ -f "$1" ] || fail "Ctrl+S wrote no screenshot"
+[ "$("$CONVERT" "$1" -format '%w %h' info:)" = "800 600" ] || fail "the screenshot is not the window's picture"
+[ "$(ega_pixel 160 145 "$1")" = 00AAAA ] || fail "the screenshot does not show the title"
+XDG_PICTURES_DIR=$WORK/no-such-folder start_game
+wait_for_title
+xdotool windowfocus --sync "$WINDOW"
+xdotool key ctrl+s
+sleep 1
+choose_ende
+[ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -q "no screenshot in $WORK/no-such-folder" "$WORK/err" ||
+  fail "a missing pictures folder did not give one line on stderr"
+
+echo "real_machine_e2e: 5 passed, 0 failed"

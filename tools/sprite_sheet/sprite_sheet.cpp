@@ -16,7 +16,7 @@
 #include "pc/font.h"
 #include "pc/graphics.h"
 #include "pc/machine.h"
-#include "programs/png_file.h"
+#include "machines/png_file.h"
 #include "startup/startup.h"
 
 using namespace wellenfloh;

@@ -45,6 +45,8 @@ bool SdlBackend::HandleEvent(const SDL_Event& event, const KeystrokeSink& keys) 
       const SDL_Keysym& key = event.key.keysym;
       if (IsEnterKey(key.scancode) && (key.mod & KMOD_ALT) != 0) {
         if (event.key.repeat == 0) window_.ToggleFullscreen();
+      } else if (key.sym == SDLK_s && (key.mod & KMOD_CTRL) != 0) {
+        if (event.key.repeat == 0) window_.TakeScreenshot();
       } else {
         keys_.KeyDown(PcKeyOf(key.scancode), keys);
       }

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "machines/screenshot.h"
 #include "machines/sdl/sdl_clock.h"
+#include "machines/text_screen.h"
+#include "machines/user_dirs.h"
 
 namespace wellenfloh {
 namespace {
@@ -14,6 +17,10 @@ namespace {
 constexpr int kFirstWindowWidth = 1280, kFirstWindowHeight = 960;
 constexpr int kTitleBarAllowance = 64;  // of the desktop's height, for the frame around the window
 constexpr int kDefaultRefreshHz = 60;
+constexpr int64_t kNoteMicros = 2500000;
+// A note's characters are 8 pixels tall for every so many rows of the window.
+constexpr int kWindowRowsPerNoteScale = 400;
+constexpr int kNoteMargin = 8;
 
 // Time a wait must have left to show the picture in it: twice what showing
 // has taken of late, within these bounds. Even where showing is slow, a
@@ -131,7 +138,8 @@ bool SdlWindow::CreateTextures() {
 
 void SdlWindow::DestroyTextures() {
   if (picture_ != nullptr) SDL_DestroyTexture(picture_);
-  picture_ = nullptr;
+  if (note_ != nullptr) SDL_DestroyTexture(note_);
+  picture_ = note_ = nullptr;
 }
 
 void SdlWindow::DestroyWindow() {
@@ -145,6 +153,7 @@ void SdlWindow::DestroyWindow() {
 }
 
 void SdlWindow::Close() {
+  if (screenshot_.valid()) screenshot_.wait();
   if (window_ == nullptr) return;
   RememberWindowSize();
   SDL_StopTextInput();
@@ -162,6 +171,14 @@ bool SdlWindow::ShowPending() const {
 }
 
 void SdlWindow::ShowIfDue() {
+  if (screenshot_.valid() &&
+      screenshot_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    ShowNote(screenshot_.get());
+  }
+  if (!noteText_.empty() && clock_.NowMicros() >= noteUntil_) {
+    noteText_.clear();
+    redrawWanted_ = showWanted_ = true;
+  }
   if (!ShowPending() || clock_.NowMicros() < nextShow_) return;
   showWanted_ = false;
   const int64_t start = clock_.NowMicros();
@@ -194,6 +211,7 @@ bool SdlWindow::Show() {
   }
   const SDL_Rect target = ToSdl(area);
   SDL_RenderCopy(renderer_, picture_, nullptr, &target);
+  if (!noteText_.empty()) DrawNote(height);
   SDL_RenderPresent(renderer_);
   nextShow_ = clock_.NowMicros() + refreshMicros_;
   return true;
@@ -232,6 +250,55 @@ void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& event) {
       redrawWanted_ = showWanted_ = true;
       break;
   }
+}
+
+void SdlWindow::ShowNote(const std::string& text) {
+  noteText_ = text;
+  noteUntil_ = clock_.NowMicros() + kNoteMicros;
+  if (note_ != nullptr) SDL_DestroyTexture(note_);
+  note_ = nullptr;
+  redrawWanted_ = showWanted_ = true;
+}
+
+void SdlWindow::DrawNote(int height) {
+  const int scale = std::max(1, height / kWindowRowsPerNoteScale);
+  if (note_ == nullptr || scale != noteScale_) {
+    if (note_ != nullptr) SDL_DestroyTexture(note_);
+    const NotePicture note = wellenfloh::DrawNote(noteText_, scale);
+    note_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
+                              note.Width, note.Height);
+    if (note_ == nullptr) return;
+    SDL_UpdateTexture(note_, nullptr, note.Xrgb.data(), note.Width * 4);
+    noteScale_ = scale;
+  }
+  int w = 0, h = 0;
+  SDL_QueryTexture(note_, nullptr, nullptr, &w, &h);
+  const SDL_Rect at{kNoteMargin, height - h - kNoteMargin, w, h};
+  SDL_RenderCopy(renderer_, note_, nullptr, &at);
+}
+
+void SdlWindow::TakeScreenshot() {
+  if (screen_ == nullptr || renderer_ == nullptr || screenshot_.valid()) return;
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  const PixelRect area = Letterbox(width, height);
+  PictureScaler scaler;
+  scaler.Resize(std::max(area.W, 1), std::max(area.H, 1));
+  const std::time_t now = std::time(nullptr);
+  std::tm when{};
+  localtime_r(&now, &when);
+  screenshot_ = std::async(std::launch::async, [page = screen_->Visible(), scaler, when] {
+    const std::string folder = PicturesDir();
+    std::string error;
+    const std::optional<std::string> path = SaveScreenshot(
+        folder, when, scaler.Width(), scaler.Height(), ScaledPictureRgb(page, scaler), error);
+    if (!path) {
+      std::fprintf(stderr, "wellenfloh: no screenshot in %s: %s\n", folder.c_str(), error.c_str());
+      return "No screenshot: " + error;
+    }
+    std::fprintf(stderr, "wellenfloh: screenshot %s\n", path->c_str());
+    return "Screenshot " + path->substr(path->rfind('/') + 1);
+  });
 }
 
 // The size the player gave the window, taken while it is a window: a

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
+#include <string>
 
 #include "machines/picture_scaler.h"
 #include "machines/sdl/sdl_settings.h"
@@ -43,6 +45,13 @@ class SdlWindow {
   void ShowIfDue();
 
   void ToggleFullscreen();
+  // Writes what the window shows of the page, at its size, into the
+  // pictures folder; a note in the window says how that went. The file is
+  // written beside the game, which plays on meanwhile.
+  void TakeScreenshot();
+  // A line shown briefly in the window's corner, over the picture but never
+  // on the page.
+  void ShowNote(const std::string& text);
   void HandleWindowEvent(const SDL_WindowEvent& event);
   // The renderer lost its textures with its device.
   void DeviceReset();
@@ -57,6 +66,7 @@ class SdlWindow {
   bool Show();
   void DrawChange(const Screen::Page& page, const PixelRect& changed);
   void SetFullscreen(bool full);
+  void DrawNote(int height);
   void RememberWindowSize();
 
   const SdlClock& clock_;
@@ -65,6 +75,11 @@ class SdlWindow {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* picture_ = nullptr;  // the visual page at the window's size
+  SDL_Texture* note_ = nullptr;     // noteText_, drawn for this window's size
+  std::string noteText_;
+  int noteScale_ = 0;
+  int64_t noteUntil_ = 0;
+  std::future<std::string> screenshot_;  // the note to show when it is written
   PictureScaler scaler_;
   int64_t refreshMicros_ = 16667;
   int64_t nextShow_ = 0;

@@ -1,15 +1,11 @@
-#include "programs/png_file.h"
+#include "machines/png_file.h"
 
 #include <png.h>
 
-#include <cstdio>
-
 namespace wellenfloh {
 
-bool WritePngRgb(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
+bool WritePngRgb(std::FILE* file, int width, int height, const std::vector<uint8_t>& rgb) {
   if (rgb.size() != static_cast<size_t>(width) * height * 3) return false;
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   bool ok = false;
@@ -23,10 +19,17 @@ bool WritePngRgb(const std::string& path, int width, int height, const std::vect
     ok = true;
   }
   png_destroy_write_struct(&png, info ? &info : nullptr);
+  return ok;
+}
+
+bool WritePngRgb(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool ok = WritePngRgb(file, width, height, rgb);
   return std::fclose(file) == 0 && ok;
 }
 
-bool WritePng(const std::string& path, const Screen::Page& page) {
+std::vector<uint8_t> PageRgb(const Screen::Page& page) {
   std::vector<uint8_t> rgb;
   rgb.reserve(kScreenWidth * kScreenHeight * 3);
   for (const auto& line : page) {
@@ -35,7 +38,11 @@ bool WritePng(const std::string& path, const Screen::Page& page) {
       rgb.insert(rgb.end(), {c.R, c.G, c.B});
     }
   }
-  return WritePngRgb(path, kScreenWidth, kScreenHeight, rgb);
+  return rgb;
+}
+
+bool WritePng(const std::string& path, const Screen::Page& page) {
+  return WritePngRgb(path, kScreenWidth, kScreenHeight, PageRgb(page));
 }
 
 }  // namespace wellenfloh

@@ -1,0 +1,86 @@
+#include "machines/text_screen.h"
+
+#include "pc/colors.h"
+#include "pc/cp437.h"
+#include "pc/font.h"
+
+namespace wellenfloh {
+namespace {
+
+constexpr int kCell = 8;
+// The text mode cursor: the two lowest lines of a cell.
+constexpr int kCursorTop = 6;
+
+// Code page 437 codes of the text; what it has no form of shows as "?".
+std::vector<uint8_t> Codes(std::string_view utf8) {
+  std::vector<uint8_t> codes;
+  for (size_t i = 0; i < utf8.size();) {
+    const char32_t c = NextUtf8(utf8, i);
+    const uint8_t code = Cp437FromUnicode(c);
+    codes.push_back(code != 0 || c == 0 ? code : '?');
+  }
+  return codes;
+}
+
+void DrawCell(Screen::Page& page, int column, int row, uint8_t code) {
+  for (int y = 0; y < kCell; ++y) {
+    for (int x = 0; x < kCell; ++x) {
+      if ((kFont8x8[code][y] & (0x80 >> x)) != 0) page[row * kCell + y][column * kCell + x] = LightGray;
+    }
+  }
+}
+
+}  // namespace
+
+Screen::Page TextScreen(std::string_view utf8) {
+  // The characters on the screen, row by row; the last row is the cursor's.
+  std::vector<std::vector<uint8_t>> lines(1);
+  for (uint8_t code : Codes(utf8)) {
+    if (code == '\n') {
+      lines.emplace_back();
+    } else if (code == '\r') {
+      lines.back().clear();
+    } else {
+      if (lines.back().size() == kTextColumns) lines.emplace_back();
+      lines.back().push_back(code);
+    }
+  }
+  const size_t first = lines.size() > kTextRows ? lines.size() - kTextRows : 0;
+  Screen::Page page{};
+  for (size_t row = first; row < lines.size(); ++row) {
+    for (size_t column = 0; column < lines[row].size(); ++column) {
+      DrawCell(page, static_cast<int>(column), static_cast<int>(row - first), lines[row][column]);
+    }
+  }
+  const int cursorRow = static_cast<int>(lines.size() - 1 - first);
+  const int cursorColumn = std::min<int>(static_cast<int>(lines.back().size()), kTextColumns - 1);
+  for (int y = kCursorTop; y < kCell; ++y) {
+    for (int x = 0; x < kCell; ++x) page[cursorRow * kCell + y][cursorColumn * kCell + x] = LightGray;
+  }
+  return page;
+}
+
+NotePicture DrawNote(std::string_view utf8, int scale) {
+  const std::vector<uint8_t> codes = Codes(utf8);
+  const int cell = kCell * scale;
+  NotePicture note;
+  note.Width = (static_cast<int>(codes.size()) + 2) * cell;
+  note.Height = 3 * cell;
+  const auto xrgb = [](EgaColor color) {
+    const Rgb& c = kEgaPalette[color];
+    return uint32_t{c.R} << 16 | uint32_t{c.G} << 8 | c.B;
+  };
+  note.Xrgb.assign(static_cast<size_t>(note.Width) * note.Height, xrgb(DarkGray));
+  for (size_t i = 0; i < codes.size(); ++i) {
+    for (int y = 0; y < cell; ++y) {
+      for (int x = 0; x < cell; ++x) {
+        if ((kFont8x8[codes[i]][y / scale] & (0x80 >> (x / scale))) == 0) continue;
+        const size_t at = static_cast<size_t>(cell + y) * note.Width + (i + 1) * cell + x;
+        note.Xrgb[at] = xrgb(White);
+      }
+    }
+  }
+  return note;
+}
+
+}  // namespace wellenfloh

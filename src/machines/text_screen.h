@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "pc/screen.h"
+
+namespace wellenfloh {
+
+// The PC's text screen as our 8 x 8 font draws it: 80 x 25 characters fill
+// 640 x 200 pixels, the graphics page's size, so a machine shows it as it
+// shows the page.
+constexpr int kTextColumns = 80, kTextRows = 25;
+
+// The text screen after the console text (UTF-8) was written to an empty
+// one: light grey on black, lines past the last row scrolled off the top,
+// long lines wrapped, and the cursor under where the next character goes.
+Screen::Page TextScreen(std::string_view utf8);
+
+// A line of text for a machine's brief notes in its window: white, the font
+// magnified scale times, on a dark grey box with a margin of one character
+// cell around it. 32-bit XRGB pixels, row after row.
+struct NotePicture {
+  int Width = 0, Height = 0;
+  std::vector<uint32_t> Xrgb;
+};
+NotePicture DrawNote(std::string_view utf8, int scale);
+
+}  // namespace wellenfloh
