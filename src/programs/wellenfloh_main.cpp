@@ -1,9 +1,12 @@
 // wellenfloh: the game on the real machine. The game itself reads no command
 // line; the options are the window machine's (see --help).
 // WELLENFLOH_TRACE=FILE writes the frame trace of the sim, in real time.
+// When the program ends, the window shows the text screen it left, and
+// Enter there runs it again.
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,9 +45,20 @@ int main(int argc, char** argv) {
   const SdlSettings remembered = LoadSettings(settingsPath);
   const SdlSettings start = WithOptions(remembered, options);
   SdlBackend backend(start);
-  Machine machine(backend);
   const char* trace = std::getenv("WELLENFLOH_TRACE");
-  const int code = RunTraced(machine, trace != nullptr ? trace : "", kProgram).value_or(kBadCommandLine);
+  int code = 0;
+  for (;;) {
+    // Each run on a fresh PC, as if the program were started again.
+    Machine machine(backend);
+    std::string console;
+    machine.Console = [&console, toStdout = machine.Console](std::string_view text) {
+      toStdout(text);
+      console += text;
+    };
+    const std::optional<int> ended = RunTraced(machine, trace != nullptr ? trace : "", kProgram);
+    code = ended.value_or(kBadCommandLine);
+    if (!ended || backend.ShowEndScreen(console) != SdlBackend::EndChoice::NewRun) break;
+  }
 
   const SdlSettings kept = RememberedSettings(remembered, start, backend.Settings());
   if (kept != remembered) SaveSettings(settingsPath, kept);

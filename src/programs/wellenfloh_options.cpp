@@ -18,6 +18,7 @@ The machine's keys, which the game never sees:
 
   Alt+Enter        fullscreen on and off
   Ctrl+S           a screenshot into the pictures folder
+  on the closing text screen: Enter plays again, any other key ends
 
 Settings changed while playing are remembered in
 $XDG_CONFIG_HOME/wellenfloh/settings (else ~/.config/wellenfloh/settings).

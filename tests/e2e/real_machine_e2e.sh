@@ -14,6 +14,8 @@
 #      stderr and the game plays.
 #   5. Ctrl+S writes the picture as shown into the pictures folder; without
 #      that folder it gives one line on stderr, and the game plays on.
+#   6. The end: the window shows the text screen with the banner; Enter
+#      there plays again, and without an answer the program ends by itself.
 set -eu
 
 GAME=$1
@@ -137,9 +139,12 @@ grep -qF "BGI Error: Graphics not initialized (use InitGraph)" "$WORK/out" ||
   fail "without a display the graphics line is missing"
 expect_banner
 
+# "Ende", and Esc on the text screen that follows.
 choose_ende() {
   xdotool windowfocus --sync "$WINDOW"
   xdotool key --delay 100 Right Right Return
+  sleep 1
+  xdotool key Escape
   wait_for_end 10
   [ "$CODE" -eq 0 ] || fail "\"Ende\" gave exit code $CODE"
 }
@@ -195,4 +200,27 @@ choose_ende
 [ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -q "no screenshot in $WORK/no-such-folder" "$WORK/err" ||
   fail "a missing pictures folder did not give one line on stderr"
 
-echo "real_machine_e2e: 5 passed, 0 failed"
+# 6. The text screen at the end.
+text_pixel() {  # the colour at text column $1, row $2, pixel row $3 of the cell
+  ega_pixel $(($1 * 8 + $4)) $(($2 * 8 + $3)) "$WORK/end.png"
+}
+start_game
+wait_for_title
+xdotool windowfocus --sync "$WINDOW"
+xdotool key --delay 100 Right Right Return
+sleep 1.5
+import -window "$WINDOW" "$WORK/end.png"
+# Row 1 holds "KNOPFWERKE": the K's upright is lit in each of its rows, the
+# cell beside the banner's last character is dark.
+[ "$(text_pixel 0 1 3 1)" = AAAAAA ] && [ "$(text_pixel 40 1 3 1)" = 000000 ] ||
+  fail "the end did not show the text screen"
+xdotool key Return
+wait_for_title
+xdotool key --delay 100 Right Right Return
+start=$(date +%s)
+wait_for_end 10
+[ "$CODE" -eq 0 ] || fail "the second run gave exit code $CODE"
+[ $(($(date +%s) - start)) -ge 5 ] || fail "the text screen did not wait for an answer"
+[ "$(grep -cF "$BANNER" "$WORK/out")" -eq 2 ] || fail "Enter on the text screen did not run the program again"
+
+echo "real_machine_e2e: 6 passed, 0 failed"

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "machines/sdl/sdl_clock.h"
 #include "machines/sdl/sdl_keys.h"
@@ -20,6 +22,9 @@ namespace wellenfloh {
 // Closing the window, SIGINT and SIGTERM end the program at once with exit
 // code 0, from inside the next wait or poll, which every loop of the game
 // reaches within a frame.
+//
+// When the program has ended by itself, the window stays and shows the text
+// screen the PC shows then, until the player answers it.
 class SdlBackend : public Backend {
  public:
   explicit SdlBackend(const SdlSettings& settings = {});
@@ -40,6 +45,12 @@ class SdlBackend : public Backend {
   // The settings as they stand now, with the player's changes.
   const SdlSettings& Settings() const { return settings_; }
 
+  // After a run that ended by itself: the text screen with the console text
+  // the program wrote (UTF-8), until a key, a click or a few seconds; then
+  // the window closes, unless Enter asks for a new run in it.
+  enum class EndChoice { NewRun, Done };
+  EndChoice ShowEndScreen(std::string_view console);
+
  private:
   // Hands typed keys to keys and handles the window's own events; false if
   // the window was closed.
@@ -48,8 +59,13 @@ class SdlBackend : public Backend {
   // or a signal came.
   void CheckForEnd(const KeystrokeSink& keys);
   [[noreturn]] void EndAtOnce();
+  // The end screen's answer to an event, if it is one.
+  std::optional<EndChoice> EndScreenAnswer(const SDL_Event& event);
 
   SdlSettings settings_;
+  bool endedAtOnce_ = false;
+  bool displayFailed_ = false;
+  Screen textScreen_;
   SdlClock clock_;
   SdlWindow window_{clock_, settings_};
   SdlSpeaker speaker_{clock_};

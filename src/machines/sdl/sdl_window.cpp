@@ -58,14 +58,14 @@ SdlWindow::SdlWindow(const SdlClock& clock, SdlSettings& settings)
 
 SdlWindow::~SdlWindow() { Close(); }
 
-bool SdlWindow::Open() {
+bool SdlWindow::Open(bool quiet) {
   if (window_ != nullptr) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "wellenfloh: no display: %s\n", SDL_GetError());
+    if (!quiet) std::fprintf(stderr, "wellenfloh: no display: %s\n", SDL_GetError());
     return false;
   }
   if (!OpenWindow()) {
-    std::fprintf(stderr, "wellenfloh: cannot open the window: %s\n", SDL_GetError());
+    if (!quiet) std::fprintf(stderr, "wellenfloh: cannot open the window: %s\n", SDL_GetError());
     DestroyWindow();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;

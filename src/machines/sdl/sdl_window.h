@@ -30,8 +30,9 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  // Opens the window, with a line on stderr if there is none to be had.
-  bool Open();
+  // Opens the window, with a line on stderr if there is none to be had
+  // (unless quiet).
+  bool Open(bool quiet = false);
   void Close();
   bool IsOpen() const { return window_ != nullptr; }
 
