@@ -16,6 +16,11 @@
 #      that folder it gives one line on stderr, and the game plays on.
 #   6. The end: the window shows the text screen with the banner; Enter
 #      there plays again, and without an answer the program ends by itself.
+#   7. Faults: DISPLAY unset gives the graphics line and code 1 (no
+#      invisible stand-in display); a sound library's own lines stay off the
+#      terminal; SIGSTOP and SIGCONT, and fullscreen turned on and off
+#      quickly, and the game plays on; the X server going away mid-game ends
+#      the program within a second with code 0.
 set -eu
 
 GAME=$1
@@ -223,4 +228,54 @@ wait_for_end 10
 [ $(($(date +%s) - start)) -ge 5 ] || fail "the text screen did not wait for an answer"
 [ "$(grep -cF "$BANNER" "$WORK/out")" -eq 2 ] || fail "Enter on the text screen did not run the program again"
 
-echo "real_machine_e2e: 6 passed, 0 failed"
+# 7. Faults.
+rc=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy timeout 10 "$GAME" \
+  >"$WORK/out" 2>"$WORK/err" || rc=$?
+[ "$rc" -eq 1 ] || fail "with DISPLAY unset the exit code was $rc, not 1"
+grep -qF "BGI Error: Graphics not initialized (use InitGraph)" "$WORK/out" ||
+  fail "with DISPLAY unset the graphics line is missing"
+[ "$(wc -l <"$WORK/err")" -eq 1 ] || fail "with DISPLAY unset stderr had more than our line"
+
+# ALSA without a card prints lines of its own; where a card is there, the
+# game plays with sound and says nothing.
+SDL_AUDIODRIVER=alsa "$GAME" >"$WORK/out" 2>"$WORK/err" &
+GAME_PID=$!
+WINDOW=$(timeout 20 xdotool search --sync --name '^WELLENFLOH$' | head -n 1) || fail "no window"
+wait_for_title
+choose_ende
+[ "$(wc -l <"$WORK/err")" -le 1 ] && ! grep -qv '^wellenfloh: no sound device' "$WORK/err" ||
+  fail "the sound library's own lines reached the terminal"
+
+trace_lines() { wc -l <"$WORK/trace"; }
+WELLENFLOH_TRACE=$WORK/trace start_game
+wait_for_title
+kill -STOP "$GAME_PID"
+sleep 2
+before=$(trace_lines)
+sleep 0.5
+[ "$(trace_lines)" -eq "$before" ] || fail "the game ran on while stopped"
+kill -CONT "$GAME_PID"
+sleep 1.5
+[ "$(trace_lines)" -gt $((before + 4)) ] || fail "the game did not go on after SIGCONT"
+xdotool windowfocus --sync "$WINDOW"
+xdotool key --delay 60 alt+Return alt+Return alt+Return alt+Return alt+Return alt+Return
+# Without a window manager Xvfb leaves the window's picture where SDL's
+# fullscreen put it, so the game is checked by its frames and its keys.
+before=$(trace_lines)
+sleep 1
+[ "$(trace_lines)" -gt $((before + 3)) ] || fail "fullscreen on and off stopped the game"
+choose_ende
+
+start_game
+wait_for_title
+xdotool windowfocus --sync "$WINDOW"
+xdotool key Return   # "Spielbeginn": the start animation and the level
+sleep 3
+kill "$XVFB_PID"
+XVFB_PID=""
+wait_for_end 1
+[ "$CODE" -eq 0 ] || fail "the X server going away gave exit code $CODE"
+grep -qF "the display is gone" "$WORK/err" || fail "the X server going away was not reported"
+
+echo "real_machine_e2e: 7 passed, 0 failed"

@@ -1,6 +1,6 @@
 // The machines the game may find: a clock that restarts at midnight while
-// it plays, no display, no sound device, and a SIGTERM in the middle of an
-// effect.
+// it plays, no display, no sound device, a sound device that goes and comes
+// back, and a SIGTERM in the middle of an effect.
 
 #include <SDL.h>
 #include <signal.h>
@@ -146,6 +146,58 @@ TEST(Environment, WithoutASoundDeviceTheGamePlaysSilently) {
   });
   ASSERT_TRUE(run.Ended);
   EXPECT_EQ(run.Report, "0\n" + kBanner);
+}
+
+void AudioDeviceEvent(uint32_t type, uint32_t device) {
+  SDL_Event event{};
+  event.type = type;
+  event.adevice.which = device;
+  SDL_PushEvent(&event);
+}
+
+// The sound card goes away in the menu and comes back: the game plays on
+// silently meanwhile, the speaker sounds on the card that came, and "Ende"
+// ends the program with 0 as ever. One line on stderr says each.
+TEST(Environment, ASoundDeviceThatGoesAndComesBackLeavesTheGamePlaying) {
+  test::TempDir dir;
+  test::WritePlainSprites(dir);
+  const auto run = test::RunInChild([] {
+    return WithDrivers("dummy", "dummy", [] {
+      std::FILE* errors = std::tmpfile();
+      ::dup2(::fileno(errors), STDERR_FILENO);
+      SdlBackend backend;
+      Machine machine(backend);
+      machine.Console = [](std::string_view) {};
+      std::string states;
+      std::thread player([&] {
+        // SDL numbers the devices it opens from 2 on, and gives the number
+        // of a closed one to the next.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        states += std::to_string(SDL_GetAudioDeviceStatus(2));
+        AudioDeviceEvent(SDL_AUDIODEVICEREMOVED, 2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        states += std::to_string(SDL_GetAudioDeviceStatus(2));
+        AudioDeviceEvent(SDL_AUDIODEVICEADDED, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        states += std::to_string(SDL_GetAudioDeviceStatus(2));
+        PressKey(SDL_SCANCODE_LEFT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        PressKey(SDL_SCANCODE_RETURN);
+      });
+      const int code = RunProgram(machine);
+      player.join();
+      std::fflush(stderr);
+      std::rewind(errors);
+      char lines[512] = {};
+      const size_t n = std::fread(lines, 1, sizeof lines - 1, errors);
+      return std::to_string(code) + " " + states + "\n" + std::string(lines, n);
+    });
+  });
+  ASSERT_TRUE(run.Ended);
+  EXPECT_EQ(run.Report, "0 " + std::to_string(SDL_AUDIO_PLAYING) + std::to_string(SDL_AUDIO_STOPPED) +
+                            std::to_string(SDL_AUDIO_PLAYING) +
+                            "\nwellenfloh: the sound device is gone; the game plays on silently\n"
+                            "wellenfloh: sound is back\n");
 }
 
 // SIGTERM ends the program with 0 from inside the next wait, and the

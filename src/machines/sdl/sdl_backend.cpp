@@ -48,6 +48,12 @@ bool SdlBackend::HandleEvent(const SDL_Event& event, const KeystrokeSink& keys) 
     case SDL_RENDER_DEVICE_RESET:
       window_.DeviceReset();
       break;
+    case SDL_AUDIODEVICEREMOVED:
+      if (event.adevice.iscapture == 0) speaker_.DeviceRemoved(event.adevice.which);
+      break;
+    case SDL_AUDIODEVICEADDED:
+      if (event.adevice.iscapture == 0) speaker_.DeviceAdded();
+      break;
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
       if (IsEnterKey(key.scancode) && (key.mod & KMOD_ALT) != 0) {

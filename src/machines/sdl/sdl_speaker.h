@@ -25,7 +25,14 @@ class SdlSpeaker {
   void Close();
   void Set(uint16_t hz);
 
+  // The sound card went away (unplugged, or its server ended): the game
+  // plays on silently. When a card comes back the speaker sounds on it
+  // again, from the tone it stands at.
+  void DeviceRemoved(uint32_t device);
+  void DeviceAdded();
+
  private:
+  bool OpenDevice();
   static void Fill(void* self, uint8_t* stream, int bytes);
 
   const SdlClock& clock_;
@@ -33,6 +40,9 @@ class SdlSpeaker {
   std::unique_ptr<LiveSpeaker> speaker_;
   int64_t blockMicros_ = 0;
   bool silenceReported_ = false;
+  bool audioStarted_ = false;
+  bool lost_ = false;  // the card went away while the game played
+  uint16_t hz_ = 0;    // what the speaker stands at
 };
 
 }  // namespace wellenfloh

@@ -1,11 +1,16 @@
 #include "machines/sdl/sdl_window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "machines/quiet_stderr.h"
 #include "machines/screenshot.h"
 #include "machines/sdl/sdl_clock.h"
 #include "machines/text_screen.h"
@@ -51,6 +56,55 @@ bool RendersOnCpu(SDL_Renderer* renderer) {
   return false;
 }
 
+// SDL's stand-in drivers show nothing: they are a display only when asked
+// for by name, never the fallback for a desktop that is not there.
+bool IsStandInDriver(const char* name) {
+  for (const char* standIn : {"offscreen", "dummy", "evdev"}) {
+    if (name != nullptr && strcasecmp(name, standIn) == 0) return true;
+  }
+  return false;
+}
+
+bool DriverRequested(const char* name) {
+  const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (wanted == nullptr) return false;
+  // A comma-separated list of names.
+  const size_t length = std::strlen(name);
+  for (const char* at = wanted; *at != '\0';) {
+    const char* end = std::strchr(at, ',');
+    const size_t n = end != nullptr ? static_cast<size_t>(end - at) : std::strlen(at);
+    if (n == length && strncasecmp(at, name, n) == 0) return true;
+    if (end == nullptr) break;
+    at = end + 1;
+  }
+  return false;
+}
+
+// Xlib ends the process from inside any call when the connection to the X
+// server breaks, with exit code 1, and with the audio thread and the
+// program's state halfway. The server going away is the desktop ending the
+// session: the program ends at once, as a closed window ends it, with
+// code 0 and what it printed flushed.
+[[noreturn]] int EndWithTheDisplay(void* /*display*/) {
+  std::fflush(stdout);
+  static constexpr char kLine[] = "wellenfloh: the display is gone\n";
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  ::_exit(0);
+}
+
+// SDL loads Xlib itself, so its handler is set through the library SDL
+// loaded, if it loaded one.
+void TakeXlibConnectionLoss() {
+  void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  using IoErrorHandler = int (*)(void*);
+  using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+  if (auto set = reinterpret_cast<SetIoErrorHandler>(::dlsym(xlib, "XSetIOErrorHandler"))) {
+    set(EndWithTheDisplay);
+  }
+  ::dlclose(xlib);
+}
+
 }  // namespace
 
 SdlWindow::SdlWindow(const SdlClock& clock, SdlSettings& settings)
@@ -60,9 +114,25 @@ SdlWindow::~SdlWindow() { Close(); }
 
 bool SdlWindow::Open(bool quiet) {
   if (window_ != nullptr) return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  int started = 0;
+  {
+    const QuietStderr quietLibraries;
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  }
+  if (started != 0) {
     if (!quiet) std::fprintf(stderr, "wellenfloh: no display: %s\n", SDL_GetError());
     return false;
+  }
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      IsStandInDriver(driver) && !DriverRequested(driver)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!quiet) {
+      std::fprintf(stderr, "wellenfloh: no display (neither DISPLAY nor WAYLAND_DISPLAY leads to one)\n");
+    }
+    return false;
+  }
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && std::strcmp(driver, "x11") == 0) {
+    TakeXlibConnectionLoss();
   }
   if (!OpenWindow()) {
     if (!quiet) std::fprintf(stderr, "wellenfloh: cannot open the window: %s\n", SDL_GetError());
