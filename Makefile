@@ -1,9 +1,11 @@
 # Thin wrapper around CMake. "make play" starts the game, "make test" runs
-# every test; "make soak" and "make fuzz" are the long reliability runs.
+# every test; "make soak" and "make fuzz" are the long reliability runs;
+# "make install PREFIX=P", "make uninstall" and "make package" install it.
 
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: play test build deps bench soak fuzz clean
+.PHONY: play test build deps bench soak fuzz clean install uninstall package
 
 deps:
 	@scripts/install-deps
@@ -12,19 +14,35 @@ build: deps
 	@cmake --preset default >/dev/null
 	@cmake --build --preset default -j $(JOBS)
 
-play: build
+# Only the game and its sprite files, not the tests and benchmarks.
+play: deps
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default -j $(JOBS) --target wellenfloh wellenfloh-sprites
 	@cd build/game && ./wellenfloh
 
-test: deps
+install: deps
 	@cmake --preset default >/dev/null
-	@cmake --build --preset default -j $(JOBS)
-	@ctest --preset default -j $(JOBS)
-	@cmake --preset sanitize >/dev/null
-	@cmake --build --preset sanitize -j $(JOBS)
-	@ctest --preset sanitize -j $(JOBS)
-	@cmake --preset fuzz >/dev/null
-	@cmake --build --preset fuzz -j $(JOBS)
-	@ctest --preset fuzz -j $(JOBS)
+	@cmake --build --preset default -j $(JOBS) --target wellenfloh-installation
+	@cmake --install build --prefix "$(PREFIX)"
+	@cp build/install_manifest.txt build/installed-files.txt
+
+# Removes what the last make install put in place (build/installed-files.txt),
+# and the game's own folders if that leaves them empty.
+uninstall:
+	@test -f build/installed-files.txt || { echo "uninstall: nothing was installed with make install from this tree"; exit 1; }
+	@xargs -r -d '\n' rm -fv < build/installed-files.txt
+	@sed -n 's|/wellenfloh/[^/]*$$|/wellenfloh|p' build/installed-files.txt | sort -u | \
+	  xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
+	@rm build/installed-files.txt
+
+# The Debian package, in build/package/.
+package: deps
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default -j $(JOBS) --target wellenfloh-installation
+	@cd build && cpack
+
+test:
+	@JOBS=$(JOBS) scripts/run-tests
 
 bench: build
 	@build/bench/wellenfloh-bench

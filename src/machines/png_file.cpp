@@ -4,17 +4,23 @@
 
 namespace wellenfloh {
 
-bool WritePngRgb(std::FILE* file, int width, int height, const std::vector<uint8_t>& rgb) {
-  if (rgb.size() != static_cast<size_t>(width) * height * 3) return false;
+namespace {
+
+// Writes width x height pixels of 8-bit samples, channels of them a pixel in
+// the order of colorType.
+bool WritePngRows(std::FILE* file, int width, int height, int colorType, int channels,
+                  const std::vector<uint8_t>& samples) {
+  const size_t rowBytes = static_cast<size_t>(width) * channels;
+  if (width <= 0 || height <= 0 || samples.size() != rowBytes * height) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   bool ok = false;
   if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
     png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, width, height, 8, colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < height; ++y) png_write_row(png, rgb.data() + static_cast<size_t>(y) * width * 3);
+    for (int y = 0; y < height; ++y) png_write_row(png, samples.data() + y * rowBytes);
     png_write_end(png, nullptr);
     ok = true;
   }
@@ -22,11 +28,26 @@ bool WritePngRgb(std::FILE* file, int width, int height, const std::vector<uint8
   return ok;
 }
 
-bool WritePngRgb(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
+bool WritePngFile(const std::string& path, int width, int height, int colorType, int channels,
+                  const std::vector<uint8_t>& samples) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  const bool ok = WritePngRgb(file, width, height, rgb);
+  const bool ok = WritePngRows(file, width, height, colorType, channels, samples);
   return std::fclose(file) == 0 && ok;
+}
+
+}  // namespace
+
+bool WritePngRgb(std::FILE* file, int width, int height, const std::vector<uint8_t>& rgb) {
+  return WritePngRows(file, width, height, PNG_COLOR_TYPE_RGB, 3, rgb);
+}
+
+bool WritePngRgb(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
+  return WritePngFile(path, width, height, PNG_COLOR_TYPE_RGB, 3, rgb);
+}
+
+bool WritePngRgba(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
+  return WritePngFile(path, width, height, PNG_COLOR_TYPE_RGBA, 4, rgba);
 }
 
 std::vector<uint8_t> PageRgb(const Screen::Page& page) {

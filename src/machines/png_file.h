@@ -12,6 +12,8 @@ namespace wellenfloh {
 // Writes width x height pixels of 8-bit RGB as a PNG; false on failure.
 bool WritePngRgb(std::FILE* file, int width, int height, const std::vector<uint8_t>& rgb);
 bool WritePngRgb(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb);
+// The same with an alpha sample after each pixel's colour (0 = transparent).
+bool WritePngRgba(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
 
 // The page in the EGA palette, 640 x 200 pixels of RGB.
 std::vector<uint8_t> PageRgb(const Screen::Page& page);

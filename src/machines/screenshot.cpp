@@ -12,6 +12,22 @@ namespace {
 // wrong with the folder.
 constexpr int kMostShotsASecond = 100;
 
+// Why a shot failed, in a few words; anything else is a write error.
+struct Trouble {
+  int Errno;
+  const char* Words;
+};
+constexpr Trouble kTroubles[] = {
+    {ENOSPC, "Datenträger voll"},
+    {EDQUOT, "Datenträger voll"},
+    {ENOENT, "Ordner fehlt"},
+    {ENOTDIR, "Ordner fehlt"},
+    {EACCES, "kein Schreibrecht"},
+    {EPERM, "kein Schreibrecht"},
+    {EROFS, "Datenträger schreibgeschützt"},
+    {EEXIST, "zu viele in einer Sekunde"},
+};
+
 }  // namespace
 
 std::vector<uint8_t> ScaledPictureRgb(const Screen::Page& page, const PictureScaler& scaler) {
@@ -33,6 +49,7 @@ std::optional<std::string> SaveScreenshot(const std::string& folder, const std::
                                           std::string& error) {
   if (folder.empty()) {
     error = "no pictures folder";
+    errno = ENOENT;
     return std::nullopt;
   }
   char stamp[32];
@@ -48,6 +65,14 @@ std::optional<std::string> SaveScreenshot(const std::string& folder, const std::
   }
   error = "too many screenshots in one second";
   return std::nullopt;
+}
+
+std::string ScreenshotNote(const std::optional<std::string>& path, int failure) {
+  if (path) return "Bild gespeichert: " + path->substr(path->rfind('/') + 1);
+  for (const Trouble& trouble : kTroubles) {
+    if (trouble.Errno == failure) return std::string("Bild nicht gespeichert: ") + trouble.Words;
+  }
+  return "Bild nicht gespeichert: Schreibfehler";
 }
 
 }  // namespace wellenfloh

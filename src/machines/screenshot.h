@@ -21,4 +21,8 @@ std::optional<std::string> SaveScreenshot(const std::string& folder, const std::
                                           int width, int height, const std::vector<uint8_t>& rgb,
                                           std::string& error);
 
+// The window's note on a screenshot, in the game's language: the file's
+// name, or (with no path) why there is none, from the errno of the failure.
+std::string ScreenshotNote(const std::optional<std::string>& path, int failure);
+
 }  // namespace wellenfloh

@@ -1,5 +1,9 @@
 #include "machines/text_screen.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "pc/colors.h"
 #include "pc/cp437.h"
 #include "pc/font.h"
@@ -58,29 +62,6 @@ Screen::Page TextScreen(std::string_view utf8) {
     for (int x = 0; x < kCell; ++x) page[cursorRow * kCell + y][cursorColumn * kCell + x] = LightGray;
   }
   return page;
-}
-
-NotePicture DrawNote(std::string_view utf8, int scale) {
-  const std::vector<uint8_t> codes = Codes(utf8);
-  const int cell = kCell * scale;
-  NotePicture note;
-  note.Width = (static_cast<int>(codes.size()) + 2) * cell;
-  note.Height = 3 * cell;
-  const auto xrgb = [](EgaColor color) {
-    const Rgb& c = kEgaPalette[color];
-    return uint32_t{c.R} << 16 | uint32_t{c.G} << 8 | c.B;
-  };
-  note.Xrgb.assign(static_cast<size_t>(note.Width) * note.Height, xrgb(DarkGray));
-  for (size_t i = 0; i < codes.size(); ++i) {
-    for (int y = 0; y < cell; ++y) {
-      for (int x = 0; x < cell; ++x) {
-        if ((kFont8x8[codes[i]][y / scale] & (0x80 >> (x / scale))) == 0) continue;
-        const size_t at = static_cast<size_t>(cell + y) * note.Width + (i + 1) * cell + x;
-        note.Xrgb[at] = xrgb(White);
-      }
-    }
-  }
-  return note;
 }
 
 }  // namespace wellenfloh

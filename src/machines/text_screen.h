@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "pc/screen.h"
 
@@ -17,14 +15,5 @@ constexpr int kTextColumns = 80, kTextRows = 25;
 // one: light grey on black, lines past the last row scrolled off the top,
 // long lines wrapped, and the cursor under where the next character goes.
 Screen::Page TextScreen(std::string_view utf8);
-
-// A line of text for a machine's brief notes in its window: white, the font
-// magnified scale times, on a dark grey box with a margin of one character
-// cell around it. 32-bit XRGB pixels, row after row.
-struct NotePicture {
-  int Width = 0, Height = 0;
-  std::vector<uint32_t> Xrgb;
-};
-NotePicture DrawNote(std::string_view utf8, int scale);
 
 }  // namespace wellenfloh

@@ -39,6 +39,11 @@ class Backend {
   // Hands over the keystrokes that have arrived, without waiting.
   virtual void PollKeystrokes(const KeystrokeSink& keys) = 0;
 
+  // Whether keystrokes wait in the keyboard buffer, unread: told before every
+  // wait and poll. A machine that repeats held keys types a repeat only into
+  // an empty buffer, so that the program never runs behind a held key.
+  virtual void KeysWaiting(bool waiting) { (void)waiting; }
+
   // The speaker from now on sounds hz, or is silent for 0.
   virtual void SetSpeaker(uint16_t hz) = 0;
 

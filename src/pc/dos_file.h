@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "pc/image_block.h"
@@ -11,6 +13,12 @@ namespace wellenfloh {
 // bytes, read records into a buffer, close.
 constexpr uint16_t kRecordBytes = 128;
 
+// The folder the program's files are opened in, as DOS's current directory
+// was: the process's current directory unless the program that runs the game
+// names another before it starts. An installed game keeps its sprite files
+// apart from wherever it was started.
+void SetFileDirectory(std::string directory);
+
 class DosFile {
  public:
   DosFile() = default;
@@ -18,13 +26,16 @@ class DosFile {
   DosFile(const DosFile&) = delete;
   DosFile& operator=(const DosFile&) = delete;
 
-  // Opens name in the current directory: as written first, then ignoring the
+  // Opens name in the file directory: as written first, then ignoring the
   // case of letters. false when there is no such regular file to read.
   bool Reset(std::string_view name);
   // Reads up to records records into buffer, the last partial record
   // included, never more bytes than buffer holds. A read failure is the
   // run-time's fatal disk read error. Returns the records read.
   uint16_t BlockRead(ImageBlock buffer, uint16_t records);
+  // Reads up to size bytes, as many as there are; -1 on a read failure,
+  // which here is no run-time error.
+  int64_t Read(uint8_t* bytes, size_t size);
   void Close();
 
  private:

@@ -18,7 +18,13 @@ KeystrokeSink KeyboardSink() {
   return [](Keystroke key) { CurrentMachine().Keyboard.Push(key); };
 }
 
-void Present() { Platform().Present(CurrentMachine().Display); }
+void TellKeysWaiting() { Platform().KeysWaiting(CurrentMachine().Keyboard.HasCharacter()); }
+
+// Before every wait and poll.
+void Present() {
+  Platform().Present(CurrentMachine().Display);
+  TellKeysWaiting();
+}
 
 int64_t TimeSinceMidnightAtStart(int64_t micros) {
   return Platform().StartTimeOfDayMicros() + micros;
@@ -59,6 +65,7 @@ bool KeyPressed() {
 
 uint8_t ReadKey() {
   KeyboardBuffer& keyboard = CurrentMachine().Keyboard;
+  TellKeysWaiting();
   Platform().PollKeystrokes(KeyboardSink());
   while (!keyboard.HasCharacter()) {
     Present();

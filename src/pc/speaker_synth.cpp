@@ -9,7 +9,7 @@ namespace {
 
 constexpr double kFadeSeconds = 0.002;
 constexpr double kConeCutoffHz = 4000;  // where the little cone starts to roll off
-constexpr float kLevel = 0.25f;
+constexpr double kLevelGlideSeconds = 0.010;
 // Tones from here up are beyond hearing and beyond what the samples can carry.
 constexpr uint16_t kHighestHz = 20000;
 
@@ -36,7 +36,8 @@ SpeakerSynth::SpeakerSynth(int sampleRate)
     : rate_(sampleRate),
       gainStep_(static_cast<float>(1 / (kFadeSeconds * sampleRate))),
       lowPassCoefficient_(
-          static_cast<float>(1 - std::exp(-2 * 3.14159265358979 * kConeCutoffHz / sampleRate))) {}
+          static_cast<float>(1 - std::exp(-2 * 3.14159265358979 * kConeCutoffHz / sampleRate))),
+      levelStep_(static_cast<float>(1 / (kLevelGlideSeconds * sampleRate))) {}
 
 int64_t SpeakerSynth::NowMicros() const { return sample_ * 1000000 / rate_; }
 
@@ -74,6 +75,7 @@ float SpeakerSynth::NextSample() {
     pending_.pop_front();
   }
   ++sample_;
+  level_ += std::clamp(targetLevel_ - level_, -levelStep_, levelStep_);
   const float fade = gainStep_ * (1 + fadeLead_);
   fadeLead_ = 0;
   gain_ = sounding_ ? std::min(1.0f, gain_ + fade) : std::max(0.0f, gain_ - fade);
@@ -83,7 +85,7 @@ float SpeakerSynth::NextSample() {
     double square = phase_ < 0.5 ? 1 : -1;
     square += PolyBlep(phase_, step_);
     square -= PolyBlep(fall, step_);
-    wave = static_cast<float>(square) * gain_ * kLevel;
+    wave = static_cast<float>(square) * gain_ * level_;
     phase_ += step_;
     if (phase_ >= 1) phase_ -= 1;
   }

@@ -17,6 +17,8 @@ namespace wellenfloh {
 class SpeakerSynth {
  public:
   static constexpr int kDefaultRate = 48000;
+  // The square wave's height, of the sample range's full scale.
+  static constexpr float kDefaultLevel = 0.25f;
 
   explicit SpeakerSynth(int sampleRate = kDefaultRate);
 
@@ -31,6 +33,9 @@ class SpeakerSynth {
   void Change(int64_t micros, uint16_t hz);
   // Drops the changes still to come and fades out from the next sample.
   void Silence();
+  // The wave's height from now on, of full scale; it glides there over
+  // 10 ms, so that turning the sound up or down does not click.
+  void SetLevel(float level) { targetLevel_ = level; }
 
   void Render(float* out, size_t count);
 
@@ -54,6 +59,8 @@ class SpeakerSynth {
   float fadeLead_ = 0;  // how much more than a step the fade has gone this sample
   float lowPassCoefficient_;
   float lowPass_ = 0;
+  float level_ = kDefaultLevel, targetLevel_ = kDefaultLevel;
+  float levelStep_;
 };
 
 // The speaker played live. Changes are stamped with the program's clock and
@@ -72,6 +79,11 @@ class LiveSpeaker {
   void Fill(int64_t nowMicros, float* out, size_t count);
   // Silent from the next block on, whatever was stamped.
   void Silence();
+  // The loudness, as the synth's SetLevel.
+  void SetLevel(float level) { synth_.SetLevel(level); }
+  // The program's clock stood still: the link to the card is made afresh at
+  // the next block, so that stamps are heard the latency later again.
+  void Relink() { linked_ = false; }
 
  private:
   void FollowCard(int64_t nowMicros, size_t count);

@@ -67,9 +67,10 @@ void FrameTrace::FrameEnded(const char* loop, int16_t frame) {
   out_ << FrameTraceLine(clock_.NowMicros(), loop, frame, bossShots_) << '\n' << std::flush;
 }
 
-std::optional<int> RunTraced(Machine& machine, const std::string& tracePath, const char* program) {
+std::optional<int> RunTraced(Machine& machine, Backend& clock, const std::string& tracePath,
+                             const char* program) {
   if (tracePath.empty()) return RunProgram(machine);
-  FrameTrace trace(machine.Platform);
+  FrameTrace trace(clock);
   if (!trace.Open(tracePath, program)) return std::nullopt;
   ObserverScope observing(trace);
   return RunProgram(machine);

@@ -37,9 +37,10 @@ class FrameTrace : public RunObserver {
 };
 
 // Runs the program on machine, with the frame trace written to tracePath
-// unless it is empty, and returns its exit code; nothing runs, and a line on
-// stderr names program, if the trace cannot be written.
+// unless it is empty, stamped by clock, and returns its exit code; nothing
+// runs, and a line on stderr names program, if the trace cannot be written.
 struct Machine;
-std::optional<int> RunTraced(Machine& machine, const std::string& tracePath, const char* program);
+std::optional<int> RunTraced(Machine& machine, Backend& clock, const std::string& tracePath,
+                             const char* program);
 
 }  // namespace wellenfloh

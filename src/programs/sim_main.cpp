@@ -1,4 +1,5 @@
-// wellenfloh-sim: the unchanged program on the headless machine.
+// wellenfloh-sim: the unchanged program on the headless machine. Its sprite
+// files are found as the game finds them.
 
 #include <cstdio>
 #include <fstream>
@@ -7,15 +8,19 @@
 #include <vector>
 
 #include "machines/headless/headless_backend.h"
+#include "machines/png_file.h"
 #include "pc/machine.h"
 #include "pc/speaker_synth.h"
+#include "programs/data_directory.h"
 #include "programs/frame_trace.h"
-#include "machines/png_file.h"
+#include "programs/recorded_runs.h"
 #include "programs/sim_options.h"
 
 using namespace wellenfloh;
 
 namespace {
+
+constexpr char kProgram[] = "wellenfloh-sim";
 
 void WriteShot(const std::string& path, const Machine& machine) {
   if (!WritePng(path, machine.Display.Visible())) {
@@ -68,7 +73,7 @@ int main(int argc, char** argv) {
   SimOptions options;
   std::string error;
   if (!ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-    std::fprintf(stderr, "wellenfloh-sim: %s\n", error.c_str());
+    std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
     return 2;
   }
   if (options.Help) {
@@ -76,12 +81,30 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  UseInstalledDataDirectory();
+  std::optional<Recording> recording;
+  if (!options.Replay.empty() && !(recording = LoadRecording(options.Replay, kProgram))) return 2;
   HeadlessBackend backend(options.Machine);
-  Machine machine(backend, options.HeapBytes.value_or(Machine::kDefaultHeapBytes));
+  const uint32_t heapBytes = options.HeapBytes.value_or(Machine::kDefaultHeapBytes);
+  // The machine the program runs on: the headless one, or a replay or a
+  // recording over it.
+  std::optional<ReplayBackend> replay;
+  std::optional<RecordingBackend> recorder;
+  Backend* platform = &backend;
+  if (recording) {
+    platform = &replay.emplace(std::move(*recording), backend, 1, kProgram);
+  } else if (!options.Record.empty()) {
+    platform = &recorder.emplace(backend, kProgram);
+    if (!recorder->Start(options.Record, kGameVersion, SpriteFilesChecksum())) return 2;
+  }
+  Machine machine(*platform, heapBytes);
   for (const auto& shot : options.Shots) {
     backend.At(shot.Ms, [&machine, file = shot.File] { WriteShot(file, machine); });
   }
-  const std::optional<int> code = RunTraced(machine, options.Trace, "wellenfloh-sim");
+  const RunWatch watch{backend, options.Trace, kProgram};
+  const std::optional<int> code = replay     ? RunReplayed(machine, *replay, watch)
+                                  : recorder ? RunRecorded(machine, *recorder, watch)
+                                             : RunTraced(machine, backend, options.Trace, kProgram);
   if (!code) return 2;
 
   if (!options.FinalShot.empty()) WriteShot(options.FinalShot, machine);

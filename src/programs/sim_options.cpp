@@ -1,6 +1,6 @@
 #include "programs/sim_options.h"
 
-#include <cctype>
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <map>
@@ -11,9 +11,9 @@
 
 namespace wellenfloh {
 
-const char kSimHelp[] = R"(wellenfloh-sim: runs WELLENFLOH headless, in virtual time, in the current
-directory (where the sprite files are). Console text goes to stdout; the exit
-code is the program's own.
+const char kSimHelp[] = R"(wellenfloh-sim: runs WELLENFLOH headless, in virtual time. The sprite files
+are those of the installed game, or in the build tree those of the current
+directory. Console text goes to stdout; the exit code is the program's own.
 
   --keys SCRIPT        keystrokes: whitespace-separated MS:KEY items; at virtual
                        millisecond MS since program start KEY enters the
@@ -25,13 +25,21 @@ code is the program's own.
   --heap BYTES         total free heap at program start (default 262144)
   --clock HH:MM:SS.cc  time of day at start (default 12:00:00.00)
   --no-display         the display cannot be opened
-  --until MS           end the run at virtual MS (exit code 124)
+  --until MS           end the run at virtual MS (exit code 124); without it a
+                       run ends the same way at 4 virtual hours (14400000 ms),
+                       a replay when its recording ends
   --shot MS:FILE.png   PNG of the visible page at virtual MS (repeatable)
   --final-shot FILE.png  PNG of the visible page at the end of the run
   --sound-log FILE     one line per speaker change: "ms.mmm hz" (0 = silent)
   --wav FILE           the speaker as a player hears it, from virtual 0 to the
                        end of the run: WAV, 48000 Hz, 16-bit mono
   --trace FILE         one JSON object per paced frame
+  --record FILE        record the run: what the program observed of the machine
+  --replay FILE        replay a recording (of wellenfloh --record or of --record
+                       here) instead of --keys, --clock and --no-display; a run
+                       that departs from it stops at the first frame that
+                       differs with exit code 3, a file that is no recording
+                       ends the sim with exit code 2 before anything runs
   --help               this text
 
 A run that waits for a key when the script has none left ends as --until does.
@@ -89,20 +97,23 @@ bool ReadFile(const std::string& path, std::string& text) {
   return true;
 }
 
-}  // namespace
-
-bool ParseClock(const std::string& text, int64_t& micros) {
-  // HH:MM:SS.cc
-  if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') return false;
-  for (size_t i : {0, 1, 3, 4, 6, 7, 9, 10}) {
-    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+// A replay takes what the program observes from its recording alone.
+bool CheckReplay(const std::vector<std::string>& args, SimOptions& options, std::string& error) {
+  if (options.Replay.empty()) {
+    if (!options.Machine.UntilMs) options.Machine.BoundMs = kSimBoundMs;
+    return true;
   }
-  auto two = [&](size_t i) { return (text[i] - '0') * 10 + (text[i + 1] - '0'); };
-  const int h = two(0), m = two(3), s = two(6), cs = two(9);
-  if (h > 23 || m > 59 || s > 59) return false;
-  micros = ((int64_t{h} * 60 + m) * 60 + s) * 1000000 + int64_t{cs} * 10000;
+  for (const char* own : {"--keys", "--clock", "--no-display", "--record"}) {
+    if (std::find(args.begin(), args.end(), own) != args.end()) {
+      error = std::string("--replay takes the keys, the clock and the display from the recording; "
+                          "leave out ") + own;
+      return false;
+    }
+  }
   return true;
 }
+
+}  // namespace
 
 bool ParseKeyScript(const std::string& script,
                     std::vector<HeadlessBackend::TimedKeystroke>& keys, std::string& error) {
@@ -187,12 +198,16 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options,
       if (!value(options.Wav)) return false;
     } else if (arg == "--trace") {
       if (!value(options.Trace)) return false;
+    } else if (arg == "--record") {
+      if (!value(options.Record)) return false;
+    } else if (arg == "--replay") {
+      if (!value(options.Replay)) return false;
     } else {
       error = "unknown option \"" + arg + "\" (see --help)";
       return false;
     }
   }
-  return true;
+  return CheckReplay(args, options, error);
 }
 
 }  // namespace wellenfloh

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machines/headless/headless_backend.h"
+#include "programs/time_of_day.h"
 
 namespace wellenfloh {
 
@@ -22,8 +23,14 @@ struct SimOptions {
   std::string SoundLog;
   std::string Wav;
   std::string Trace;
+  std::string Record;
+  std::string Replay;
   bool Help = false;
 };
+
+// Where a run without --until stops, in virtual milliseconds: a game that
+// never ends by itself cannot fill a disk with its trace.
+inline constexpr int64_t kSimBoundMs = 4LL * 3600 * 1000;
 
 // Parses argv; on a malformed argument returns false with a message in error.
 bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options,
@@ -32,9 +39,6 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options,
 // Parses a key script: whitespace-separated MS:KEY items.
 bool ParseKeyScript(const std::string& script,
                     std::vector<HeadlessBackend::TimedKeystroke>& keys, std::string& error);
-
-// Parses HH:MM:SS.cc into microseconds since midnight.
-bool ParseClock(const std::string& text, int64_t& micros);
 
 extern const char kSimHelp[];
 

@@ -1,8 +1,15 @@
 // wellenfloh: the game on the real machine. The game itself reads no command
-// line; the options are the window machine's (see --help).
-// WELLENFLOH_TRACE=FILE writes the frame trace of the sim, in real time.
-// When the program ends, the window shows the text screen it left, and
-// Enter there runs it again.
+// line; the options are the window machine's (see --help): its settings for
+// this run, recording a game or replaying one. For tests and measurements
+// the machine also takes, from the environment:
+//   WELLENFLOH_TRACE=FILE      the frame trace of the sim, in real time
+//   WELLENFLOH_CLOCK=HH:MM:SS.cc  the time of day at start
+//   WELLENFLOH_LAST_PAGE=FILE.png  the page on view when the program ends
+// Installed, it finds its sprite files in the installation's data folder
+// wherever it is started; in the build tree, in the current directory.
+// When a plain run ends by itself, the window shows the text screen it left,
+// and Enter there runs the program again on a fresh PC. A recording or a
+// replay holds one run: the window closes when it ends.
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,10 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "machines/png_file.h"
 #include "machines/sdl/sdl_backend.h"
 #include "machines/sdl/sdl_settings.h"
 #include "pc/machine.h"
+#include "programs/data_directory.h"
 #include "programs/frame_trace.h"
+#include "programs/recorded_runs.h"
+#include "programs/time_of_day.h"
 #include "programs/wellenfloh_options.h"
 
 using namespace wellenfloh;
@@ -22,6 +33,54 @@ namespace {
 
 constexpr char kProgram[] = "wellenfloh";
 constexpr int kBadCommandLine = 2;
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// The exit code of a run that ended with code, after its last page is
+// written where the environment asks.
+int Finish(const Machine& machine, std::optional<int> code, const std::string& lastPage) {
+  if (!lastPage.empty() && !WritePng(lastPage, machine.Display.Visible())) {
+    std::fprintf(stderr, "%s: cannot write %s\n", kProgram, lastPage.c_str());
+  }
+  return code.value_or(kBadCommandLine);
+}
+
+// Plain runs, each on a fresh PC, for as long as the end screen asks for
+// another; the exit code of the last.
+int PlayAgainAndAgain(SdlBackend& sdl, const RunWatch& watch, const std::string& lastPage) {
+  for (;;) {
+    Machine machine(sdl);
+    std::string console;
+    machine.Console = [&console, toStdout = machine.Console](std::string_view text) {
+      toStdout(text);
+      console += text;
+    };
+    const std::optional<int> ended = RunTraced(machine, sdl, watch.TracePath, kProgram);
+    const int code = Finish(machine, ended, lastPage);
+    if (!ended || sdl.ShowEndScreen(console) != SdlBackend::EndChoice::NewRun) return code;
+  }
+}
+
+int Play(SdlBackend& sdl, const WellenflohOptions& options, const RunWatch& watch,
+         const std::string& lastPage) {
+  if (!options.Replay.empty()) {
+    std::optional<Recording> recording = LoadRecording(options.Replay, kProgram);
+    if (!recording) return kBadCommandLine;
+    ReplayBackend replay(std::move(*recording), sdl, options.Speed, kProgram);
+    Machine machine(replay);
+    return Finish(machine, RunReplayed(machine, replay, watch), lastPage);
+  }
+  if (!options.Record.empty()) {
+    RecordingBackend recorder(sdl, kProgram);
+    if (!recorder.Start(options.Record, kGameVersion, SpriteFilesChecksum())) return kBadCommandLine;
+    Machine machine(recorder);
+    return Finish(machine, RunRecorded(machine, recorder, watch), lastPage);
+  }
+  return PlayAgainAndAgain(sdl, watch, lastPage);
+}
 
 }  // namespace
 
@@ -37,30 +96,28 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.Version) {
-    std::printf("%s %s\n", kProgram, WELLENFLOH_VERSION);
+    std::printf("%s %s\n", kProgram, kGameVersion);
     return 0;
   }
+  std::optional<int64_t> startTimeOfDay;
+  if (const std::string clock = Environment("WELLENFLOH_CLOCK"); !clock.empty()) {
+    int64_t micros = 0;
+    if (!ParseClock(clock, micros)) {
+      std::fprintf(stderr, "%s: WELLENFLOH_CLOCK needs HH:MM:SS.cc, not \"%s\"\n", kProgram,
+                   clock.c_str());
+      return kBadCommandLine;
+    }
+    startTimeOfDay = micros;
+  }
+  UseInstalledDataDirectory();
 
   const std::string settingsPath = SettingsPath();
   const SdlSettings remembered = LoadSettings(settingsPath);
   const SdlSettings start = WithOptions(remembered, options);
-  SdlBackend backend(start);
-  const char* trace = std::getenv("WELLENFLOH_TRACE");
-  int code = 0;
-  for (;;) {
-    // Each run on a fresh PC, as if the program were started again.
-    Machine machine(backend);
-    std::string console;
-    machine.Console = [&console, toStdout = machine.Console](std::string_view text) {
-      toStdout(text);
-      console += text;
-    };
-    const std::optional<int> ended = RunTraced(machine, trace != nullptr ? trace : "", kProgram);
-    code = ended.value_or(kBadCommandLine);
-    if (!ended || backend.ShowEndScreen(console) != SdlBackend::EndChoice::NewRun) break;
-  }
-
-  const SdlSettings kept = RememberedSettings(remembered, start, backend.Settings());
+  SdlBackend sdl(start, startTimeOfDay);
+  const int code = Play(sdl, options, {sdl, Environment("WELLENFLOH_TRACE"), kProgram},
+                        Environment("WELLENFLOH_LAST_PAGE"));
+  const SdlSettings kept = RememberedSettings(remembered, start, sdl.Settings());
   if (kept != remembered) SaveSettings(settingsPath, kept);
   return code;
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "machines/sdl/sdl_settings.h"
@@ -17,7 +18,12 @@ struct WellenflohOptions {
   bool Mute = false;
   bool Version = false;
   bool Help = false;
+  std::string Record;  // record the game into this file
+  std::string Replay;  // replay this recording instead of playing
+  int Speed = 1;       // how many times as fast a replay runs
 };
+
+inline constexpr int kFastestReplay = 100;
 
 // Parses argv; on a malformed argument returns false with a message in error.
 bool ParseWellenflohOptions(const std::vector<std::string>& args, WellenflohOptions& options,

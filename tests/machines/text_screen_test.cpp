@@ -51,20 +51,5 @@ TEST(TextScreen, LongLinesWrapAndTheScreenScrolls) {
   EXPECT_TRUE(CursorAt(wrapped, 5, 1));
 }
 
-TEST(TextScreen, NotesAreTheFontOnADarkBox) {
-  const NotePicture note = DrawNote("Hi", 2);
-  EXPECT_EQ(note.Width, 4 * 16);
-  EXPECT_EQ(note.Height, 3 * 16);
-  ASSERT_EQ(note.Xrgb.size(), static_cast<size_t>(note.Width * note.Height));
-  int lit = 0;
-  for (uint32_t p : note.Xrgb) lit += p == 0xFFFFFF;
-  int glyphBits = 0;
-  for (uint8_t c : {'H', 'i'}) {
-    for (uint8_t row : kFont8x8[c]) glyphBits += __builtin_popcount(row);
-  }
-  EXPECT_EQ(lit, glyphBits * 4);
-  EXPECT_EQ(note.Xrgb[0], 0x555555u);
-}
-
 }  // namespace
 }  // namespace wellenfloh

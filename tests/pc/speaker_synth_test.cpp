@@ -213,6 +213,34 @@ TEST(SpeakerSynth, SameChangesGiveTheSameSamplesHoweverTheBlocksFall) {
 // A sound card with its own clock, slightly fast, that asks for blocks of
 // changing sizes, a little late by a varying amount, and at once for its
 // second block when it starts.
+// The level sets the wave's height; a change glides over 10 ms, so the
+// sample-to-sample steps stay those of the wave itself, and level 0 is
+// silence.
+TEST(SpeakerSynth, TheLevelScalesTheWaveAndGlidesWithoutAClick) {
+  SpeakerSynth synth(kRate);
+  synth.Change(0, 440);
+  std::vector<float> before(kRate / 10), glide(kRate / 50), after(kRate / 10), muted(kRate / 10);
+  synth.Render(before.data(), before.size());
+  synth.SetLevel(SpeakerSynth::kDefaultLevel / 4);
+  synth.Render(glide.data(), glide.size());
+  synth.Render(after.data(), after.size());
+  synth.SetLevel(0);
+  synth.Render(muted.data(), muted.size());
+  const auto peak = [](const std::vector<float>& v, size_t from) {
+    float p = 0;
+    for (size_t i = from; i < v.size(); ++i) p = std::max(p, std::abs(v[i]));
+    return p;
+  };
+  const auto steepest = [](const std::vector<float>& v) {
+    float s = 0;
+    for (size_t i = 1; i < v.size(); ++i) s = std::max(s, std::abs(v[i] - v[i - 1]));
+    return s;
+  };
+  EXPECT_NEAR(peak(after, 0) / peak(before, kRate / 20), 0.25, 0.02);
+  EXPECT_LE(steepest(glide), steepest(before) * 1.01f);
+  EXPECT_LT(peak(muted, kRate / 50), 1e-4);
+}
+
 TEST(LiveSpeaker, KeepsTheSpacingOfTheStampsHoweverTheCardAsks) {
   const Log tune = PlayTune();
   constexpr int64_t kLatency = 26000;

@@ -28,6 +28,8 @@ TEST(SimOptions, MalformedArgumentsAreRefused) {
       {"--keys", "100"},      {"--keys", "x:Enter"},   {"--keys", "100:Nope"}, {"--keys", "-5:a"},
       {"--heap", "lots"},     {"--clock", "25:00:00.00"}, {"--clock", "12:00"}, {"--until"},
       {"--shot", "100"},      {"--shot", "abc:x.png"}, {"--frobnicate"},       {"--keys", "@/nonexistent"},
+      {"--replay"},           {"--replay", "a.wfr", "--keys", "1:a"}, {"--replay", "a.wfr", "--clock", "12:00:00.00"},
+      {"--replay", "a.wfr", "--no-display"}, {"--replay", "a.wfr", "--record", "b.wfr"},
   };
   for (const auto& args : bad) {
     SimOptions options;
@@ -52,6 +54,19 @@ TEST(SimOptions, ParsesARealCommandLine) {
   ASSERT_EQ(options.Shots.size(), 2u);
   EXPECT_EQ(options.Shots[1].File, "b.png");
   EXPECT_FALSE(options.Machine.DisplayAvailable);
+  EXPECT_FALSE(options.Machine.BoundMs);
+}
+
+TEST(SimOptions, ARunWithoutUntilIsBoundUnlessItReplays) {
+  SimOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseSimOptions({"--record", "a.wfr"}, options, error)) << error;
+  EXPECT_EQ(options.Machine.BoundMs, kSimBoundMs);
+  EXPECT_EQ(options.Record, "a.wfr");
+  options = {};
+  ASSERT_TRUE(ParseSimOptions({"--replay", "a.wfr", "--trace", "t"}, options, error)) << error;
+  EXPECT_EQ(options.Replay, "a.wfr");
+  EXPECT_FALSE(options.Machine.BoundMs);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ TEST(WellenflohOptions, OptionsHoldOverTheRememberedSettings) {
       {{"--mute"}, {true, 800, 600, 40, true, true}},
       {{"--window", "640x480", "--fullscreen"}, {true, 640, 480, 40, false, true}},
       {{"--fullscreen", "--window", "640x480"}, {true, 640, 480, 40, false, true}},
+      {{"--record", "game.wfr", "--mute"}, {true, 800, 600, 40, true, true}},
   };
   for (const auto& [args, expected] : cases) {
     WellenflohOptions options;
@@ -26,21 +27,44 @@ TEST(WellenflohOptions, OptionsHoldOverTheRememberedSettings) {
   EXPECT_TRUE(options.Version && options.Help);
 }
 
+TEST(WellenflohOptions, TakesRecordingsAndReplays) {
+  WellenflohOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseWellenflohOptions({}, options, error));
+  EXPECT_TRUE(options.Record.empty() && options.Replay.empty());
+  ASSERT_TRUE(ParseWellenflohOptions({"--record", "game.wfr"}, options, error)) << error;
+  EXPECT_EQ(options.Record, "game.wfr");
+  options = {};
+  ASSERT_TRUE(ParseWellenflohOptions({"--replay", "game.wfr", "--speed", "100", "--window", "800x600"},
+                                     options, error))
+      << error;
+  EXPECT_EQ(options.Replay, "game.wfr");
+  EXPECT_EQ(options.Speed, 100);
+  EXPECT_EQ(options.Window, std::make_pair(800, 600));
+}
+
 TEST(WellenflohOptions, MalformedArgumentsAreRefused) {
-  const std::pair<std::vector<std::string>, const char*> bad[] = {
-      {{"--window"}, "--window needs WxH"},
+  const std::pair<std::vector<std::string>, std::string> bad[] = {
+      {{"--window"}, "--window needs WxH from 320x240 to 16384x16384"},
       {{"--window", "big"}, "--window needs WxH from 320x240 to 16384x16384, not \"big\""},
-      {{"--window", "100x100"}, "--window needs"},
-      {{"--window", "1280x960 "}, "--window needs"},
-      {{"--fullscreen=yes"}, "unknown option \"--fullscreen=yes\""},
-      {{"-f"}, "unknown option"},
-      {{"01.SPR"}, "unknown option"},
+      {{"--window", "100x100"}, "--window needs WxH from 320x240 to 16384x16384, not \"100x100\""},
+      {{"--window", "1280x960 "}, "--window needs WxH from 320x240 to 16384x16384, not \"1280x960 \""},
+      {{"--fullscreen=yes"}, "unknown option \"--fullscreen=yes\" (see --help)"},
+      {{"-f"}, "unknown option \"-f\" (see --help)"},
+      {{"01.SPR"}, "unknown option \"01.SPR\" (see --help)"},
+      {{"--record"}, "--record needs a file name"},
+      {{"--record", ""}, "--record needs a file name, not \"\""},
+      {{"--replay", "a", "--speed", "0"}, "--speed needs a whole number from 1 to 100, not \"0\""},
+      {{"--replay", "a", "--speed", "101"}, "--speed needs a whole number from 1 to 100, not \"101\""},
+      {{"--replay", "a", "--speed", "2x"}, "--speed needs a whole number from 1 to 100, not \"2x\""},
+      {{"--speed", "2"}, "--speed is for --replay"},
+      {{"--record", "a", "--replay", "b"}, "--record and --replay do not go together"},
   };
-  for (const auto& [args, why] : bad) {
+  for (const auto& [args, message] : bad) {
     WellenflohOptions options;
     std::string error;
     EXPECT_FALSE(ParseWellenflohOptions(args, options, error)) << args[0];
-    EXPECT_EQ(error.rfind(why, 0), 0u) << error;
+    EXPECT_EQ(error, message);
   }
 }
 

@@ -75,10 +75,27 @@ TEST(Screenshot, AFolderThatCannotTakeTheShotGivesAReason) {
   for (const std::string& folder : {std::string(), (dir.Path() / "missing").string(),
                                    (dir.Path() / "a-file").string()}) {
     std::string error;
-    EXPECT_FALSE(shot.Save(folder, error)) << folder;
+    const bool saved = shot.Save(folder, error).has_value();
+    const int failure = errno;
+    EXPECT_FALSE(saved) << folder;
     EXPECT_FALSE(error.empty());
+    EXPECT_EQ(ScreenshotNote(std::nullopt, failure), "Bild nicht gespeichert: Ordner fehlt") << folder;
   }
   EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"a-file"});
+}
+
+// The window's note names the file, or says in a few words why there is
+// none.
+TEST(Screenshot, TheNoteSaysHowItWent) {
+  EXPECT_EQ(ScreenshotNote("/home/anna/Bilder/wellenfloh-2026-12-24_17-05-09.png", 0),
+            "Bild gespeichert: wellenfloh-2026-12-24_17-05-09.png");
+  const std::pair<int, const char*> failures[] = {
+      {ENOSPC, "Bild nicht gespeichert: Datenträger voll"},
+      {EACCES, "Bild nicht gespeichert: kein Schreibrecht"},
+      {EEXIST, "Bild nicht gespeichert: zu viele in einer Sekunde"},
+      {EIO, "Bild nicht gespeichert: Schreibfehler"},
+  };
+  for (const auto& [failure, note] : failures) EXPECT_EQ(ScreenshotNote(std::nullopt, failure), note);
 }
 
 // Root writes into any folder, so a child gives up root's rights for the

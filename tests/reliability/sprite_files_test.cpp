@@ -235,5 +235,38 @@ TEST(BadSpriteFiles, ADirectoryDoesNotHideAFileOfAnotherSpelling) {
   EXPECT_EQ(SpriteTable[SprDrache].Bytes[9], 0x11);
 }
 
+// An installed game opens its files in its data folder, wherever it was
+// started; only plain names inside that folder are opened.
+TEST(BadSpriteFiles, TheFileDirectoryIsSearchedInsteadOfTheCurrentOne) {
+  TempDir dir;
+  struct Restore {
+    ~Restore() { SetFileDirectory(""); }
+  } restore;
+  dir.Write("DRACHE.SPR", std::vector<uint8_t>(10, 0x22));
+  std::filesystem::create_directory("data");
+  dir.Write("data/drache.spr", std::vector<uint8_t>(10, 0x11));
+  const auto loaded = [](const std::string& name) {
+    test::TestMachine t({}, Machine::kDefaultHeapBytes, false);
+    try {
+      LoadSprite(name, kSpriteFiles[SprDrache].Bytes, SprDrache);
+    } catch (const ProgramEnd& end) {
+      EXPECT_EQ(end.Code, 0);
+      EXPECT_EQ(t.console, Missing(name));
+      return -1;
+    }
+    return int{SpriteTable[SprDrache].Bytes[9]};
+  };
+
+  SetFileDirectory((dir.Path() / "data").string());
+  EXPECT_EQ(loaded("DRACHE.SPR"), 0x11);
+  for (const char* outside : {"../DRACHE.SPR", "..", ".", "data/drache.spr", ""}) {
+    EXPECT_EQ(loaded(outside), -1) << outside;
+  }
+  SetFileDirectory((dir.Path() / "gone").string());
+  EXPECT_EQ(loaded("DRACHE.SPR"), -1);
+  SetFileDirectory("");
+  EXPECT_EQ(loaded("DRACHE.SPR"), 0x22);
+}
+
 }  // namespace
 }  // namespace wellenfloh

@@ -354,36 +354,59 @@ def draw_octopus():
 
 
 def draw_ray():
-    """Spotted eagle ray gliding left, seen from above: 96 x 28."""
+    """A black stingray gliding left, seen from above, a poisoned barb on its
+    tail: 96 x 28. The game clears no strip below row 18, so there the ray
+    keeps to columns 0 to 65 (the drift at top speed uncovers 66 to 95)."""
     c = Canvas(96, 28)
-    tail = stroke(smooth([(56, 13.5), (68, 13.2), (79, 12.6), (89, 12.2)]), 1.6, 0.4)
+    tail = stroke(smooth([(56, 13.5), (68, 13.2), (79, 12.6), (89, 12.2)]), 2.0, 0.6)
     c.fill(tail, BLACK)
+    barb = polygon([(64, 12.2), (78, 9.6), (86, 7.4), (80, 10.6), (66, 13.4)])
+    c.fill(barb, WHITE)
+    c.fill({p for p in barb if (p[0], p[1] + 1) not in barb}, GREY)
+    c.fill(box(84, 7, 86, 7) | box(82, 8, 84, 8), LRED)
+    for x, y in ((70, 10), (75, 9), (79, 8)):
+        c.fill({(x, y)}, WHITE)
     top = [(6, 12.5), (12, 9), (20, 6), (30, 3.8), (41, 3.1), (44, 5.5), (47, 8.5), (51, 11), (58, 13.5)]
     wing = polygon(top + [(x, 27 - y) for x, y in reversed(top[:-1])])
-    c.body(wing, BLUE, CYAN, BLACK, lit=(3, 1), shade=(3, 1))
-    head = ellipse(7, 13.5, 7, 2.8)
-    c.body(head, BLUE, CYAN, BLACK, lit=(2, 1))
-    c.fill({(9, 11), (9, 16)}, WHITE)
+    c.body(wing, BLACK, DARKGREY, None, outline=None, lit=(3, 1))
+    c.fill({p for p in wing if (p[0] - 1, p[1] - 1) not in wing}, GREY)
+    head = ellipse(8, 13.5, 7.5, 3.0)
+    c.body(head, BLACK, DARKGREY, None, outline=None, lit=(2, 1))
+    c.fill({p for p in head if (p[0] - 1, p[1] - 1) not in head and (p[0] - 1, p[1] - 1) not in wing}, GREY)
     inner = shrunk(wing, 2)
     for sx, sy in ((20, 9), (28, 7), (36, 6), (24, 12), (40, 10), (44, 12),
                    (20, 18), (28, 20), (36, 21), (24, 15), (40, 17), (44, 15), (32, 9.5), (32, 17.5)):
         c.fill(ellipse(sx + 0.5, sy + 0.5, 1.5, 0.6) & inner, WHITE)
+    # mean yellow eyes under heavy brows
+    for ey in (11, 16):
+        c.fill({(10, ey), (11, ey), (12, ey)}, YELLOW)
+        c.fill({(10, ey)}, LRED)
+    c.fill(line([(8, 10.2), (13, 10.6)]) | line([(8, 17.8), (13, 17.4)]), GREY)
     return c
 
 
 def draw_torpedo():
-    """The shot and ammunition pickup: a small torpedo heading right, 40 x 19."""
+    """The shot and ammunition pickup: a torpedo heading right, 40 x 19. It
+    flies 10 columns a step unerased and drifts with a clearing strip from
+    column 32, so it keeps to columns 10 to 31 and rows 0 to 17; it reaches
+    down no further than row 15, since a shot that destroys something is
+    wiped only by that thing's erase box."""
     c = Canvas(40, 19)
-    for fin in (polygon([(12, 4.0), (15, 4.0), (19, 7.5), (13, 7.5)]), polygon([(12, 14.0), (15, 14.0), (19, 10.5), (13, 10.5)])):
+    for fin in (polygon([(11, 0.5), (15.5, 0.5), (21.5, 4.5), (12, 4.5)]),
+                polygon([(11, 15.5), (15.5, 15.5), (21.5, 11.5), (12, 11.5)])):
         c.body(fin, YELLOW, WHITE, BROWN, lit=(1, 1), shade=(1, 1))
-    hull = polygon([(12, 6.6), (26, 6.3), (29.5, 7.0), (31.8, 8.4), (31.8, 9.6), (29.5, 11.0), (26, 11.7), (12, 11.4)])
-    c.body(hull, GREY, WHITE, DARKGREY, lit=(2, 1), shade=(2, 1))
+    hull = polygon([(11, 4.6), (25, 3.6), (28.5, 4.4), (31, 6.2), (32, 8), (31, 9.8), (28.5, 11.6), (25, 12.4), (11, 11.4)])
+    c.body(hull, WHITE, None, GREY, lit=(2, 1), shade=(1, 2))
     inner = shrunk(hull)
+    c.fill({p for p in inner if p[1] >= 10}, GREY)
     c.fill({p for p in inner if p[0] >= 26}, LRED)
-    c.fill({(27, 8), (28, 8)}, WHITE)
-    c.fill({p for p in inner if p[0] in (20, 21)}, DARKGREY)
-    c.fill(box(11, 8, 11, 10), BLACK)
-    c.fill(box(10, 5, 10, 7) | box(10, 11, 10, 13), DARKGREY)
+    c.fill({p for p in inner if p[0] >= 26 and p[1] >= 10}, RED)
+    c.fill({(27, 6), (28, 6)}, WHITE)
+    c.fill({p for p in inner if p[0] in (22, 23)}, YELLOW)
+    c.fill({p for p in inner if p[0] in (22, 23) and p[1] >= 10}, BROWN)
+    c.fill(box(12, 8, 19, 8) & inner, DARKGREY)
+    c.fill(box(10, 5, 10, 7) | box(10, 9, 10, 11), DARKGREY)
+    c.fill(box(10, 8, 11, 8), BLACK)
     return c
 
 
@@ -423,7 +446,6 @@ def draw_shell():
     the screen: it always lies at row 170)."""
     c = Canvas(64, 32)
     hinge = (28.5, 28.0)
-    c.fill(ellipse(28.5, 29.4, 19, 0.8), BLUE)
     fan = ellipse(28.5, 15.5, 25, 10.5) | polygon([(3.5, 15.5), (hinge[0], hinge[1] + 0.5), (53.5, 15.5)])
     for i in range(9):
         a = math.pi * (0.06 + 0.88 * i / 8)
@@ -441,39 +463,63 @@ def draw_shell():
     return c
 
 
-def draw_crab():
-    """A red crab with raised claws: 88 x 42, standing on the screen's bottom row."""
+def sparkle(c, x, y, arm):
+    """A four-pointed glint: white centre, yellow arms `arm` columns long
+    (half as many rows up and down, rows being taller)."""
+    c.fill(box(x - arm, y, x + arm, y), YELLOW)
+    c.fill(box(x, y - (arm + 1) // 2, x, y + (arm + 1) // 2), YELLOW)
+    c.fill({(x - 1, y), (x, y), (x + 1, y)}, WHITE)
+
+
+def draw_treasure():
+    """An open treasure chest full of gold on the sea floor: 88 x 42, its
+    bottom on the screen's bottom row (it always stands at row 158). The
+    game clears no strip below row 25, so from there down the chest keeps
+    to columns 0 to 57 (the drift at top speed uncovers columns 58 to 87)."""
     c = Canvas(88, 42)
-    cx = 35
-    for side in (-1, 1):
-        for k in range(3):
-            hip = (cx + side * 12, 25 + 3 * k)
-            knee = (cx + side * (15 + 2 * k), 22 + 4 * k)
-            foot = (cx + side * (17.5 + 1.6 * k), 33 + 4 * k)
-            leg = stroke([hip, knee], 2.2, 1.9) | stroke([knee, foot], 1.9, 0.7)
-            c.body(leg, RED, LRED, BLACK, lit=(1, 1), shade=(1, 1))
-        arm = stroke(smooth([(cx + side * 15, 24), (cx + side * 22, 22), (cx + side * 27, 16)]), 2.2, 1.8)
-        c.body(arm, RED, LRED, None, lit=(1, 1))
-        claw_x = cx + side * 27
-        claw = ellipse(claw_x, 11, 8.0, 5.8, side * 0.5)
-        notch = polygon([(claw_x + side * 1, 8), (claw_x + side * 10, 1), (claw_x + side * 12, 6)])
-        claw = claw - notch
-        claw |= ellipse(claw_x + side * 6, 4.6, 3.0, 2.2, side * 0.8)
-        claw = {p for p in claw if p[1] >= 2}
-        c.body(claw, RED, LRED, BLACK, lit=(2, 1), shade=(2, 1))
-        c.fill({(claw_x - side * 3, 8), (claw_x - side * 4, 9)}, WHITE)
-    for side in (-1, 1):
-        stalk = stroke([(cx + side * 5, 20), (cx + side * 7, 13)], 0.9)
-        c.fill(stalk, RED)
-        eye = ellipse(cx + side * 7.5, 11.5, 3.2, 2.3)
-        c.body(eye, WHITE, None, None)
-        c.fill({(int(cx + side * 7.5) - 1, 12), (int(cx + side * 7.5), 12)}, BLACK)
-    shell = ellipse(cx, 26, 20.5, 8.2) | ellipse(cx, 23, 16, 5)
-    c.body(shell, RED, LRED, BLACK, lit=(4, 2), shade=(4, 2))
-    c.fill(ellipse(cx - 7, 21.5, 4.5, 1.2), WHITE)
-    c.fill(line([(cx - 5, 28), (cx, 29.5), (cx + 5, 28)]), BLACK)
-    for dx in (-12, 12):
-        c.fill(ellipse(cx + dx, 25, 2.4, 1.0), LRED)
+    # the lid, thrown open behind the chest: its red lining shows above the gold
+    lid = polygon([(6, 20), (5, 11), (10, 6.5), (20, 5), (38, 5), (48, 6.5), (53, 11), (52, 20)])
+    c.body(lid, BROWN, YELLOW, RED, lit=(2, 1), shade=(2, 1))
+    lining = shrunk(lid, 2)
+    c.fill(lining, RED)
+    c.fill(line([(8, 10), (50, 10)]) & lining, BROWN)
+    # gold heaped up high over the rim
+    heap = ellipse(29, 25, 25, 8.5) | ellipse(20, 18.5, 12, 4.5) | ellipse(39, 18, 12, 4.8) | ellipse(30, 15.5, 9, 3.5)
+    heap = {p for p in heap if p[1] <= 27}
+    c.body(heap, YELLOW, WHITE, BROWN, lit=(2, 1), shade=(2, 1))
+    for cx, cy in ((10, 23), (17, 19), (24, 23), (31, 19), (38, 23), (45, 20), (50, 25), (17, 25), (44, 26), (27, 14)):
+        coin = ellipse(cx + 0.5, cy + 0.5, 3.1, 1.2)
+        c.fill(rim(coin) & shrunk(heap), BROWN)
+        c.fill({(cx - 1, cy)} & heap, WHITE)
+    # jewels on the gold: a ruby, an emerald, a big diamond
+    for (gx, gy, rx, ry), colour in (((14, 15.5, 4.2, 2.0), LRED), ((45, 14.5, 4.2, 2.0), LGREEN),
+                                     ((30, 9.8, 4.8, 2.4), LCYAN)):
+        gem = ellipse(gx, gy, rx, ry) | polygon([(gx - rx + 0.5, gy), (gx, gy + ry + 1.6), (gx + rx - 0.5, gy)])
+        c.body(gem, colour, WHITE, None, outline=BLACK, lit=(2, 1))
+        c.fill({(int(gx) - 1, int(gy) - 1)}, WHITE)
+    # the chest: wooden planks, gold bands, a lock
+    chest = box(3, 26, 55, 41)
+    c.body(chest, BROWN, YELLOW, RED, lit=(1, 1), shade=(1, 1))
+    inner = shrunk(chest)
+    for y in (31, 36):
+        c.fill({p for p in inner if p[1] == y}, RED)
+    for x0 in (9, 45):
+        band = box(x0, 26, x0 + 3, 41)
+        c.body(band, YELLOW, WHITE, BROWN, lit=(1, 1), shade=(1, 1))
+    rim_band = box(3, 26, 55, 28)
+    c.body(rim_band, YELLOW, WHITE, BROWN, lit=(1, 1), shade=(1, 1))
+    for x, y in ((11, 30), (11, 39), (47, 30), (47, 39)):
+        c.fill({(x, y)}, BROWN)
+    lock = polygon([(25, 29), (34, 29), (34, 35), (29.5, 37.5), (25, 35)])
+    c.body(lock, YELLOW, WHITE, BROWN, lit=(1, 1), shade=(1, 1))
+    c.fill({(29, 31), (30, 31), (29, 32), (30, 32), (29, 33), (30, 33), (29, 34), (30, 34)} - {(29, 34)}, BLACK)
+    # a string of pearls hanging over the front
+    for x, y in spaced(bezier([(4, 27), (9, 35), (17, 35), (22, 27)], 32), 2.4):
+        c.fill({(int(x), int(y)), (int(x) + 1, int(y))}, WHITE)
+        c.fill({(int(x), int(y) + 1), (int(x) + 1, int(y) + 1)}, GREY)
+    # glints all round it
+    for x, y, arm in ((63, 7, 4), (73, 16, 3), (58, 1, 2), (3, 3, 2), (66, 23, 2), (57, 17, 1)):
+        sparkle(c, x, y, arm)
     return c
 
 
@@ -736,7 +782,7 @@ PICTURES = [
     ("05.xpm", "seaweed", draw_seaweed),
     ("06.xpm", "torpedo", draw_torpedo),
     ("07.xpm", "shell", draw_shell),
-    ("08.xpm", "crab", draw_crab),
+    ("08.xpm", "treasure", draw_treasure),
     ("09.xpm", "fish_hit", draw_stunned_fish),
     ("10.xpm", "fireball", draw_fireball),
     ("11.xpm", "shrimp", draw_shrimp),
@@ -755,11 +801,15 @@ MARGINS = {
     "02.xpm": [(50, 0, 55, 46), (0, 0, 55, 2), (0, 44, 55, 46)],
     # corner pictures glide 4 across and 2 down; as "O" a strip from column 112
     "03.xpm": [(0, 0, 3, 51), (124, 0, 127, 51), (0, 0, 127, 2), (0, 49, 127, 51), (112, 20, 127, 48)],
-    "04.xpm": [(90, 0, 95, 18), (91, 0, 95, 27), (0, 0, 95, 2), (0, 25, 95, 27)],
+    # strip from column 90 down to row 18; below it the drift at top speed
+    # uncovers columns 66 to 95; steering 1 row up or down
+    "04.xpm": [(90, 0, 95, 18), (91, 0, 95, 27), (66, 19, 95, 27), (0, 0, 95, 2), (0, 25, 95, 27)],
     "05.xpm": [(63, 0, 63, 100), (60, 0, 63, 109), (0, 0, 63, 7)],
     "06.xpm": [(0, 0, 9, 18), (32, 0, 39, 17), (0, 18, 39, 18)],
     "07.xpm": [(55, 0, 63, 29)],
-    "08.xpm": [(80, 0, 87, 25)],
+    # strip from column 80 down to row 25; below it the drift at top speed
+    # (30) uncovers columns 58 to 87 of the last copy
+    "08.xpm": [(80, 0, 87, 25), (58, 26, 87, 41)],
     "10.xpm": [(41, 0, 55, 18)],
     "11.xpm": [(48, 0, 55, 26), (0, 0, 55, 2), (0, 24, 55, 26)],
     "12.xpm": [(0, 0, 79, 2), (0, 19, 79, 21)],

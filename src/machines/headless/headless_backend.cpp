@@ -28,7 +28,8 @@ bool HeadlessBackend::OpenDisplay() {
 void HeadlessBackend::CloseDisplay() { displayOpen_ = false; }
 
 void HeadlessBackend::AdvanceTo(int64_t micros, const KeystrokeSink& keys) {
-  const int64_t limit = options_.UntilMs ? *options_.UntilMs * 1000 : INT64_MAX;
+  const int64_t limitMs = options_.UntilMs ? *options_.UntilMs : options_.BoundMs.value_or(INT64_MAX / 1000);
+  const int64_t limit = limitMs * 1000;
   const int64_t target = std::min(std::max(micros, now_), limit);
   for (;;) {
     const int64_t keyTime =
@@ -46,7 +47,10 @@ void HeadlessBackend::AdvanceTo(int64_t micros, const KeystrokeSink& keys) {
     }
   }
   now_ = target;
-  if (micros > limit) StopRun("reached --until " + std::to_string(*options_.UntilMs) + " ms");
+  if (micros > limit) {
+    StopRun(options_.UntilMs ? "reached --until " + std::to_string(limitMs) + " ms"
+                             : "reached " + std::to_string(limitMs) + " ms, where a run without --until ends");
+  }
 }
 
 void HeadlessBackend::WaitUntil(int64_t micros, const KeystrokeSink& keys) {

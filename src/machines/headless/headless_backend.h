@@ -30,6 +30,8 @@ class HeadlessBackend : public Backend {
     bool DisplayAvailable = true;
     std::vector<TimedKeystroke> Keys;  // in the order typed
     std::optional<int64_t> UntilMs;
+    // Where a run that was given no UntilMs stops all the same, the same way.
+    std::optional<int64_t> BoundMs;
   };
 
   explicit HeadlessBackend(Options options);

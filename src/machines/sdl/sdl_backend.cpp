@@ -10,16 +10,29 @@
 namespace wellenfloh {
 namespace {
 
-// How long a wait for a key sleeps before it looks again.
+// How long a wait for a key sleeps before it looks again, and a pause.
 constexpr int64_t kKeyWaitMicros = 50000;
+constexpr int kPauseWaitMs = 50;
 // How long the text screen stays when nobody answers it.
 constexpr int64_t kEndScreenMicros = 6000000;
 
+constexpr const char* kPauseMark = "PAUSE";
+constexpr const char* kEndScreenHint = "Enter: noch einmal spielen";
+constexpr int64_t kLoudnessMarkMicros = 1500000;
+constexpr int64_t kScreenshotNoteMicros = 2500000;
+
 }  // namespace
 
-SdlBackend::SdlBackend(const SdlSettings& settings) : settings_(settings) { SDL_Init(0); }
+SdlBackend::SdlBackend(const SdlSettings& settings, std::optional<int64_t> startTimeOfDay)
+    : settings_(settings), clock_(startTimeOfDay) {
+  SDL_Init(0);
+  loudness_.Percent = settings_.VolumePercent;
+  loudness_.Muted = settings_.Muted;
+  speaker_.SetLevel(loudness_.Level());
+}
 
 SdlBackend::~SdlBackend() {
+  gamepads_.Close();
   speaker_.Close();
   window_.Close();
   SDL_Quit();
@@ -31,19 +44,84 @@ bool SdlBackend::OpenDisplay() {
     return false;
   }
   speaker_.Open();
+  gamepads_.Open();
   return true;
 }
 
 // The window stays for the text screen that follows.
 void SdlBackend::CloseDisplay() {}
 
+KeystrokeSink SdlBackend::Typing(const KeystrokeSink& keys) {
+  return [this, &keys](Keystroke stroke) {
+    typematic_.Typed(stroke);
+    keysWaiting_ = true;
+    keys(stroke);
+  };
+}
+
+void SdlBackend::HandleKeyDown(const SDL_KeyboardEvent& event, const KeystrokeSink& keys) {
+  const SDL_Keysym& key = event.keysym;
+  // The desktop repeats at its own rate; the typematic repeats at the PC's.
+  dropText_ = event.repeat != 0;
+  if (dropText_) return;
+  if (IsEnterKey(key.scancode) && (key.mod & KMOD_ALT) != 0) {
+    dropText_ = true;
+    window_.ToggleFullscreen();
+    return;
+  }
+  if (IsScreenshotKey(key)) {
+    dropText_ = true;
+    window_.TakeScreenshot();
+    return;
+  }
+  if (ChangeLoudness(key)) {
+    dropText_ = true;
+    return;
+  }
+  // Ctrl+P for keyboards without a Pause key, as on many laptops.
+  const bool pauseKey =
+      key.scancode == SDL_SCANCODE_PAUSE || ((key.mod & KMOD_CTRL) != 0 && key.sym == SDLK_p);
+  if (pauseKey || (clock_.Paused() && !IsModifierKey(key.scancode))) {
+    dropText_ = true;
+    if (clock_.Paused()) {
+      Resume();
+    } else {
+      Pause(false);
+    }
+    return;
+  }
+  if (clock_.Paused()) return;
+  typematic_.Press(key.scancode, NowMicros());
+  keys_.KeyDown(PcKeyOf(key.scancode), Typing(keys));
+}
+
+void SdlBackend::HandlePad(const PadPress& press, const KeystrokeSink& keys) {
+  if (!press.Down) {
+    typematic_.Release(press.Control);
+    return;
+  }
+  if (clock_.Paused()) {
+    if (press.Button) Resume();
+    return;
+  }
+  typematic_.Press(press.Control, NowMicros());
+  if (press.Text != nullptr) {
+    keys_.Text(press.Text, Typing(keys));
+  } else {
+    keys_.KeyDown(press.Key, Typing(keys));
+  }
+}
+
 bool SdlBackend::HandleEvent(const SDL_Event& event, const KeystrokeSink& keys) {
+  if (gamepads_.HandleEvent(event, [&](const PadPress& press) { HandlePad(press, keys); })) {
+    return true;
+  }
   switch (event.type) {
     case SDL_QUIT:
       return false;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) return false;
-      window_.HandleWindowEvent(event.window);
+      HandleWindowEvent(event.window);
       break;
     case SDL_RENDER_DEVICE_RESET:
       window_.DeviceReset();
@@ -54,42 +132,142 @@ bool SdlBackend::HandleEvent(const SDL_Event& event, const KeystrokeSink& keys) 
     case SDL_AUDIODEVICEADDED:
       if (event.adevice.iscapture == 0) speaker_.DeviceAdded();
       break;
-    case SDL_KEYDOWN: {
-      const SDL_Keysym& key = event.key.keysym;
-      if (IsEnterKey(key.scancode) && (key.mod & KMOD_ALT) != 0) {
-        if (event.key.repeat == 0) window_.ToggleFullscreen();
-      } else if (key.sym == SDLK_s && (key.mod & KMOD_CTRL) != 0) {
-        if (event.key.repeat == 0) window_.TakeScreenshot();
-      } else {
-        keys_.KeyDown(PcKeyOf(key.scancode), keys);
-      }
+    case SDL_KEYDOWN:
+      HandleKeyDown(event.key, keys);
       break;
-    }
+    case SDL_KEYUP:
+      typematic_.Release(event.key.keysym.scancode);
+      break;
     case SDL_TEXTINPUT:
-      keys_.Text(event.text.text, keys);
+      if (!dropText_ && !clock_.Paused()) keys_.Text(event.text.text, Typing(keys));
       break;
   }
   return true;
 }
 
+void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED:
+      // Keys let go of in another window are never seen going up.
+      typematic_.ReleaseAll();
+      if (settings_.PauseOnFocusLoss && !clock_.Paused()) Pause(true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      if (pauseForFocus_) Resume();
+      break;
+  }
+  window_.HandleWindowEvent(event);
+}
+
+void SdlBackend::Pause(bool forFocus) {
+  clock_.Pause();
+  speaker_.Pause();
+  typematic_.ReleaseAll();
+  pauseForFocus_ = forFocus;
+  ShowMark();
+}
+
+void SdlBackend::Resume() {
+  clock_.Resume();
+  speaker_.Resume();
+  pauseForFocus_ = false;
+  ShowMark();
+}
+
+bool SdlBackend::ChangeLoudness(const SDL_Keysym& key) {
+  if ((key.mod & KMOD_CTRL) == 0) return false;
+  switch (key.sym) {
+    case SDLK_m:
+      loudness_.ToggleMute();
+      break;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:  // plus on keyboards that shift it
+    case SDLK_KP_PLUS:
+      loudness_.Louder();
+      break;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      loudness_.Softer();
+      break;
+    default:
+      return false;
+  }
+  settings_.VolumePercent = loudness_.Percent;
+  settings_.Muted = loudness_.Muted;
+  speaker_.SetLevel(loudness_.Level());
+  ShowBriefly(loudness_.Mark(), kLoudnessMarkMicros);
+  return true;
+}
+
+void SdlBackend::ShowBriefly(const std::string& text, int64_t micros) {
+  briefMark_ = text;
+  briefMarkUntil_ = clock_.RealMicros() + micros;
+  ShowMark();
+}
+
+void SdlBackend::ShowMark() {
+  if (std::optional<std::string> note = window_.ScreenshotTaken()) {
+    ShowBriefly(*note, kScreenshotNoteMicros);
+    return;
+  }
+  // The end screen's text begins at the top; its marks go below it.
+  const auto corner =
+      onEndScreen_ ? SdlWindow::MarkCorner::BottomLeft : SdlWindow::MarkCorner::TopLeft;
+  if (clock_.RealMicros() < briefMarkUntil_) {
+    window_.SetMark(briefMark_, corner);
+  } else if (onEndScreen_) {
+    window_.SetMark(kEndScreenHint, corner);
+  } else {
+    window_.SetMark(clock_.Paused() ? kPauseMark : "", corner);
+  }
+}
+
+void SdlBackend::TakeEvents(const KeystrokeSink& keys) {
+  if (!window_.IsOpen()) return;
+  // The text of a key press comes right after the press itself.
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    if (event.type != SDL_TEXTINPUT) keys_.EndOfText(Typing(keys));
+    if (!HandleEvent(event, keys)) EndAtOnce();
+  }
+  keys_.EndOfText(Typing(keys));
+}
+
 void SdlBackend::CheckForEnd(const KeystrokeSink& keys) {
-  if (window_.IsOpen()) {
-    // The text of a key press comes right after the press itself.
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-      if (event.type != SDL_TEXTINPUT) keys_.EndOfText(keys);
-      if (!HandleEvent(event, keys)) EndAtOnce();
+  TakeEvents(keys);
+  while (clock_.Paused()) {
+    ShowMark();
+    window_.ShowWhilePaused();
+    if (SdlClock::EndRequested()) EndAtOnce();
+    SDL_WaitEventTimeout(nullptr, kPauseWaitMs);
+    TakeEvents(keys);
+  }
+  ShowMark();
+  if (!keysWaiting_) {
+    if (auto repeat = typematic_.TakeRepeat(NowMicros())) {
+      keys(*repeat);
+      keysWaiting_ = true;
     }
-    keys_.EndOfText(keys);
   }
   if (SdlClock::EndRequested()) EndAtOnce();
 }
 
+int64_t SdlBackend::NextRepeatOr(int64_t micros) const {
+  if (keysWaiting_) return micros;
+  return std::min(micros, typematic_.NextRepeatMicros().value_or(micros));
+}
+
 void SdlBackend::EndAtOnce() {
   endedAtOnce_ = true;
+  CloseAll();
+  throw ProgramEnd{0};
+}
+
+void SdlBackend::CloseAll() {
+  gamepads_.Close();
   speaker_.Close();
   window_.Close();
-  throw ProgramEnd{0};
 }
 
 // A wait ends on time: the picture is shown only while there is time for it,
@@ -101,8 +279,9 @@ void SdlBackend::WaitUntil(int64_t micros, const KeystrokeSink& keys) {
     if (NowMicros() >= micros) return;
     const bool showInTime =
         window_.ShowPending() && window_.NextShowMicros() + window_.ShowBudget() < micros;
-    clock_.SleepUntil(showInTime ? std::min(micros, window_.NextShowMicros()) : micros,
-                      window_.IsOpen());
+    clock_.SleepUntil(
+        NextRepeatOr(showInTime ? std::min(micros, window_.NextShowMicros()) : micros),
+        window_.IsOpen());
   }
 }
 
@@ -117,8 +296,9 @@ void SdlBackend::WaitForKeystroke(const KeystrokeSink& keys) {
     if (typed) return;
     window_.ShowIfDue();
     const int64_t later = NowMicros() + kKeyWaitMicros;
-    clock_.SleepUntil(window_.ShowPending() ? std::min(later, window_.NextShowMicros()) : later,
-                      window_.IsOpen());
+    clock_.SleepUntil(
+        NextRepeatOr(window_.ShowPending() ? std::min(later, window_.NextShowMicros()) : later),
+        window_.IsOpen());
   }
 }
 
@@ -127,11 +307,16 @@ void SdlBackend::PollKeystrokes(const KeystrokeSink& keys) {
   window_.ShowIfDue();
 }
 
-}  // namespace wellenfloh
-
-namespace wellenfloh {
-
 std::optional<SdlBackend::EndChoice> SdlBackend::EndScreenAnswer(const SDL_Event& event) {
+  // A gamepad's Start is Enter there, its other buttons any other key.
+  std::optional<EndChoice> padChoice;
+  if (gamepads_.HandleEvent(event, [&](const PadPress& press) {
+        if (press.Down && press.Button && !padChoice) {
+          padChoice = press.Key == PcKey::Enter ? EndChoice::NewRun : EndChoice::Done;
+        }
+      })) {
+    return padChoice;
+  }
   switch (event.type) {
     case SDL_QUIT:
       return EndChoice::Done;
@@ -151,14 +336,12 @@ std::optional<SdlBackend::EndChoice> SdlBackend::EndScreenAnswer(const SDL_Event
         window_.ToggleFullscreen();
         return std::nullopt;
       }
-      if (key.sym == SDLK_s && (key.mod & KMOD_CTRL) != 0) {
+      if (IsScreenshotKey(key)) {
         window_.TakeScreenshot();
         return std::nullopt;
       }
       // Shift, Ctrl and Alt on their own are on the way to another key.
-      if (key.scancode >= SDL_SCANCODE_LCTRL && key.scancode <= SDL_SCANCODE_RGUI) {
-        return std::nullopt;
-      }
+      if (IsModifierKey(key.scancode)) return std::nullopt;
       return IsEnterKey(key.scancode) ? EndChoice::NewRun : EndChoice::Done;
     }
   }
@@ -167,26 +350,32 @@ std::optional<SdlBackend::EndChoice> SdlBackend::EndScreenAnswer(const SDL_Event
 
 SdlBackend::EndChoice SdlBackend::ShowEndScreen(std::string_view console) {
   if (endedAtOnce_ || displayFailed_ || !window_.Open(/*quiet=*/true)) {
-    window_.Close();
+    CloseAll();
     return EndChoice::Done;
   }
   textScreen_.Pages[0] = TextScreen(console);
+  // Keys held as the game ended are let go of on this screen, unseen.
+  typematic_.ReleaseAll();
   // What was typed while the game ended is not an answer to the screen.
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEBUTTONUP);
-  window_.ShowNote("Enter: play again");
+  onEndScreen_ = true;
   const int64_t deadline = NowMicros() + kEndScreenMicros;
   std::optional<EndChoice> choice;
   while (!choice && NowMicros() < deadline && !SdlClock::EndRequested()) {
     SDL_Event event;
     while (!choice && SDL_PollEvent(&event) != 0) choice = EndScreenAnswer(event);
+    ShowMark();
     window_.Present(textScreen_);
     window_.ShowIfDue();
     clock_.SleepUntil(std::min(deadline, NowMicros() + kKeyWaitMicros), true);
   }
-  if (choice == EndChoice::NewRun) return EndChoice::NewRun;
-  speaker_.Close();
-  window_.Close();
+  onEndScreen_ = false;
+  if (choice == EndChoice::NewRun) {
+    ShowMark();
+    return EndChoice::NewRun;
+  }
+  CloseAll();
   return EndChoice::Done;
 }
 

@@ -37,9 +37,9 @@ int64_t LocalTimeOfDayMicros(std::chrono::system_clock::time_point now) {
 
 }  // namespace
 
-SdlClock::SdlClock()
+SdlClock::SdlClock(std::optional<int64_t> startTimeOfDay)
     : start_(std::chrono::steady_clock::now()),
-      startTimeOfDay_(LocalTimeOfDayMicros(std::chrono::system_clock::now())) {
+      startTimeOfDay_(startTimeOfDay.value_or(LocalTimeOfDayMicros(std::chrono::system_clock::now()))) {
   // The program's own handlers only note the request; the next wait acts on it.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   struct sigaction action {};
@@ -53,10 +53,22 @@ SdlClock::SdlClock()
   prctl(PR_SET_TIMERSLACK, kTimerSlackNanos);
 }
 
-int64_t SdlClock::NowMicros() const {
+int64_t SdlClock::RealMicros() const {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
                                                                start_)
       .count();
+}
+
+int64_t SdlClock::NowMicros() const { return Paused() ? pausedAt_ : RealMicros() - pausedFor_; }
+
+void SdlClock::Pause() {
+  if (!Paused()) pausedAt_ = NowMicros();
+}
+
+void SdlClock::Resume() {
+  if (!Paused()) return;
+  pausedFor_ = RealMicros() - pausedAt_;
+  pausedAt_ = -1;
 }
 
 bool SdlClock::EndRequested() { return endRequested != 0; }
@@ -76,7 +88,8 @@ void SdlClock::SleepUntil(int64_t micros, bool windowOpen) const {
     SDL_WaitEventTimeout(nullptr, static_cast<int>((left - kPreciseSleepMicros / 2) / 1000));
     return;
   }
-  std::this_thread::sleep_until(start_ + std::chrono::microseconds(now + left - kSpinMicros));
+  std::this_thread::sleep_until(start_ +
+                                std::chrono::microseconds(now + pausedFor_ + left - kSpinMicros));
 }
 
 }  // namespace wellenfloh

@@ -2,17 +2,26 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace wellenfloh {
 
 // The BIOS clock on a desktop: the monotonic clock since the program
-// started, the local time of day at its start, and precise sleeps. It also
-// takes SIGINT and SIGTERM, which only note that the program is to end.
+// started, less the time the machine stood paused, the local time of day at
+// its start, and precise sleeps. It also takes SIGINT and SIGTERM, which
+// only note that the program is to end.
 class SdlClock {
  public:
-  SdlClock();
+  // startTimeOfDay, if given, stands in for the local time of day at start.
+  explicit SdlClock(std::optional<int64_t> startTimeOfDay = std::nullopt);
 
+  // The machine's time: stands still while it is paused.
   int64_t NowMicros() const;
+  // The desktop's time since the start, paused or not.
+  int64_t RealMicros() const;
+  void Pause();
+  void Resume();
+  bool Paused() const { return pausedAt_ >= 0; }
   int64_t StartTimeOfDayMicros() const { return startTimeOfDay_; }
   // Whether SIGINT or SIGTERM has come.
   static bool EndRequested();
@@ -25,6 +34,8 @@ class SdlClock {
  private:
   std::chrono::steady_clock::time_point start_;
   int64_t startTimeOfDay_;
+  int64_t pausedFor_ = 0;  // in all, before the pause that lasts, if one does
+  int64_t pausedAt_ = -1;  // machine time at which it stands, while paused
 };
 
 }  // namespace wellenfloh

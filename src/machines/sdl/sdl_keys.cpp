@@ -42,4 +42,12 @@ bool IsEnterKey(SDL_Scancode key) {
   return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
 }
 
+bool IsModifierKey(SDL_Scancode key) {
+  return (key >= SDL_SCANCODE_LCTRL && key <= SDL_SCANCODE_RGUI) || key == SDL_SCANCODE_CAPSLOCK ||
+         key == SDL_SCANCODE_NUMLOCKCLEAR || key == SDL_SCANCODE_SCROLLLOCK ||
+         key == SDL_SCANCODE_MODE;
+}
+
+bool IsScreenshotKey(const SDL_Keysym& key) { return key.sym == SDLK_s && (key.mod & KMOD_CTRL) != 0; }
+
 }  // namespace wellenfloh

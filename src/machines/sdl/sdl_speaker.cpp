@@ -57,8 +57,10 @@ bool SdlSpeaker::OpenDevice() {
   blockMicros_ = int64_t{got.samples} * 1000000 / got.freq;
   speaker_ = std::make_unique<LiveSpeaker>(
       got.freq, std::max(kShortestLatencyMicros, 2 * blockMicros_ + 5000));
-  // A tone that was on when the device came goes on sounding.
-  speaker_->Change(clock_.NowMicros(), hz_);
+  speaker_->SetLevel(level_);
+  // A tone that was on when the device came goes on sounding, unless the
+  // machine is paused.
+  if (!paused_) speaker_->Change(clock_.NowMicros(), hz_);
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
@@ -86,9 +88,34 @@ void SdlSpeaker::Fill(void* self, uint8_t* stream, int bytes) {
 
 void SdlSpeaker::Set(uint16_t hz) {
   hz_ = hz;
-  if (device_ == 0) return;
+  if (device_ == 0 || paused_) return;
   SDL_LockAudioDevice(device_);
   speaker_->Change(clock_.NowMicros(), hz);
+  SDL_UnlockAudioDevice(device_);
+}
+
+void SdlSpeaker::SetLevel(float level) {
+  level_ = level;
+  if (device_ == 0) return;
+  SDL_LockAudioDevice(device_);
+  speaker_->SetLevel(level);
+  SDL_UnlockAudioDevice(device_);
+}
+
+void SdlSpeaker::Pause() {
+  paused_ = true;
+  if (device_ == 0) return;
+  SDL_LockAudioDevice(device_);
+  speaker_->Silence();
+  SDL_UnlockAudioDevice(device_);
+}
+
+void SdlSpeaker::Resume() {
+  paused_ = false;
+  if (device_ == 0) return;
+  SDL_LockAudioDevice(device_);
+  speaker_->Relink();
+  if (hz_ != 0) speaker_->Change(clock_.NowMicros(), hz_);
   SDL_UnlockAudioDevice(device_);
 }
 

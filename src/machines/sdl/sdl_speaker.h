@@ -24,6 +24,12 @@ class SdlSpeaker {
   // closes.
   void Close();
   void Set(uint16_t hz);
+  // Silent while the machine is paused; the tone the program set sounds
+  // again when it goes on.
+  void Pause();
+  void Resume();
+  // The wave's height, of full scale.
+  void SetLevel(float level);
 
   // The sound card went away (unplugged, or its server ended): the game
   // plays on silently. When a card comes back the speaker sounds on it
@@ -39,10 +45,12 @@ class SdlSpeaker {
   uint32_t device_ = 0;
   std::unique_ptr<LiveSpeaker> speaker_;
   int64_t blockMicros_ = 0;
+  uint16_t hz_ = 0;  // what the program set
+  float level_ = 0;
+  bool paused_ = false;
   bool silenceReported_ = false;
   bool audioStarted_ = false;
   bool lost_ = false;  // the card went away while the game played
-  uint16_t hz_ = 0;    // what the speaker stands at
 };
 
 }  // namespace wellenfloh

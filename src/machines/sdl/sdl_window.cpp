@@ -6,14 +6,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "machines/overlay_mark.h"
 #include "machines/quiet_stderr.h"
 #include "machines/screenshot.h"
 #include "machines/sdl/sdl_clock.h"
-#include "machines/text_screen.h"
 #include "machines/user_dirs.h"
 
 namespace wellenfloh {
@@ -22,10 +23,6 @@ namespace {
 constexpr int kFirstWindowWidth = 1280, kFirstWindowHeight = 960;
 constexpr int kTitleBarAllowance = 64;  // of the desktop's height, for the frame around the window
 constexpr int kDefaultRefreshHz = 60;
-constexpr int64_t kNoteMicros = 2500000;
-// A note's characters are 8 pixels tall for every so many rows of the window.
-constexpr int kWindowRowsPerNoteScale = 400;
-constexpr int kNoteMargin = 8;
 
 // Time a wait must have left to show the picture in it: twice what showing
 // has taken of late, within these bounds. Even where showing is slow, a
@@ -208,8 +205,8 @@ bool SdlWindow::CreateTextures() {
 
 void SdlWindow::DestroyTextures() {
   if (picture_ != nullptr) SDL_DestroyTexture(picture_);
-  if (note_ != nullptr) SDL_DestroyTexture(note_);
-  picture_ = note_ = nullptr;
+  if (mark_ != nullptr) SDL_DestroyTexture(mark_);
+  picture_ = mark_ = nullptr;
 }
 
 void SdlWindow::DestroyWindow() {
@@ -241,20 +238,52 @@ bool SdlWindow::ShowPending() const {
 }
 
 void SdlWindow::ShowIfDue() {
-  if (screenshot_.valid() &&
-      screenshot_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-    ShowNote(screenshot_.get());
-  }
-  if (!noteText_.empty() && clock_.NowMicros() >= noteUntil_) {
-    noteText_.clear();
-    redrawWanted_ = showWanted_ = true;
-  }
   if (!ShowPending() || clock_.NowMicros() < nextShow_) return;
   showWanted_ = false;
   const int64_t start = clock_.NowMicros();
   // Remembers the longest showing of late, since a big change takes longer
   // than the small ones before it.
   if (Show()) showMicros_ = std::max(clock_.NowMicros() - start, showMicros_ - showMicros_ / 8);
+}
+
+void SdlWindow::ShowWhilePaused() {
+  if (!ShowPending()) return;
+  showWanted_ = false;
+  Show();
+}
+
+void SdlWindow::SetMark(std::string_view utf8, MarkCorner corner) {
+  if (utf8 == markText_ && corner == markCorner_) return;
+  markText_ = utf8;
+  markCorner_ = corner;
+  if (mark_ != nullptr) SDL_DestroyTexture(mark_);
+  mark_ = nullptr;
+  redrawWanted_ = showWanted_ = true;
+}
+
+// A font pixel is as wide as an EGA pixel shows, at least one window pixel.
+void SdlWindow::DrawMark(const PixelRect& area) {
+  if (markText_.empty()) return;
+  const int scale = std::max(1, area.W / kScreenWidth);
+  if (mark_ == nullptr || scale != markScale_) {
+    if (mark_ != nullptr) SDL_DestroyTexture(mark_);
+    const MarkPicture picture = wellenfloh::DrawMark(markText_, scale);
+    mark_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
+                              picture.Width, picture.Height);
+    if (mark_ == nullptr) return;
+    SDL_UpdateTexture(mark_, nullptr, picture.Xrgb.data(),
+                      picture.Width * static_cast<int>(sizeof(uint32_t)));
+    markScale_ = scale;
+    markWidth_ = picture.Width;
+    markHeight_ = picture.Height;
+  }
+  const int margin = 4 * scale;
+  const int w = std::max(0, std::min(markWidth_, area.W - 2 * margin));
+  const int h = std::max(0, std::min(markHeight_, area.H - 2 * margin));
+  const int y = markCorner_ == MarkCorner::TopLeft ? area.Y + margin : area.Y + area.H - margin - h;
+  const SDL_Rect target{area.X + margin, y, w, h};
+  SDL_Rect source{0, 0, target.w, target.h};
+  SDL_RenderCopy(renderer_, mark_, &source, &target);
 }
 
 int64_t SdlWindow::ShowBudget() const {
@@ -281,7 +310,7 @@ bool SdlWindow::Show() {
   }
   const SDL_Rect target = ToSdl(area);
   SDL_RenderCopy(renderer_, picture_, nullptr, &target);
-  if (!noteText_.empty()) DrawNote(height);
+  DrawMark(area);
   SDL_RenderPresent(renderer_);
   nextShow_ = clock_.NowMicros() + refreshMicros_;
   return true;
@@ -322,31 +351,6 @@ void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& event) {
   }
 }
 
-void SdlWindow::ShowNote(const std::string& text) {
-  noteText_ = text;
-  noteUntil_ = clock_.NowMicros() + kNoteMicros;
-  if (note_ != nullptr) SDL_DestroyTexture(note_);
-  note_ = nullptr;
-  redrawWanted_ = showWanted_ = true;
-}
-
-void SdlWindow::DrawNote(int height) {
-  const int scale = std::max(1, height / kWindowRowsPerNoteScale);
-  if (note_ == nullptr || scale != noteScale_) {
-    if (note_ != nullptr) SDL_DestroyTexture(note_);
-    const NotePicture note = wellenfloh::DrawNote(noteText_, scale);
-    note_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
-                              note.Width, note.Height);
-    if (note_ == nullptr) return;
-    SDL_UpdateTexture(note_, nullptr, note.Xrgb.data(), note.Width * 4);
-    noteScale_ = scale;
-  }
-  int w = 0, h = 0;
-  SDL_QueryTexture(note_, nullptr, nullptr, &w, &h);
-  const SDL_Rect at{kNoteMargin, height - h - kNoteMargin, w, h};
-  SDL_RenderCopy(renderer_, note_, nullptr, &at);
-}
-
 void SdlWindow::TakeScreenshot() {
   if (screen_ == nullptr || renderer_ == nullptr || screenshot_.valid()) return;
   int width = 0, height = 0;
@@ -362,13 +366,22 @@ void SdlWindow::TakeScreenshot() {
     std::string error;
     const std::optional<std::string> path = SaveScreenshot(
         folder, when, scaler.Width(), scaler.Height(), ScaledPictureRgb(page, scaler), error);
-    if (!path) {
+    const int failure = errno;
+    if (path) {
+      std::fprintf(stderr, "wellenfloh: screenshot %s\n", path->c_str());
+    } else {
       std::fprintf(stderr, "wellenfloh: no screenshot in %s: %s\n", folder.c_str(), error.c_str());
-      return "No screenshot: " + error;
     }
-    std::fprintf(stderr, "wellenfloh: screenshot %s\n", path->c_str());
-    return "Screenshot " + path->substr(path->rfind('/') + 1);
+    return ScreenshotNote(path, failure);
   });
+}
+
+std::optional<std::string> SdlWindow::ScreenshotTaken() {
+  if (!screenshot_.valid() ||
+      screenshot_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    return std::nullopt;
+  }
+  return screenshot_.get();
 }
 
 // The size the player gave the window, taken while it is a window: a

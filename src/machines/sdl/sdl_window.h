@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <future>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "machines/picture_scaler.h"
 #include "machines/sdl/sdl_settings.h"
@@ -22,7 +24,8 @@ class SdlClock;
 // settings, and keeps them up to date as the player resizes it or turns
 // fullscreen on and off. The picture is shown only in the waits, and only
 // while there is time for it, so that drawing it never stands between two
-// changes of the speaker.
+// changes of the speaker. The machine's own marks lie over a corner of the
+// picture, on the window, never on the page.
 class SdlWindow {
  public:
   SdlWindow(const SdlClock& clock, SdlSettings& settings);
@@ -44,15 +47,21 @@ class SdlWindow {
   // How much of a wait showing needs of late.
   int64_t ShowBudget() const;
   void ShowIfDue();
+  // While the machine is paused its clock stands still: shows what changed
+  // at once.
+  void ShowWhilePaused();
+
+  // The machine's mark over the picture; empty for none.
+  enum class MarkCorner { TopLeft, BottomLeft };
+  void SetMark(std::string_view utf8, MarkCorner corner = MarkCorner::TopLeft);
 
   void ToggleFullscreen();
   // Writes what the window shows of the page, at its size, into the
-  // pictures folder; a note in the window says how that went. The file is
-  // written beside the game, which plays on meanwhile.
+  // pictures folder. The file is written beside the game, which plays on
+  // meanwhile; once it is written, ScreenshotTaken gives the note that says
+  // how that went, once.
   void TakeScreenshot();
-  // A line shown briefly in the window's corner, over the picture but never
-  // on the page.
-  void ShowNote(const std::string& text);
+  std::optional<std::string> ScreenshotTaken();
   void HandleWindowEvent(const SDL_WindowEvent& event);
   // The renderer lost its textures with its device.
   void DeviceReset();
@@ -67,7 +76,7 @@ class SdlWindow {
   bool Show();
   void DrawChange(const Screen::Page& page, const PixelRect& changed);
   void SetFullscreen(bool full);
-  void DrawNote(int height);
+  void DrawMark(const PixelRect& area);
   void RememberWindowSize();
 
   const SdlClock& clock_;
@@ -76,10 +85,11 @@ class SdlWindow {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* picture_ = nullptr;  // the visual page at the window's size
-  SDL_Texture* note_ = nullptr;     // noteText_, drawn for this window's size
-  std::string noteText_;
-  int noteScale_ = 0;
-  int64_t noteUntil_ = 0;
+  SDL_Texture* mark_ = nullptr;     // markText_ at markScale_
+  std::string markText_;
+  MarkCorner markCorner_ = MarkCorner::TopLeft;
+  int markScale_ = 0;
+  int markWidth_ = 0, markHeight_ = 0;
   std::future<std::string> screenshot_;  // the note to show when it is written
   PictureScaler scaler_;
   int64_t refreshMicros_ = 16667;

@@ -1,0 +1,68 @@
+# The installation, in the layout of the FHS and of Debian's games: the
+# programs in PREFIX/games, the sprite files in PREFIX/share/games/wellenfloh,
+# the desktop entry, icons, AppStream metadata, manual pages and the README
+# under PREFIX/share.
+#
+#   cmake --install build --prefix P      (or: make install PREFIX=P)
+
+include(GNUInstallDirs)
+
+set(WELLENFLOH_MAINTAINER "WELLENFLOH maintainers <maintainers@users.noreply.c-seed-c233c2ab.example>"
+  CACHE STRING "Who answers for the package: name <address>")
+# The game's web page; the AppStream screenshots are docs/*.png below it.
+set(WELLENFLOH_WEB_URL "https://knopfwerke.de/wellenfloh/" CACHE STRING "The game's web page, ending in /")
+
+set(packaging ${CMAKE_SOURCE_DIR}/packaging)
+set(made ${CMAKE_BINARY_DIR}/packaging)
+
+# The changelog's newest entry is the version being built.
+file(STRINGS ${packaging}/changelog newest LIMIT_COUNT 1)
+if(NOT newest MATCHES "^wellenfloh \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog begins with \"${newest}\", not version ${PROJECT_VERSION}")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${packaging}/changelog)
+
+install(TARGETS wellenfloh wellenfloh-sim RUNTIME DESTINATION ${WELLENFLOH_INSTALL_PROGRAMS})
+install(FILES ${WELLENFLOH_SPRITE_FILES} DESTINATION ${WELLENFLOH_INSTALL_DATA})
+
+# The menu entry starts the game by its full installed path: a prefix's
+# games folder need not be on the PATH. The path is known only when
+# installing (cmake --install --prefix), so the entry is written then.
+install(CODE "
+  set(WELLENFLOH_EXEC \"\${CMAKE_INSTALL_PREFIX}/${WELLENFLOH_INSTALL_PROGRAMS}/wellenfloh\")
+  set(WELLENFLOH_APP_ID ${WELLENFLOH_APP_ID})
+  configure_file(\"${packaging}/${WELLENFLOH_APP_ID}.desktop.in\"
+                 \"${made}/${WELLENFLOH_APP_ID}.desktop\" @ONLY)
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/applications\"
+       TYPE FILE FILES \"${made}/${WELLENFLOH_APP_ID}.desktop\")
+")
+
+install(DIRECTORY ${WELLENFLOH_ICON_DIR}/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor)
+
+configure_file(${packaging}/${WELLENFLOH_APP_ID}.metainfo.xml.in
+  ${made}/${WELLENFLOH_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${made}/${WELLENFLOH_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+
+# Manual pages and the changelog go in compressed, as Debian keeps them.
+set(compressed)
+foreach(page IN ITEMS wellenfloh.6 wellenfloh-sim.6 changelog)
+  configure_file(${packaging}/${page} ${made}/${page} @ONLY)
+  add_custom_command(
+    OUTPUT ${made}/${page}.gz
+    COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" sh ${made}/${page} ${made}/${page}.gz
+    DEPENDS ${made}/${page}
+    VERBATIM
+  )
+  list(APPEND compressed ${made}/${page}.gz)
+endforeach()
+add_custom_target(wellenfloh-compressed-pages ALL DEPENDS ${compressed})
+install(FILES ${made}/wellenfloh.6.gz ${made}/wellenfloh-sim.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+configure_file(${packaging}/copyright ${made}/copyright @ONLY)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${made}/copyright ${made}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# Everything the installation takes from the build, for make install and
+# make package (which build no tests).
+add_custom_target(wellenfloh-installation)
+add_dependencies(wellenfloh-installation
+  wellenfloh wellenfloh-sim wellenfloh-sprites wellenfloh-icons wellenfloh-compressed-pages)

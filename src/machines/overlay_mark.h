@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace wellenfloh {
+
+// A short line of the machine's own ("PAUSE", the loudness, a screenshot's
+// note, the end screen's hint), drawn in our 8 x 8 font, white on a black
+// box with a margin of half a character, every font pixel scale x scale
+// pixels. The machine lays it over its picture of the game's page; the page
+// itself is never drawn on.
+struct MarkPicture {
+  int Width = 0, Height = 0;
+  std::vector<uint32_t> Xrgb;  // rows top to bottom
+};
+
+constexpr uint32_t kMarkInk = 0xFFFFFF, kMarkBox = 0x000000;
+
+// The mark for UTF-8 text; characters the font lacks show as blanks.
+MarkPicture DrawMark(std::string_view utf8, int scale);
+
+}  // namespace wellenfloh

@@ -1,0 +1,125 @@
+#include "machines/recording/replay_backend.h"
+
+#include <cstdio>
+
+#include "pc/machine.h"
+
+namespace wellenfloh {
+
+ReplayBackend::ReplayBackend(Recording recording, Backend& stage, int speed, const char* program)
+    : recording_(std::move(recording)),
+      stage_(stage),
+      speed_(speed < 1 ? 1 : speed),
+      program_(program),
+      stageKeys_([this](Keystroke) { stageKeyTyped_ = true; }) {}
+
+void ReplayBackend::Depart() {
+  std::fprintf(stderr, "%s: replay departs from the recording at frame %lld\n", program_,
+               static_cast<long long>(frames_ + 1));
+  Stop(kDepartureExitCode);
+}
+
+const RecordedEvent& ReplayBackend::Expect(RecordedEvent::Kind what) {
+  if (next_ >= recording_.Events.size() || recording_.Events[next_].What != what) Depart();
+  return recording_.Events[next_++];
+}
+
+void ReplayBackend::Stop(int code) {
+  next_ = recording_.Events.size();
+  throw ProgramEnd{code};
+}
+
+template <typename Call>
+void ReplayBackend::OnStage(Call call) {
+  try {
+    call();
+  } catch (const ProgramEnd& end) {
+    Stop(end.Code);  // the stage's own end: its window closed, or a signal
+  }
+  if (stageKeyTyped_) Stop(0);
+}
+
+void ReplayBackend::ShowUntil(int64_t micros) {
+  if (micros <= shown_) return;
+  shown_ = micros;
+  OnStage([&] { stage_.WaitUntil(micros / speed_, stageKeys_); });
+}
+
+void ReplayBackend::CheckFrame(uint32_t pageChecksum) {
+  if (static_cast<uint32_t>(Expect(RecordedEvent::Frame).Value) != pageChecksum) Depart();
+  ++frames_;
+}
+
+int ReplayBackend::NoteProgramEnd(int code) {
+  if (next_ == recording_.Events.size()) return code;  // stopped already
+  const RecordedEvent& end = recording_.Events[next_];
+  if (end.What != RecordedEvent::ProgramEnd || end.Value != code) {
+    std::fprintf(stderr, "%s: replay departs from the recording at frame %lld\n", program_,
+                 static_cast<long long>(frames_ + 1));
+    return kDepartureExitCode;
+  }
+  ++next_;
+  return code;
+}
+
+bool ReplayBackend::OpenDisplay() {
+  const bool open = Expect(RecordedEvent::Display).Value != 0;
+  if (open && !stage_.OpenDisplay()) {
+    std::fprintf(stderr, "%s: cannot open a display to show the replay\n", program_);
+    Stop(2);
+  }
+  return open;
+}
+
+int64_t ReplayBackend::NowMicros() {
+  const int64_t now = Expect(RecordedEvent::Clock).Value;
+  ShowUntil(now);
+  return now;
+}
+
+bool ReplayBackend::DeliverKeys(const KeystrokeSink& keys) {
+  ++calls_;
+  bool delivered = false;
+  while (next_ < recording_.Events.size() && recording_.Events[next_].Call == calls_) {
+    const RecordedEvent& event = recording_.Events[next_];
+    if (event.What == RecordedEvent::MachineEnd) {
+      ShowUntil(event.At);
+      Stop(static_cast<int>(event.Value));
+    }
+    if (event.What != RecordedEvent::Key) break;
+    ++next_;
+    keys(event.Stroke);
+    delivered = true;
+  }
+  // A key or an end of an earlier call that this run did not make.
+  if (next_ < recording_.Events.size() && recording_.Events[next_].Call != 0 &&
+      recording_.Events[next_].Call < calls_) {
+    Depart();
+  }
+  return delivered;
+}
+
+bool ReplayBackend::EndsInNextCall() const {
+  for (size_t i = next_; i < recording_.Events.size() && recording_.Events[i].Call == calls_ + 1; ++i) {
+    if (recording_.Events[i].What == RecordedEvent::MachineEnd) return true;
+  }
+  return false;
+}
+
+void ReplayBackend::WaitUntil(int64_t micros, const KeystrokeSink& keys) {
+  // A wait the machine ended ends when it did.
+  if (!EndsInNextCall()) ShowUntil(micros);
+  DeliverKeys(keys);
+}
+
+void ReplayBackend::WaitForKeystroke(const KeystrokeSink& keys) {
+  OnStage([&] { stage_.PollKeystrokes(stageKeys_); });
+  if (!DeliverKeys(keys)) Depart();
+}
+
+void ReplayBackend::PollKeystrokes(const KeystrokeSink& keys) {
+  OnStage([&] { stage_.PollKeystrokes(stageKeys_); });
+  DeliverKeys(keys);
+}
+
+}  // namespace wellenfloh

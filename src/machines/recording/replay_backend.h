@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "machines/recording/recording_file.h"
+#include "pc/backend.h"
+
+namespace wellenfloh {
+
+// A recorded run, played again: the program observes exactly what it
+// observed when it was recorded, and what it shows and sounds goes to a
+// stage machine (the headless machine, or the window). Replay time runs
+// speed times as fast on the stage's clock. A keystroke the stage delivers
+// ends the replay, with exit code 0.
+//
+// When the program asks for something the recording does not hold next, or
+// a frame ends on another page than the recorded one, the replay has
+// departed from the recording: a line on stderr names the frame, and the
+// program ends with kDepartureExitCode.
+class ReplayBackend : public Backend {
+ public:
+  static constexpr int kDepartureExitCode = 3;
+
+  ReplayBackend(Recording recording, Backend& stage, int speed, const char* program);
+
+  // The checksum of the page at the end of a frame.
+  void CheckFrame(uint32_t pageChecksum);
+  // The program has ended by itself with code: the code the replay ends with.
+  int NoteProgramEnd(int code);
+
+  bool OpenDisplay() override;
+  void CloseDisplay() override { stage_.CloseDisplay(); }
+  int64_t NowMicros() override;
+  int64_t StartTimeOfDayMicros() override { return recording_.Header.StartTimeOfDayMicros; }
+  void WaitUntil(int64_t micros, const KeystrokeSink& keys) override;
+  void WaitForKeystroke(const KeystrokeSink& keys) override;
+  void PollKeystrokes(const KeystrokeSink& keys) override;
+  void SetSpeaker(uint16_t hz) override { stage_.SetSpeaker(hz); }
+  void Present(const Screen& screen) override { stage_.Present(screen); }
+
+ private:
+  // The next event, which must be of kind what.
+  const RecordedEvent& Expect(RecordedEvent::Kind what);
+  [[noreturn]] void Depart();
+  // Brings the stage's clock to replay time micros.
+  void ShowUntil(int64_t micros);
+  // Hands keys what the recording delivered in this call; ends the program
+  // where the machine ended it. true if a key was delivered.
+  bool DeliverKeys(const KeystrokeSink& keys);
+  // Whether the machine ended the program inside the next call that takes
+  // keys.
+  bool EndsInNextCall() const;
+  // Ends the program with code, and the replay with it.
+  [[noreturn]] void Stop(int code);
+  // Runs a call of the stage; its end of the program, or a key typed on it,
+  // ends the replay.
+  template <typename Call>
+  void OnStage(Call call);
+
+  Recording recording_;
+  Backend& stage_;
+  int speed_;
+  const char* program_;
+  size_t next_ = 0;
+  uint64_t calls_ = 0;
+  int64_t frames_ = 0;  // that ended as recorded
+  int64_t shown_ = 0;
+  bool stageKeyTyped_ = false;
+  KeystrokeSink stageKeys_;
+};
+
+}  // namespace wellenfloh

@@ -1,0 +1,86 @@
+#include "programs/recorded_runs.h"
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "core/run_observer.h"
+#include "core/sprite_table.h"
+#include "pc/dos_file.h"
+#include "pc/machine.h"
+#include "programs/frame_trace.h"
+
+namespace wellenfloh {
+
+const char kGameVersion[] = WELLENFLOH_VERSION;
+
+namespace {
+
+// Hands the checksum of the page at the end of every frame to note.
+class PageChecks : public RunObserver {
+ public:
+  PageChecks(const Machine& machine, std::function<void(uint32_t)> note)
+      : machine_(machine), note_(std::move(note)) {}
+  void FrameEnded(const char*, int16_t) override { note_(PageChecksum(machine_.Display)); }
+
+ private:
+  const Machine& machine_;
+  std::function<void(uint32_t)> note_;
+};
+
+}  // namespace
+
+uint32_t SpriteFilesChecksum() {
+  uint32_t crc = 0;
+  for (const SpriteFile& sprite : kSpriteFiles) {
+    // What start-up loads: the file's first bytes into a block that starts
+    // out zero.
+    std::vector<uint8_t> block(sprite.Bytes, 0);
+    DosFile file;
+    const uint8_t present = file.Reset(sprite.Name) && file.Read(block.data(), block.size()) >= 0;
+    crc = Crc32(&present, 1, crc);
+    crc = Crc32(block.data(), block.size(), crc);
+  }
+  return crc;
+}
+
+uint32_t PageChecksum(const Screen& screen) {
+  const Screen::Page& page = screen.Visible();
+  return Crc32(page.data(), sizeof page);
+}
+
+std::optional<int> RunRecorded(Machine& machine, RecordingBackend& recorder, const RunWatch& watch) {
+  PageChecks checks(machine, [&recorder](uint32_t page) { recorder.NoteFrame(page); });
+  ObserverScope checking(checks);
+  const std::optional<int> code = RunTraced(machine, watch.Clock, watch.TracePath, watch.Program);
+  if (code) recorder.NoteProgramEnd(*code);
+  return code;
+}
+
+std::optional<int> RunReplayed(Machine& machine, ReplayBackend& replay, const RunWatch& watch) {
+  PageChecks checks(machine, [&replay](uint32_t page) { replay.CheckFrame(page); });
+  ObserverScope checking(checks);
+  const std::optional<int> code = RunTraced(machine, watch.Clock, watch.TracePath, watch.Program);
+  if (!code) return code;
+  return replay.NoteProgramEnd(*code);
+}
+
+std::optional<Recording> LoadRecording(const std::string& path, const char* program) {
+  Recording recording;
+  std::string error;
+  if (!ReadRecording(path, recording, error)) {
+    std::fprintf(stderr, "%s: cannot replay %s: %s\n", program, path.c_str(), error.c_str());
+    return std::nullopt;
+  }
+  if (recording.Header.GameVersion != kGameVersion) {
+    std::fprintf(stderr, "%s: %s was recorded by WELLENFLOH %s, this is %s; it may not replay alike\n",
+                 program, path.c_str(), recording.Header.GameVersion.c_str(), kGameVersion);
+  }
+  if (recording.Header.SpriteChecksum != SpriteFilesChecksum()) {
+    std::fprintf(stderr, "%s: %s was recorded with other sprite files; it may not replay alike\n",
+                 program, path.c_str());
+  }
+  return recording;
+}
+
+}  // namespace wellenfloh

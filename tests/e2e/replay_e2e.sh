@@ -1,0 +1,189 @@
+#!/bin/sh
+# Recordings of real games: played in a real X server (Xvfb) with real key
+# events (xdotool), recorded by the window, replayed by wellenfloh-sim and by
+# the window. Runs in the folder that holds the sprite files; $1 is the
+# wellenfloh binary, $2 wellenfloh-sim.
+#
+#   1. A game: the menu, the information box, the start, moves, shots, speed
+#      changes and Esc in level 1, ended by SIGTERM while the reef drains.
+#      The sim's replay finds every frame's page as the window had it (the
+#      checksums in the recording), the same frame trace apart from the time
+#      stamps, and the same last page.
+#   2. A run across midnight (the machine's clock set to 23:59:58), ended by
+#      "Ende": the same in the sim.
+#   3. A recording that cannot be written (a full disk): a line on stderr, and
+#      the game plays on.
+#   4. The window replays the game at 25 times the speed to the same frames
+#      and the same last page; any key ends a replay at once.
+#
+# The start of the game takes half a minute; 2 and 3 run on a second X
+# server meanwhile.
+set -eu
+
+GAME=$1
+SIM=$2
+WORK=$(mktemp -d)
+XVFB_PIDS=""
+GAME_PID=""
+MAIN_PID=""
+
+cleanup() {
+  for pid in $GAME_PID $MAIN_PID; do kill -KILL "$pid" 2>/dev/null || true; done
+  for pid in $XVFB_PIDS; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "replay_e2e: $*" >&2
+  for f in out err sim.err; do
+    [ -s "$WORK/$f" ] && { echo "--- $f:" >&2; tail -n 20 "$WORK/$f" >&2; }
+  done
+  exit 1
+}
+
+# Starts an X server named $1 and makes it the display.
+start_x_server() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/$1.display" >"$WORK/$1.log" 2>&1 &
+  XVFB_PIDS="$XVFB_PIDS $!"
+  i=0
+  while [ ! -s "$WORK/$1.display" ]; do
+    i=$((i + 1))
+    [ $i -gt 100 ] && { cat "$WORK/$1.log" >&2; fail "Xvfb did not start"; }
+    sleep 0.1
+  done
+  use_x_server "$1"
+}
+
+use_x_server() {
+  DISPLAY=:$(head -n 1 "$WORK/$1.display")
+  export DISPLAY
+}
+
+# Starts the game with the arguments given, its frame trace in $WORK/$TRACE
+# and its last page in $WORK/$LAST.
+start_game() {
+  SDL_AUDIODRIVER=dummy WELLENFLOH_TRACE="$WORK/$TRACE" WELLENFLOH_LAST_PAGE="$WORK/$LAST" \
+    "$GAME" "$@" >"$WORK/out" 2>"$WORK/err" &
+  GAME_PID=$!
+  WINDOW=$(timeout 20 xdotool search --sync --name '^WELLENFLOH$' | head -n 1) ||
+    fail "no window titled WELLENFLOH"
+  xdotool windowfocus --sync "$WINDOW"
+}
+
+# Waits up to $2 seconds until the frame trace has a frame of loop $1.
+wait_for_loop() {
+  i=0
+  until grep -q "\"loop\":\"$1\"" "$WORK/$TRACE" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt $(($2 * 10)) ] && fail "no frame of the loop \"$1\" within $2 s"
+    sleep 0.1
+  done
+}
+
+# Waits up to $1 seconds for the game to end; its exit code in CODE.
+wait_for_end() {
+  i=0
+  while kill -0 "$GAME_PID" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt $(($1 * 10)) ] && fail "the game did not end within $1 s"
+    sleep 0.1
+  done
+  CODE=0
+  wait "$GAME_PID" || CODE=$?
+  GAME_PID=""
+}
+
+keys() {
+  xdotool key --delay 200 "$@"
+}
+
+# The frame trace without its time stamps, which are the machine's own.
+untimed() {
+  sed 's/^{"t":[0-9.]*,/{/' "$1"
+}
+
+# Replays $1 in the sim and checks it against the window's trace $2 and last
+# page $3, and the exit code $4.
+expect_sim_replay() {
+  rc=0
+  "$SIM" --replay "$WORK/$1" --trace "$WORK/sim.jsonl" --final-shot "$WORK/sim.png" \
+    >"$WORK/sim.out" 2>"$WORK/sim.err" || rc=$?
+  [ "$rc" -eq "$4" ] || fail "the sim's replay of $1 ended with $rc, not $4"
+  [ ! -s "$WORK/sim.err" ] || fail "the sim's replay of $1 said something"
+  untimed "$WORK/$2" >"$WORK/window.frames"
+  untimed "$WORK/sim.jsonl" >"$WORK/sim.frames"
+  cmp -s "$WORK/window.frames" "$WORK/sim.frames" ||
+    fail "the replay's frames differ from the window's ($(wc -l <"$WORK/window.frames") and $(wc -l <"$WORK/sim.frames") frames)"
+  cmp -s "$WORK/$3" "$WORK/sim.png" || fail "the replay's last page differs from the window's"
+}
+
+start_x_server side
+start_x_server main
+
+# 1. A game, to its start.
+TRACE=game.jsonl LAST=game.png
+start_game --record "$WORK/game.wfr"
+wait_for_loop menu 10
+keys Right Return      # the information box
+sleep 1
+keys space             # closes it
+keys Left Return       # "Spielbeginn"
+sleep 1
+MAIN_PID=$GAME_PID GAME_PID=""
+
+# 2. Across midnight, ended by "Ende".
+use_x_server side
+TRACE=midnight.jsonl LAST=midnight.png
+WELLENFLOH_CLOCK=23:59:58.00 start_game --record "$WORK/midnight.wfr"
+wait_for_loop menu 10
+sleep 3
+keys Right Return space Right Return
+wait_for_end 10
+[ "$CODE" -eq 0 ] || fail "\"Ende\" ended the midnight run with $CODE, not 0"
+grep -q '"t":[0-9.]*,"loop":"menu","frame":[0-9]*,' "$WORK/midnight.jsonl" || fail "no menu frames"
+expect_sim_replay midnight.wfr midnight.jsonl midnight.png 0
+
+# 3. A full disk.
+TRACE=full.jsonl LAST=full.png
+start_game --record /dev/full
+wait_for_loop menu 10
+keys Right Right Return
+wait_for_end 10
+[ "$CODE" -eq 0 ] || fail "with a full disk \"Ende\" gave $CODE, not 0"
+grep -q "cannot write the recording /dev/full.*the game goes on unrecorded" "$WORK/err" ||
+  fail "no line on the full disk"
+
+# 1. The game, played: moves, shots, speed changes, Esc; SIGTERM while the
+# reef drains.
+use_x_server main
+TRACE=game.jsonl LAST=game.png GAME_PID=$MAIN_PID MAIN_PID=""
+wait_for_loop level 45
+keys Up Up Right Right space plus plus Down Left minus space Up Escape
+wait_for_loop drain 10
+sleep 1
+kill -TERM "$GAME_PID"
+wait_for_end 5
+[ "$CODE" -eq 0 ] || fail "the game ended with $CODE, not 0"
+[ "$(grep -c '"loop":"level"' "$WORK/game.jsonl")" -ge 3 ] || fail "fewer than 3 level frames"
+size=$(wc -c <"$WORK/game.wfr")
+[ "$size" -lt 100000 ] || fail "the recording takes $size bytes"
+frames=$(wc -l <"$WORK/game.jsonl")
+expect_sim_replay game.wfr game.jsonl game.png 0
+
+# 4. The window replays the game, fast; a key ends a replay.
+TRACE=window.jsonl LAST=window.png
+start_game --replay "$WORK/game.wfr" --speed 25
+wait_for_end 30
+[ "$CODE" -eq 0 ] || fail "the window's replay ended with $CODE, not 0"
+cmp -s "$WORK/game.png" "$WORK/window.png" || fail "the window's replay ended on another page"
+untimed "$WORK/game.jsonl" >"$WORK/window.frames"
+untimed "$WORK/window.jsonl" >"$WORK/replay.frames"
+cmp -s "$WORK/window.frames" "$WORK/replay.frames" || fail "the window's replay has other frames"
+start_game --replay "$WORK/game.wfr"
+wait_for_loop menu 10
+keys x
+wait_for_end 3
+[ "$CODE" -eq 0 ] || fail "a key ended the replay with $CODE, not 0"
+
+echo "replay_e2e: 4 passed, 0 failed (the game's recording: $size bytes for $frames frames)"

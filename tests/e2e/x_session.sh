@@ -1,0 +1,125 @@
+# The game in a real X server (Xvfb), driven with real key events (xdotool),
+# with SDL's dummy sound driver; sourced by the tests that start the game.
+# Before sourcing set GAME (the wellenfloh binary to start) and WORK (a
+# temporary folder, removed at exit); fail names the test by TEST.
+
+XVFB_PID=""
+GAME_PID=""
+BANNER="KNOPFWERKE Software & CO."
+# ImageMagick's own convert, in case another program of that name comes first.
+CONVERT=$(command -v convert-im6.q16 || command -v convert)
+
+# Under set -e a failed kill (of a game that has ended already) would end
+# the cleanup before the X server, whose output keeps ctest waiting.
+cleanup() {
+  [ -z "$GAME_PID" ] || kill -KILL "$GAME_PID" 2>/dev/null || true
+  [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "$TEST: $*" >&2
+  for f in out err; do
+    [ -s "$WORK/$f" ] && { echo "--- game std$f:" >&2; cat "$WORK/$f" >&2; }
+  done
+  exit 1
+}
+
+start_x_server() {
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+  XVFB_PID=$!
+  i=0
+  while [ ! -s "$WORK/display" ]; do
+    i=$((i + 1))
+    [ $i -gt 100 ] && { cat "$WORK/xvfb.log" >&2; fail "Xvfb did not start"; }
+    sleep 0.1
+  done
+  DISPLAY=:$(head -n 1 "$WORK/display")
+  export DISPLAY
+}
+
+# Starts $GAME with the options $@ in the current directory, with its frame
+# trace in $WORK/trace.jsonl, and waits for its window.
+start_game() {
+  WELLENFLOH_TRACE=$WORK/trace.jsonl SDL_AUDIODRIVER=dummy "$GAME" "$@" >"$WORK/out" 2>"$WORK/err" &
+  GAME_PID=$!
+  # The pipe's status is head's: an empty answer is what tells of no window.
+  WINDOW=$(timeout 20 xdotool search --sync --name '^WELLENFLOH$' | head -n 1)
+  [ -n "$WINDOW" ] || fail "no window titled WELLENFLOH"
+}
+
+# Waits up to $1 seconds for the game to end; its exit code in CODE.
+wait_for_end() {
+  i=0
+  while kill -0 "$GAME_PID" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt $(($1 * 10)) ] && fail "the game did not end within $1 s"
+    sleep 0.1
+  done
+  CODE=0
+  wait "$GAME_PID" || CODE=$?
+  GAME_PID=""
+}
+
+# The colour, as RRGGBB, of EGA pixel ($1, $2) in the window picture $3: the
+# 640 x 200 page is shown at 4:3, centred.
+ega_pixel() {
+  set -- "$1" "$2" "$3" $("$CONVERT" "$3" -format '%w %h' info:)
+  w=$4 h=$5
+  if [ $((w * 3)) -gt $((h * 4)) ]; then pw=$((h * 4 / 3)) ph=$h; else pw=$w ph=$((w * 3 / 4)); fi
+  x=$(((w - pw) / 2 + (2 * $1 + 1) * pw / 1280))
+  y=$(((h - ph) / 2 + (2 * $2 + 1) * ph / 400))
+  "$CONVERT" "$3" -format "%[hex:p{$x,$y}]" info:
+}
+
+# True once the title shows water and the cyan name box.
+title_shown() {
+  import -window "$WINDOW" "$WORK/title.png" 2>/dev/null || return 1
+  [ "$(ega_pixel 480 130 "$WORK/title.png")" = 5555FF ] &&
+    [ "$(ega_pixel 320 165 "$WORK/title.png")" = 5555FF ] &&
+    [ "$(ega_pixel 160 145 "$WORK/title.png")" = 00AAAA ] &&
+    [ "$(ega_pixel 450 145 "$WORK/title.png")" = 00AAAA ]
+}
+
+wait_for_title() {
+  i=0
+  until title_shown; do
+    i=$((i + 1))
+    [ $i -gt 40 ] && fail "the title did not appear (last screenshot: water $(ega_pixel 480 130 "$WORK/title.png"), box $(ega_pixel 160 145 "$WORK/title.png"))"
+    sleep 0.5
+  done
+}
+
+expect_banner() {
+  grep -qF "$BANNER" "$WORK/out" || fail "no banner on standard output"
+}
+
+# True once the window shows the text screen the program leaves, its banner
+# in row 1: the K's upright lit, the cell after the banner's end dark, and
+# no water.
+end_screen_shown() {
+  # import asks for a window to be clicked when the game's is gone.
+  timeout 5 import -window "$WINDOW" "$WORK/end.png" 2>/dev/null || return 1
+  [ "$(ega_pixel 1 11 "$WORK/end.png")" = AAAAAA ] &&
+    [ "$(ega_pixel 321 11 "$WORK/end.png")" = 000000 ] &&
+    [ "$(ega_pixel 480 130 "$WORK/end.png")" = 000000 ]
+}
+
+wait_for_end_screen() {
+  i=0
+  until end_screen_shown; do
+    i=$((i + 1))
+    [ $i -gt 40 ] && fail "the text screen did not appear at the end"
+    sleep 0.1
+  done
+}
+
+# Cursor right twice and Enter: "Ende" from the menu; then Esc on the text
+# screen that follows, which ends the program.
+choose_ende() {
+  xdotool windowfocus --sync "$WINDOW"
+  xdotool key --delay 100 Right Right Return
+  wait_for_end_screen
+  xdotool key Escape
+}
