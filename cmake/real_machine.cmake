@@ -10,7 +10,7 @@ add_library(wellenfloh-sdl STATIC
   ${CMAKE_SOURCE_DIR}/src/machines/sdl/sdl_speaker.cpp
   ${CMAKE_SOURCE_DIR}/src/machines/sdl/sdl_window.cpp
 )
-target_link_libraries(wellenfloh-sdl PUBLIC wellenfloh-machine-keys SDL2::SDL2)
+target_link_libraries(wellenfloh-sdl PUBLIC wellenfloh-machine-keys wellenfloh-machine-files SDL2::SDL2)
 
 add_executable(wellenfloh ${CMAKE_SOURCE_DIR}/src/programs/wellenfloh_main.cpp)
 target_link_libraries(wellenfloh PRIVATE wellenfloh-trace wellenfloh-sdl)

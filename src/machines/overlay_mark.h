@@ -6,10 +6,11 @@
 
 namespace wellenfloh {
 
-// A short line of the machine's own ("PAUSE", the loudness), drawn in our
-// 8 x 8 font, white on a black box with a margin of half a character, every
-// font pixel scale x scale pixels. The machine lays it over its picture of
-// the game's page; the page itself is never drawn on.
+// A short line of the machine's own ("PAUSE", the loudness, a screenshot's
+// note, the end screen's hint), drawn in our 8 x 8 font, white on a black
+// box with a margin of half a character, every font pixel scale x scale
+// pixels. The machine lays it over its picture of the game's page; the page
+// itself is never drawn on.
 struct MarkPicture {
   int Width = 0, Height = 0;
   std::vector<uint32_t> Xrgb;  // rows top to bottom

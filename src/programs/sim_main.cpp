@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "machines/headless/headless_backend.h"
+#include "machines/png_file.h"
 #include "pc/machine.h"
 #include "pc/speaker_synth.h"
 #include "programs/data_directory.h"
 #include "programs/frame_trace.h"
-#include "programs/png_file.h"
 #include "programs/recorded_runs.h"
 #include "programs/sim_options.h"
 

@@ -1,11 +1,15 @@
 // wellenfloh: the game on the real machine. The game itself reads no command
-// line; the machine's options record a game or replay one. For tests and
-// measurements the machine also takes, from the environment:
+// line; the options are the window machine's (see --help): its settings for
+// this run, recording a game or replaying one. For tests and measurements
+// the machine also takes, from the environment:
 //   WELLENFLOH_TRACE=FILE      the frame trace of the sim, in real time
 //   WELLENFLOH_CLOCK=HH:MM:SS.cc  the time of day at start
 //   WELLENFLOH_LAST_PAGE=FILE.png  the page on view when the program ends
 // Installed, it finds its sprite files in the installation's data folder
 // wherever it is started; in the build tree, in the current directory.
+// When a plain run ends by itself, the window shows the text screen it left,
+// and Enter there runs the program again on a fresh PC. A recording or a
+// replay holds one run: the window closes when it ends.
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,11 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "machines/png_file.h"
 #include "machines/sdl/sdl_backend.h"
+#include "machines/sdl/sdl_settings.h"
 #include "pc/machine.h"
 #include "programs/data_directory.h"
 #include "programs/frame_trace.h"
-#include "programs/png_file.h"
 #include "programs/recorded_runs.h"
 #include "programs/time_of_day.h"
 #include "programs/wellenfloh_options.h"
@@ -43,6 +48,22 @@ int Finish(const Machine& machine, std::optional<int> code, const std::string& l
   return code.value_or(kBadCommandLine);
 }
 
+// Plain runs, each on a fresh PC, for as long as the end screen asks for
+// another; the exit code of the last.
+int PlayAgainAndAgain(SdlBackend& sdl, const RunWatch& watch, const std::string& lastPage) {
+  for (;;) {
+    Machine machine(sdl);
+    std::string console;
+    machine.Console = [&console, toStdout = machine.Console](std::string_view text) {
+      toStdout(text);
+      console += text;
+    };
+    const std::optional<int> ended = RunTraced(machine, sdl, watch.TracePath, kProgram);
+    const int code = Finish(machine, ended, lastPage);
+    if (!ended || sdl.ShowEndScreen(console) != SdlBackend::EndChoice::NewRun) return code;
+  }
+}
+
 int Play(SdlBackend& sdl, const WellenflohOptions& options, const RunWatch& watch,
          const std::string& lastPage) {
   if (!options.Replay.empty()) {
@@ -58,8 +79,7 @@ int Play(SdlBackend& sdl, const WellenflohOptions& options, const RunWatch& watc
     Machine machine(recorder);
     return Finish(machine, RunRecorded(machine, recorder, watch), lastPage);
   }
-  Machine machine(sdl);
-  return Finish(machine, RunTraced(machine, sdl, watch.TracePath, kProgram), lastPage);
+  return PlayAgainAndAgain(sdl, watch, lastPage);
 }
 
 }  // namespace
@@ -70,6 +90,14 @@ int main(int argc, char** argv) {
   if (!ParseWellenflohOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
     std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
     return kBadCommandLine;
+  }
+  if (options.Help) {
+    std::fputs(kWellenflohHelp, stdout);
+    return 0;
+  }
+  if (options.Version) {
+    std::printf("%s %s\n", kProgram, kGameVersion);
+    return 0;
   }
   std::optional<int64_t> startTimeOfDay;
   if (const std::string clock = Environment("WELLENFLOH_CLOCK"); !clock.empty()) {
@@ -82,7 +110,14 @@ int main(int argc, char** argv) {
     startTimeOfDay = micros;
   }
   UseInstalledDataDirectory();
-  SdlBackend sdl({}, startTimeOfDay);
-  return Play(sdl, options, {sdl, Environment("WELLENFLOH_TRACE"), kProgram},
-              Environment("WELLENFLOH_LAST_PAGE"));
+
+  const std::string settingsPath = SettingsPath();
+  const SdlSettings remembered = LoadSettings(settingsPath);
+  const SdlSettings start = WithOptions(remembered, options);
+  SdlBackend sdl(start, startTimeOfDay);
+  const int code = Play(sdl, options, {sdl, Environment("WELLENFLOH_TRACE"), kProgram},
+                        Environment("WELLENFLOH_LAST_PAGE"));
+  const SdlSettings kept = RememberedSettings(remembered, start, sdl.Settings());
+  if (kept != remembered) SaveSettings(settingsPath, kept);
+  return code;
 }

@@ -1,13 +1,23 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "machines/sdl/sdl_settings.h"
 
 namespace wellenfloh {
 
 // The command line of wellenfloh, the real machine. The game reads none of
-// it: these are the machine's own options.
+// it: these are the machine's own options, and they hold for one run; the
+// settings the player changes while playing are remembered instead.
 struct WellenflohOptions {
+  std::optional<bool> Fullscreen;
+  std::optional<std::pair<int, int>> Window;
+  bool Mute = false;
+  bool Version = false;
+  bool Help = false;
   std::string Record;  // record the game into this file
   std::string Replay;  // replay this recording instead of playing
   int Speed = 1;       // how many times as fast a replay runs
@@ -18,5 +28,10 @@ inline constexpr int kFastestReplay = 100;
 // Parses argv; on a malformed argument returns false with a message in error.
 bool ParseWellenflohOptions(const std::vector<std::string>& args, WellenflohOptions& options,
                             std::string& error);
+
+// The remembered settings with the options of this run over them.
+SdlSettings WithOptions(SdlSettings settings, const WellenflohOptions& options);
+
+extern const char kWellenflohHelp[];
 
 }  // namespace wellenfloh

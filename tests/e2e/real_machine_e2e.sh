@@ -4,8 +4,8 @@
 # sprite files; $1 is the wellenfloh binary.
 #
 #   1. The title appears in the window (water and name box in their colours),
-#      cursor right twice and Enter choose "Ende": exit code 0, banner on
-#      standard output.
+#      cursor right twice and Enter choose "Ende", Esc on the text screen
+#      after it: exit code 0, banner on standard output.
 #   2. SIGTERM during the title menu ends the program at once with code 0.
 #   3. Without a display the program ends with the graphics library's line
 #      and exit code 1.
@@ -14,12 +14,29 @@
 #   5. The Pause key stops the frames, with a mark over the picture; the next
 #      key goes on without reaching the game, and the frames' times go on
 #      from where they stood.
+#   6. Settings: --window opens the window at that size for one run;
+#      Alt+Enter is remembered; a damaged settings file gives one line on
+#      stderr and the game plays.
+#   7. Ctrl+S writes the picture as shown into the pictures folder; without
+#      that folder it gives one line on stderr, and the game plays on.
+#   8. The end: the window shows the text screen with the banner; Enter
+#      there plays again, and without an answer the program ends by itself.
+#   9. Faults: DISPLAY unset gives the graphics line and code 1 (no
+#      invisible stand-in display); a sound library's own lines stay off the
+#      terminal; SIGSTOP and SIGCONT, and fullscreen turned on and off
+#      quickly, and the game plays on; the X server going away mid-game ends
+#      the program within a second with code 0.
 set -eu
 
 GAME=$1
 TEST=real_machine_e2e
 WORK=$(mktemp -d)
 . "$(dirname "$0")/x_session.sh"
+# Every run reads the machine's settings and may write them: those of these
+# runs stay in the test's own folder, away from the user's.
+XDG_CONFIG_HOME=$WORK/config
+export XDG_CONFIG_HOME
+SETTINGS=$XDG_CONFIG_HOME/wellenfloh/settings
 
 # The frame trace's "t" (whole ms) and fish x of each frame of level 1 from
 # ms $1 on.
@@ -119,4 +136,140 @@ import -window "$WINDOW" "$WORK/after.png"
 kill -TERM "$GAME_PID"
 wait_for_end 2
 
-echo "real_machine_e2e: 5 passed, 0 failed"
+# "Ende" where the window's picture cannot be looked at (fullscreen without a
+# window manager): Esc a second later, when the text screen is up. Should it
+# come too early, the text screen ends the program by itself.
+choose_ende_unseen() {
+  xdotool windowfocus --sync "$WINDOW"
+  xdotool key --delay 100 Right Right Return
+  sleep 1
+  xdotool key Escape
+}
+
+window_size() {
+  xdotool getwindowgeometry "$WINDOW" | sed -n 's/.*Geometry: //p'
+}
+
+# 6. Settings.
+start_game --window 800x600
+wait_for_title
+[ "$(window_size)" = 800x600 ] || fail "--window 800x600 opened a window of $(window_size)"
+xdotool windowfocus --sync "$WINDOW"
+xdotool key alt+Return
+sleep 0.5
+choose_ende_unseen
+wait_for_end 10
+grep -qx 'fullscreen = yes' "$SETTINGS" || fail "fullscreen was not remembered: $(cat "$SETTINGS")"
+grep -qx 'window = auto' "$SETTINGS" || fail "--window was remembered: $(cat "$SETTINGS")"
+# Xvfb has no window manager to make the window as large as the screen, so
+# the fullscreen picture is not looked at here: the run starts and ends, and
+# leaves the remembered settings as they were.
+cp "$SETTINGS" "$WORK/settings.before"
+start_game
+sleep 3
+choose_ende_unseen
+wait_for_end 10
+cmp -s "$SETTINGS" "$WORK/settings.before" || fail "a run without changes changed the settings"
+printf 'volume = 80\nwindow = enormous\n' >"$SETTINGS"
+start_game
+wait_for_title
+choose_ende
+wait_for_end 10
+[ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -q "ignoring $SETTINGS" "$WORK/err" ||
+  fail "a damaged settings file did not give one line on stderr"
+rm "$SETTINGS"
+
+# 7. Screenshots.
+mkdir "$WORK/pictures"
+XDG_PICTURES_DIR=$WORK/pictures start_game --window 800x600
+wait_for_title
+xdotool windowfocus --sync "$WINDOW"
+xdotool key ctrl+s
+sleep 1
+choose_ende
+wait_for_end 10
+set -- "$WORK"/pictures/wellenfloh-*.png
+[ -f "$1" ] || fail "Ctrl+S wrote no screenshot"
+[ "$("$CONVERT" "$1" -format '%w %h' info:)" = "800 600" ] || fail "the screenshot is not the window's picture"
+[ "$(ega_pixel 160 145 "$1")" = 00AAAA ] || fail "the screenshot does not show the title"
+XDG_PICTURES_DIR=$WORK/no-such-folder start_game
+wait_for_title
+xdotool windowfocus --sync "$WINDOW"
+xdotool key ctrl+s
+sleep 1
+choose_ende
+wait_for_end 10
+[ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -q "no screenshot in $WORK/no-such-folder" "$WORK/err" ||
+  fail "a missing pictures folder did not give one line on stderr"
+
+# 8. The text screen at the end: Enter there plays again; unanswered, it
+# ends the program after a while.
+start_game
+wait_for_title
+xdotool windowfocus --sync "$WINDOW"
+xdotool key --delay 100 Right Right Return
+wait_for_end_screen
+xdotool key Return
+wait_for_title
+xdotool key --delay 100 Right Right Return
+start=$(date +%s)
+wait_for_end 10
+[ "$CODE" -eq 0 ] || fail "the second run gave exit code $CODE"
+[ $(($(date +%s) - start)) -ge 5 ] || fail "the text screen did not wait for an answer"
+[ "$(grep -cF "$BANNER" "$WORK/out")" -eq 2 ] || fail "Enter on the text screen did not run the program again"
+
+# 9. Faults.
+rc=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy timeout 10 "$GAME" \
+  >"$WORK/out" 2>"$WORK/err" || rc=$?
+[ "$rc" -eq 1 ] || fail "with DISPLAY unset the exit code was $rc, not 1"
+grep -qF "BGI Error: Graphics not initialized (use InitGraph)" "$WORK/out" ||
+  fail "with DISPLAY unset the graphics line is missing"
+[ "$(wc -l <"$WORK/err")" -eq 1 ] || fail "with DISPLAY unset stderr had more than our line"
+
+# ALSA without a card prints lines of its own; where a card is there, the
+# game plays with sound and says nothing.
+SDL_AUDIODRIVER=alsa "$GAME" >"$WORK/out" 2>"$WORK/err" &
+GAME_PID=$!
+WINDOW=$(timeout 20 xdotool search --sync --name '^WELLENFLOH$' | head -n 1)
+[ -n "$WINDOW" ] || fail "no window"
+wait_for_title
+choose_ende
+wait_for_end 10
+[ "$(wc -l <"$WORK/err")" -le 1 ] && ! grep -qv '^wellenfloh: no sound device' "$WORK/err" ||
+  fail "the sound library's own lines reached the terminal"
+
+trace_lines() { wc -l <"$WORK/trace.jsonl"; }
+start_game
+wait_for_title
+kill -STOP "$GAME_PID"
+sleep 2
+before=$(trace_lines)
+sleep 0.5
+[ "$(trace_lines)" -eq "$before" ] || fail "the game ran on while stopped"
+kill -CONT "$GAME_PID"
+sleep 1.5
+[ "$(trace_lines)" -gt $((before + 4)) ] || fail "the game did not go on after SIGCONT"
+xdotool windowfocus --sync "$WINDOW"
+xdotool key --delay 60 alt+Return alt+Return alt+Return alt+Return alt+Return alt+Return
+# Without a window manager Xvfb leaves the window's picture where SDL's
+# fullscreen put it, so the game is checked by its frames and its keys.
+before=$(trace_lines)
+sleep 1
+[ "$(trace_lines)" -gt $((before + 3)) ] || fail "fullscreen on and off stopped the game"
+choose_ende_unseen
+wait_for_end 10
+[ "$CODE" -eq 0 ] || fail "\"Ende\" after fullscreen on and off gave exit code $CODE"
+
+start_game
+wait_for_title
+xdotool windowfocus --sync "$WINDOW"
+xdotool key Return   # "Spielbeginn": the start animation and the level
+sleep 3
+kill "$XVFB_PID"
+XVFB_PID=""
+wait_for_end 1
+[ "$CODE" -eq 0 ] || fail "the X server going away gave exit code $CODE"
+grep -qF "the display is gone" "$WORK/err" || fail "the X server going away was not reported"
+
+echo "real_machine_e2e: 9 passed, 0 failed"

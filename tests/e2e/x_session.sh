@@ -39,10 +39,10 @@ start_x_server() {
   export DISPLAY
 }
 
-# Starts $GAME in the current directory, with its frame trace in
-# $WORK/trace.jsonl, and waits for its window.
+# Starts $GAME with the options $@ in the current directory, with its frame
+# trace in $WORK/trace.jsonl, and waits for its window.
 start_game() {
-  WELLENFLOH_TRACE=$WORK/trace.jsonl SDL_AUDIODRIVER=dummy "$GAME" >"$WORK/out" 2>"$WORK/err" &
+  WELLENFLOH_TRACE=$WORK/trace.jsonl SDL_AUDIODRIVER=dummy "$GAME" "$@" >"$WORK/out" 2>"$WORK/err" &
   GAME_PID=$!
   # The pipe's status is head's: an empty answer is what tells of no window.
   WINDOW=$(timeout 20 xdotool search --sync --name '^WELLENFLOH$' | head -n 1)
@@ -95,8 +95,31 @@ expect_banner() {
   grep -qF "$BANNER" "$WORK/out" || fail "no banner on standard output"
 }
 
-# Cursor right twice and Enter: "Ende" from the menu.
+# True once the window shows the text screen the program leaves, its banner
+# in row 1: the K's upright lit, the cell after the banner's end dark, and
+# no water.
+end_screen_shown() {
+  # import asks for a window to be clicked when the game's is gone.
+  timeout 5 import -window "$WINDOW" "$WORK/end.png" 2>/dev/null || return 1
+  [ "$(ega_pixel 1 11 "$WORK/end.png")" = AAAAAA ] &&
+    [ "$(ega_pixel 321 11 "$WORK/end.png")" = 000000 ] &&
+    [ "$(ega_pixel 480 130 "$WORK/end.png")" = 000000 ]
+}
+
+wait_for_end_screen() {
+  i=0
+  until end_screen_shown; do
+    i=$((i + 1))
+    [ $i -gt 40 ] && fail "the text screen did not appear at the end"
+    sleep 0.1
+  done
+}
+
+# Cursor right twice and Enter: "Ende" from the menu; then Esc on the text
+# screen that follows, which ends the program.
 choose_ende() {
   xdotool windowfocus --sync "$WINDOW"
   xdotool key --delay 100 Right Right Return
+  wait_for_end_screen
+  xdotool key Escape
 }

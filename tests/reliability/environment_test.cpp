@@ -1,6 +1,6 @@
 // The machines the game may find: a clock that restarts at midnight while
-// it plays, no display, no sound device, and a SIGTERM in the middle of an
-// effect.
+// it plays, no display, no sound device, a sound device that goes and comes
+// back, and a SIGTERM in the middle of an effect.
 
 #include <SDL.h>
 #include <signal.h>
@@ -152,6 +152,58 @@ TEST(Environment, WithoutASoundDeviceTheGamePlaysSilently) {
   });
   ASSERT_TRUE(run.Ended);
   EXPECT_EQ(run.Report, "0\n" + kBanner);
+}
+
+void AudioDeviceEvent(uint32_t type, uint32_t device) {
+  SDL_Event event{};
+  event.type = type;
+  event.adevice.which = device;
+  SDL_PushEvent(&event);
+}
+
+// The sound card goes away in the menu and comes back: the game plays on
+// silently meanwhile, the speaker sounds on the card that came, and "Ende"
+// ends the program with 0 as ever. One line on stderr says each.
+TEST(Environment, ASoundDeviceThatGoesAndComesBackLeavesTheGamePlaying) {
+  test::TempDir dir;
+  test::WritePlainSprites(dir);
+  const auto run = test::RunInChild([] {
+    return WithDrivers("dummy", "dummy", [] {
+      std::FILE* errors = std::tmpfile();
+      ::dup2(::fileno(errors), STDERR_FILENO);
+      SdlBackend backend;
+      Machine machine(backend);
+      machine.Console = [](std::string_view) {};
+      std::string states;
+      std::thread player([&] {
+        // SDL numbers the devices it opens from 2 on, and gives the number
+        // of a closed one to the next.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        states += std::to_string(SDL_GetAudioDeviceStatus(2));
+        AudioDeviceEvent(SDL_AUDIODEVICEREMOVED, 2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        states += std::to_string(SDL_GetAudioDeviceStatus(2));
+        AudioDeviceEvent(SDL_AUDIODEVICEADDED, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        states += std::to_string(SDL_GetAudioDeviceStatus(2));
+        PressKey(SDL_SCANCODE_LEFT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        PressKey(SDL_SCANCODE_RETURN);
+      });
+      const int code = RunProgram(machine);
+      player.join();
+      std::fflush(stderr);
+      std::rewind(errors);
+      char lines[512] = {};
+      const size_t n = std::fread(lines, 1, sizeof lines - 1, errors);
+      return std::to_string(code) + " " + states + "\n" + std::string(lines, n);
+    });
+  });
+  ASSERT_TRUE(run.Ended);
+  EXPECT_EQ(run.Report, "0 " + std::to_string(SDL_AUDIO_PLAYING) + std::to_string(SDL_AUDIO_STOPPED) +
+                            std::to_string(SDL_AUDIO_PLAYING) +
+                            "\nwellenfloh: the sound device is gone; the game plays on silently\n"
+                            "wellenfloh: sound is back\n");
 }
 
 // SIGTERM ends the program with 0 from inside the next wait, and the
@@ -316,47 +368,55 @@ TEST(Environment, TheLoudnessKeysChangeTheSettingsAndNeverReachTheGame) {
   EXPECT_EQ(run.Report, "0 60 1");
 }
 
-// The mark lies over the window's picture: the page the game drew stays as
-// it was, and around the mark the window shows it.
-TEST(Environment, ThePauseMarkIsDrawnOverThePictureNotOnThePage) {
+// The mark lies over the window's picture, in its top left corner (the
+// end screen's in its bottom left one): the page the game drew stays as it
+// was, and around the mark the window shows it.
+TEST(Environment, MarksAreDrawnOverThePictureNotOnThePage) {
   const auto run = test::RunInChild([] {
     return WithDrivers("dummy", "dummy", [] {
       SdlClock clock;
-      SdlWindow window(clock);
+      SdlSettings settings;
+      SdlWindow window(clock, settings);
       SDL_Init(0);
       if (!window.Open()) return std::string("no window");
       auto screen = std::make_unique<Screen>();
       for (auto& row : screen->Pages[0]) row.fill(LightBlue);
       const Screen before = *screen;
       window.Present(*screen);
-      window.SetMark("PAUSE");
-      window.ShowWhilePaused();
-      SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(1));
-      int width = 0, height = 0;
-      SDL_GetRendererOutputSize(renderer, &width, &height);
-      std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-      SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4);
-      const PixelRect area = Letterbox(width, height);
-      const int scale = std::max(1, area.W / kScreenWidth);
-      const MarkPicture mark = DrawMark("PAUSE", scale);
-      int markWrong = 0, pictureWrong = 0;
-      for (int y = area.Y; y < area.Y + area.H; ++y) {
-        for (int x = area.X; x < area.X + area.W; ++x) {
-          const uint32_t got = pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF;
-          const int mx = x - area.X - 4 * scale, my = y - area.Y - 4 * scale;
-          if (mx >= 0 && mx < mark.Width && my >= 0 && my < mark.Height) {
-            markWrong += got != mark.Xrgb[static_cast<size_t>(my) * mark.Width + mx];
-          } else {
-            pictureWrong += got != 0x5555FF;
+      std::string report;
+      for (const auto corner : {SdlWindow::MarkCorner::TopLeft, SdlWindow::MarkCorner::BottomLeft}) {
+        window.SetMark("PAUSE", corner);
+        window.ShowWhilePaused();
+        SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(1));
+        int width = 0, height = 0;
+        SDL_GetRendererOutputSize(renderer, &width, &height);
+        std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4);
+        const PixelRect area = Letterbox(width, height);
+        const int scale = std::max(1, area.W / kScreenWidth);
+        const MarkPicture mark = DrawMark("PAUSE", scale);
+        const int top = corner == SdlWindow::MarkCorner::TopLeft
+                            ? area.Y + 4 * scale
+                            : area.Y + area.H - 4 * scale - mark.Height;
+        int markWrong = 0, pictureWrong = 0;
+        for (int y = area.Y; y < area.Y + area.H; ++y) {
+          for (int x = area.X; x < area.X + area.W; ++x) {
+            const uint32_t got = pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF;
+            const int mx = x - area.X - 4 * scale, my = y - top;
+            if (mx >= 0 && mx < mark.Width && my >= 0 && my < mark.Height) {
+              markWrong += got != mark.Xrgb[static_cast<size_t>(my) * mark.Width + mx];
+            } else {
+              pictureWrong += got != 0x5555FF;
+            }
           }
         }
+        report += std::to_string(markWrong) + " " + std::to_string(pictureWrong) + " ";
       }
-      return std::to_string(markWrong) + " " + std::to_string(pictureWrong) + " " +
-             std::to_string(screen->Pages == before.Pages) + " " + std::to_string(width);
+      return report + std::to_string(screen->Pages == before.Pages);
     });
   });
   ASSERT_TRUE(run.Ended);
-  EXPECT_EQ(run.Report.substr(0, 6), "0 0 1 ") << run.Report;
+  EXPECT_EQ(run.Report, "0 0 0 0 1");
 }
 
 // A gamepad as SDL's virtual joystick, plugged in while the game runs;

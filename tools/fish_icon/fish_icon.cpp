@@ -16,9 +16,9 @@
 
 #include "core/sprite_table.h"
 #include "machines/picture_scaler.h"
+#include "machines/png_file.h"
 #include "pc/colors.h"
 #include "pc/screen.h"
-#include "programs/png_file.h"
 #include "sprite_catalog.h"
 #include "xpm.h"
 

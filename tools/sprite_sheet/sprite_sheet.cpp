@@ -12,11 +12,11 @@
 
 #include "core/sprite_table.h"
 #include "machines/headless/headless_backend.h"
+#include "machines/png_file.h"
 #include "pc/colors.h"
 #include "pc/font.h"
 #include "pc/graphics.h"
 #include "pc/machine.h"
-#include "programs/png_file.h"
 #include "startup/startup.h"
 
 using namespace wellenfloh;

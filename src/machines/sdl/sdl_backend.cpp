@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "machines/text_screen.h"
 #include "pc/machine.h"
 
 namespace wellenfloh {
@@ -12,9 +13,13 @@ namespace {
 // How long a wait for a key sleeps before it looks again, and a pause.
 constexpr int64_t kKeyWaitMicros = 50000;
 constexpr int kPauseWaitMs = 50;
+// How long the text screen stays when nobody answers it.
+constexpr int64_t kEndScreenMicros = 6000000;
 
 constexpr const char* kPauseMark = "PAUSE";
+constexpr const char* kEndScreenHint = "Enter: noch einmal spielen";
 constexpr int64_t kLoudnessMarkMicros = 1500000;
+constexpr int64_t kScreenshotNoteMicros = 2500000;
 
 }  // namespace
 
@@ -34,16 +39,17 @@ SdlBackend::~SdlBackend() {
 }
 
 bool SdlBackend::OpenDisplay() {
-  if (!window_.Open()) return false;
+  if (!window_.Open()) {
+    displayFailed_ = true;
+    return false;
+  }
   speaker_.Open();
   gamepads_.Open();
   return true;
 }
 
-void SdlBackend::CloseDisplay() {
-  gamepads_.Close();
-  window_.Close();
-}
+// The window stays for the text screen that follows.
+void SdlBackend::CloseDisplay() {}
 
 KeystrokeSink SdlBackend::Typing(const KeystrokeSink& keys) {
   return [this, &keys](Keystroke stroke) {
@@ -61,6 +67,11 @@ void SdlBackend::HandleKeyDown(const SDL_KeyboardEvent& event, const KeystrokeSi
   if (IsEnterKey(key.scancode) && (key.mod & KMOD_ALT) != 0) {
     dropText_ = true;
     window_.ToggleFullscreen();
+    return;
+  }
+  if (IsScreenshotKey(key)) {
+    dropText_ = true;
+    window_.TakeScreenshot();
     return;
   }
   if (ChangeLoudness(key)) {
@@ -114,6 +125,12 @@ bool SdlBackend::HandleEvent(const SDL_Event& event, const KeystrokeSink& keys) 
       break;
     case SDL_RENDER_DEVICE_RESET:
       window_.DeviceReset();
+      break;
+    case SDL_AUDIODEVICEREMOVED:
+      if (event.adevice.iscapture == 0) speaker_.DeviceRemoved(event.adevice.which);
+      break;
+    case SDL_AUDIODEVICEADDED:
+      if (event.adevice.iscapture == 0) speaker_.DeviceAdded();
       break;
     case SDL_KEYDOWN:
       HandleKeyDown(event.key, keys);
@@ -179,16 +196,30 @@ bool SdlBackend::ChangeLoudness(const SDL_Keysym& key) {
   settings_.VolumePercent = loudness_.Percent;
   settings_.Muted = loudness_.Muted;
   speaker_.SetLevel(loudness_.Level());
-  loudnessShownUntil_ = clock_.RealMicros() + kLoudnessMarkMicros;
-  ShowMark();
+  ShowBriefly(loudness_.Mark(), kLoudnessMarkMicros);
   return true;
 }
 
+void SdlBackend::ShowBriefly(const std::string& text, int64_t micros) {
+  briefMark_ = text;
+  briefMarkUntil_ = clock_.RealMicros() + micros;
+  ShowMark();
+}
+
 void SdlBackend::ShowMark() {
-  if (clock_.RealMicros() < loudnessShownUntil_) {
-    window_.SetMark(loudness_.Mark());
+  if (std::optional<std::string> note = window_.ScreenshotTaken()) {
+    ShowBriefly(*note, kScreenshotNoteMicros);
+    return;
+  }
+  // The end screen's text begins at the top; its marks go below it.
+  const auto corner =
+      onEndScreen_ ? SdlWindow::MarkCorner::BottomLeft : SdlWindow::MarkCorner::TopLeft;
+  if (clock_.RealMicros() < briefMarkUntil_) {
+    window_.SetMark(briefMark_, corner);
+  } else if (onEndScreen_) {
+    window_.SetMark(kEndScreenHint, corner);
   } else {
-    window_.SetMark(clock_.Paused() ? kPauseMark : "");
+    window_.SetMark(clock_.Paused() ? kPauseMark : "", corner);
   }
 }
 
@@ -228,10 +259,15 @@ int64_t SdlBackend::NextRepeatOr(int64_t micros) const {
 }
 
 void SdlBackend::EndAtOnce() {
+  endedAtOnce_ = true;
+  CloseAll();
+  throw ProgramEnd{0};
+}
+
+void SdlBackend::CloseAll() {
   gamepads_.Close();
   speaker_.Close();
   window_.Close();
-  throw ProgramEnd{0};
 }
 
 // A wait ends on time: the picture is shown only while there is time for it,
@@ -269,6 +305,80 @@ void SdlBackend::WaitForKeystroke(const KeystrokeSink& keys) {
 void SdlBackend::PollKeystrokes(const KeystrokeSink& keys) {
   CheckForEnd(keys);
   window_.ShowIfDue();
+}
+
+std::optional<SdlBackend::EndChoice> SdlBackend::EndScreenAnswer(const SDL_Event& event) {
+  // A gamepad's Start is Enter there, its other buttons any other key.
+  std::optional<EndChoice> padChoice;
+  if (gamepads_.HandleEvent(event, [&](const PadPress& press) {
+        if (press.Down && press.Button && !padChoice) {
+          padChoice = press.Key == PcKey::Enter ? EndChoice::NewRun : EndChoice::Done;
+        }
+      })) {
+    return padChoice;
+  }
+  switch (event.type) {
+    case SDL_QUIT:
+      return EndChoice::Done;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) return EndChoice::Done;
+      window_.HandleWindowEvent(event.window);
+      return std::nullopt;
+    case SDL_RENDER_DEVICE_RESET:
+      window_.DeviceReset();
+      return std::nullopt;
+    case SDL_MOUSEBUTTONDOWN:
+      return EndChoice::Done;
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& key = event.key.keysym;
+      if (event.key.repeat != 0) return std::nullopt;
+      if (IsEnterKey(key.scancode) && (key.mod & KMOD_ALT) != 0) {
+        window_.ToggleFullscreen();
+        return std::nullopt;
+      }
+      if (IsScreenshotKey(key)) {
+        window_.TakeScreenshot();
+        return std::nullopt;
+      }
+      // Shift, Ctrl and Alt on their own are on the way to another key.
+      if (IsModifierKey(key.scancode)) return std::nullopt;
+      return IsEnterKey(key.scancode) ? EndChoice::NewRun : EndChoice::Done;
+    }
+  }
+  return std::nullopt;
+}
+
+SdlBackend::EndChoice SdlBackend::ShowEndScreen(std::string_view console) {
+  if (endedAtOnce_ || displayFailed_ || !window_.Open(/*quiet=*/true)) {
+    CloseAll();
+    return EndChoice::Done;
+  }
+  TextScreen text;
+  text.Write(console);
+  textScreen_.Pages[0] = text.PageWithCursor();
+  // Keys held as the game ended are let go of on this screen, unseen.
+  typematic_.ReleaseAll();
+  // What was typed while the game ended is not an answer to the screen.
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEBUTTONUP);
+  onEndScreen_ = true;
+  const int64_t deadline = NowMicros() + kEndScreenMicros;
+  std::optional<EndChoice> choice;
+  while (!choice && NowMicros() < deadline && !SdlClock::EndRequested()) {
+    SDL_Event event;
+    while (!choice && SDL_PollEvent(&event) != 0) choice = EndScreenAnswer(event);
+    ShowMark();
+    window_.Present(textScreen_);
+    window_.ShowIfDue();
+    clock_.SleepUntil(std::min(deadline, NowMicros() + kKeyWaitMicros), true);
+  }
+  onEndScreen_ = false;
+  if (choice == EndChoice::NewRun) {
+    ShowMark();
+    return EndChoice::NewRun;
+  }
+  CloseAll();
+  return EndChoice::Done;
 }
 
 }  // namespace wellenfloh

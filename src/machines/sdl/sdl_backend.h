@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "machines/loudness.h"
 #include "machines/sdl/sdl_clock.h"
@@ -39,6 +41,11 @@ namespace wellenfloh {
 //
 // Gamepads type the keys their controls stand for, held ones repeating as
 // keys do.
+//
+// Ctrl+S takes a screenshot; a note in the same place says where it went.
+//
+// When the program has ended by itself, the window stays and shows the text
+// screen the PC shows then, until the player answers it.
 class SdlBackend : public Backend {
  public:
   // startTimeOfDay, if given, stands in for the local time of day at start.
@@ -62,6 +69,12 @@ class SdlBackend : public Backend {
   // The settings as they stand now, with the player's changes.
   const SdlSettings& Settings() const { return settings_; }
 
+  // After a run that ended by itself: the text screen with the console text
+  // the program wrote (UTF-8), until a key, a click or a few seconds; then
+  // the window closes, unless Enter asks for a new run in it.
+  enum class EndChoice { NewRun, Done };
+  EndChoice ShowEndScreen(std::string_view console);
+
  private:
   // Hands typed keys to keys and handles the window's own events; false if
   // the window was closed.
@@ -83,13 +96,22 @@ class SdlBackend : public Backend {
   void Resume();
   // Ctrl with a loudness key; false for any other key.
   bool ChangeLoudness(const SDL_Keysym& key);
-  // The mark for the pause or the loudness, whichever is due.
+  // A note over the picture for micros of the desktop's time.
+  void ShowBriefly(const std::string& text, int64_t micros);
+  // The mark that is due: a brief note (the loudness, a screenshot's), else
+  // PAUSE or the end screen's hint.
   void ShowMark();
   [[noreturn]] void EndAtOnce();
+  void CloseAll();
+  // The end screen's answer to an event, if it is one.
+  std::optional<EndChoice> EndScreenAnswer(const SDL_Event& event);
 
   SdlSettings settings_;
+  bool endedAtOnce_ = false;
+  bool displayFailed_ = false;
+  Screen textScreen_;
   SdlClock clock_;
-  SdlWindow window_{clock_};
+  SdlWindow window_{clock_, settings_};
   SdlSpeaker speaker_{clock_};
   SdlGamepads gamepads_;
   PcKeyboard keys_;
@@ -98,7 +120,9 @@ class SdlBackend : public Backend {
   bool keysWaiting_ = false;  // the program has keystrokes to read
   bool pauseForFocus_ = false;
   Loudness loudness_;
-  int64_t loudnessShownUntil_ = 0;  // in the desktop's time
+  std::string briefMark_;
+  int64_t briefMarkUntil_ = 0;  // in the desktop's time
+  bool onEndScreen_ = false;
 };
 
 }  // namespace wellenfloh

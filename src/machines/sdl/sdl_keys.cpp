@@ -48,4 +48,6 @@ bool IsModifierKey(SDL_Scancode key) {
          key == SDL_SCANCODE_MODE;
 }
 
+bool IsScreenshotKey(const SDL_Keysym& key) { return key.sym == SDLK_s && (key.mod & KMOD_CTRL) != 0; }
+
 }  // namespace wellenfloh

@@ -13,5 +13,7 @@ bool IsEnterKey(SDL_Scancode key);
 // Shift, Ctrl, Alt, the logo keys and the locks: they change other keys and
 // type nothing of their own.
 bool IsModifierKey(SDL_Scancode key);
+// Ctrl+S, the machine's screenshot.
+bool IsScreenshotKey(const SDL_Keysym& key);
 
 }  // namespace wellenfloh

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace wellenfloh {
 
 // What the player may set about the window machine. The machine starts from
@@ -10,6 +13,36 @@ struct SdlSettings {
   int VolumePercent = 50;
   bool Muted = false;
   bool PauseOnFocusLoss = true;
+  friend bool operator==(const SdlSettings&, const SdlSettings&) = default;
 };
+
+// The window sizes the machine takes, in the desktop's pixels.
+constexpr int kSmallestWindowWidth = 320, kSmallestWindowHeight = 240;
+constexpr int kLargestWindowSide = 16384;
+
+// "WxH", for example "1280x960", within the sizes above.
+bool ParseWindowSize(std::string_view text, int& width, int& height);
+
+// The settings file: "key = value" lines, "#" comments. A file with any line
+// that is not one of ours, or a value out of range, is not taken at all:
+// false, with the line and what is wrong with it in error.
+bool ParseSettings(std::string_view text, SdlSettings& settings, std::string& error);
+std::string FormatSettings(const SdlSettings& settings);
+
+// What to remember after a run: what the player changed during it (end
+// differs from start), and what was remembered before for the rest, so that
+// a command line option holds for its run only.
+SdlSettings RememberedSettings(const SdlSettings& before, const SdlSettings& start,
+                               const SdlSettings& end);
+
+// The settings file: wellenfloh/settings in the config home.
+std::string SettingsPath();
+
+// The remembered settings, the defaults if there are none; a file that
+// cannot be read or taken gives one line on stderr and the defaults.
+SdlSettings LoadSettings(const std::string& path);
+// Writes the settings in one piece; false, with one line on stderr, if it
+// cannot.
+bool SaveSettings(const std::string& path, const SdlSettings& settings);
 
 }  // namespace wellenfloh

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "machines/quiet_stderr.h"
 #include "machines/sdl/sdl_clock.h"
 #include "pc/speaker_synth.h"
 
@@ -25,6 +26,16 @@ SdlSpeaker::~SdlSpeaker() { Close(); }
 
 void SdlSpeaker::Open() {
   if (device_ != 0 || silenceReported_) return;
+  if (!OpenDevice()) {
+    std::fprintf(stderr, "wellenfloh: no sound device (%s); the game plays silently\n",
+                 SDL_GetError());
+    silenceReported_ = true;
+    if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioStarted_ = false;
+  }
+}
+
+bool SdlSpeaker::OpenDevice() {
   SDL_AudioSpec wanted{}, got{};
   wanted.freq = kSampleRate;
   wanted.format = AUDIO_F32SYS;
@@ -32,24 +43,41 @@ void SdlSpeaker::Open() {
   wanted.samples = kBlockSamples;
   wanted.callback = Fill;
   wanted.userdata = this;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got,
-                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-    if (device_ == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  {
+    const QuietStderr quietLibraries;
+    if (!audioStarted_) audioStarted_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (audioStarted_) {
+      device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got,
+                                    SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    }
   }
-  if (device_ == 0) {
-    std::fprintf(stderr, "wellenfloh: no sound device (%s); the game plays silently\n",
-                 SDL_GetError());
-    silenceReported_ = true;
-    return;
-  }
+  if (device_ == 0) return false;
   // The latency covers a block being played, the next one being asked for,
   // and the request coming a little late.
   blockMicros_ = int64_t{got.samples} * 1000000 / got.freq;
   speaker_ = std::make_unique<LiveSpeaker>(
       got.freq, std::max(kShortestLatencyMicros, 2 * blockMicros_ + 5000));
   speaker_->SetLevel(level_);
+  // A tone that was on when the device came goes on sounding, unless the
+  // machine is paused.
+  if (!paused_) speaker_->Change(clock_.NowMicros(), hz_);
   SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void SdlSpeaker::DeviceRemoved(uint32_t device) {
+  if (device == 0 || device != device_) return;
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  speaker_.reset();
+  lost_ = true;
+  std::fprintf(stderr, "wellenfloh: the sound device is gone; the game plays on silently\n");
+}
+
+void SdlSpeaker::DeviceAdded() {
+  if (!lost_ || !OpenDevice()) return;
+  lost_ = false;
+  std::fprintf(stderr, "wellenfloh: sound is back\n");
 }
 
 void SdlSpeaker::Fill(void* self, uint8_t* stream, int bytes) {
@@ -92,15 +120,18 @@ void SdlSpeaker::Resume() {
 }
 
 void SdlSpeaker::Close() {
-  if (device_ == 0) return;
-  SDL_LockAudioDevice(device_);
-  speaker_->Silence();
-  SDL_UnlockAudioDevice(device_);
-  std::this_thread::sleep_for(std::chrono::microseconds(2 * blockMicros_));
-  SDL_CloseAudioDevice(device_);
-  device_ = 0;
-  speaker_.reset();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  lost_ = false;
+  if (device_ != 0) {
+    SDL_LockAudioDevice(device_);
+    speaker_->Silence();
+    SDL_UnlockAudioDevice(device_);
+    std::this_thread::sleep_for(std::chrono::microseconds(2 * blockMicros_));
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    speaker_.reset();
+  }
+  if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  audioStarted_ = false;
 }
 
 }  // namespace wellenfloh

@@ -31,7 +31,14 @@ class SdlSpeaker {
   // The wave's height, of full scale.
   void SetLevel(float level);
 
+  // The sound card went away (unplugged, or its server ended): the game
+  // plays on silently. When a card comes back the speaker sounds on it
+  // again, from the tone it stands at.
+  void DeviceRemoved(uint32_t device);
+  void DeviceAdded();
+
  private:
+  bool OpenDevice();
   static void Fill(void* self, uint8_t* stream, int bytes);
 
   const SdlClock& clock_;
@@ -42,6 +49,8 @@ class SdlSpeaker {
   float level_ = 0;
   bool paused_ = false;
   bool silenceReported_ = false;
+  bool audioStarted_ = false;
+  bool lost_ = false;  // the card went away while the game played
 };
 
 }  // namespace wellenfloh

@@ -1,19 +1,26 @@
 #include "machines/sdl/sdl_window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "machines/overlay_mark.h"
+#include "machines/quiet_stderr.h"
+#include "machines/screenshot.h"
 #include "machines/sdl/sdl_clock.h"
+#include "machines/user_dirs.h"
 
 namespace wellenfloh {
 namespace {
 
 constexpr int kFirstWindowWidth = 1280, kFirstWindowHeight = 960;
-constexpr int kSmallestWindowWidth = 320, kSmallestWindowHeight = 240;
 constexpr int kTitleBarAllowance = 64;  // of the desktop's height, for the frame around the window
 constexpr int kDefaultRefreshHz = 60;
 
@@ -46,20 +53,86 @@ bool RendersOnCpu(SDL_Renderer* renderer) {
   return false;
 }
 
+// SDL's stand-in drivers show nothing: they are a display only when asked
+// for by name, never the fallback for a desktop that is not there.
+bool IsStandInDriver(const char* name) {
+  for (const char* standIn : {"offscreen", "dummy", "evdev"}) {
+    if (name != nullptr && strcasecmp(name, standIn) == 0) return true;
+  }
+  return false;
+}
+
+bool DriverRequested(const char* name) {
+  const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (wanted == nullptr) return false;
+  // A comma-separated list of names.
+  const size_t length = std::strlen(name);
+  for (const char* at = wanted; *at != '\0';) {
+    const char* end = std::strchr(at, ',');
+    const size_t n = end != nullptr ? static_cast<size_t>(end - at) : std::strlen(at);
+    if (n == length && strncasecmp(at, name, n) == 0) return true;
+    if (end == nullptr) break;
+    at = end + 1;
+  }
+  return false;
+}
+
+// Xlib ends the process from inside any call when the connection to the X
+// server breaks, with exit code 1, and with the audio thread and the
+// program's state halfway. The server going away is the desktop ending the
+// session: the program ends at once, as a closed window ends it, with
+// code 0 and what it printed flushed.
+[[noreturn]] int EndWithTheDisplay(void* /*display*/) {
+  std::fflush(stdout);
+  static constexpr char kLine[] = "wellenfloh: the display is gone\n";
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  ::_exit(0);
+}
+
+// SDL loads Xlib itself, so its handler is set through the library SDL
+// loaded, if it loaded one.
+void TakeXlibConnectionLoss() {
+  void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  using IoErrorHandler = int (*)(void*);
+  using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+  if (auto set = reinterpret_cast<SetIoErrorHandler>(::dlsym(xlib, "XSetIOErrorHandler"))) {
+    set(EndWithTheDisplay);
+  }
+  ::dlclose(xlib);
+}
+
 }  // namespace
 
-SdlWindow::SdlWindow(const SdlClock& clock) : clock_(clock) {}
+SdlWindow::SdlWindow(const SdlClock& clock, SdlSettings& settings)
+    : clock_(clock), settings_(settings) {}
 
 SdlWindow::~SdlWindow() { Close(); }
 
-bool SdlWindow::Open() {
+bool SdlWindow::Open(bool quiet) {
   if (window_ != nullptr) return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "wellenfloh: no display: %s\n", SDL_GetError());
+  int started = 0;
+  {
+    const QuietStderr quietLibraries;
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  }
+  if (started != 0) {
+    if (!quiet) std::fprintf(stderr, "wellenfloh: no display: %s\n", SDL_GetError());
     return false;
   }
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      IsStandInDriver(driver) && !DriverRequested(driver)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!quiet) {
+      std::fprintf(stderr, "wellenfloh: no display (neither DISPLAY nor WAYLAND_DISPLAY leads to one)\n");
+    }
+    return false;
+  }
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && std::strcmp(driver, "x11") == 0) {
+    TakeXlibConnectionLoss();
+  }
   if (!OpenWindow()) {
-    std::fprintf(stderr, "wellenfloh: cannot open the window: %s\n", SDL_GetError());
+    if (!quiet) std::fprintf(stderr, "wellenfloh: cannot open the window: %s\n", SDL_GetError());
     DestroyWindow();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
@@ -68,11 +141,18 @@ bool SdlWindow::Open() {
 }
 
 bool SdlWindow::OpenWindow() {
-  int width = kFirstWindowWidth, height = kFirstWindowHeight;
+  const bool remembered = settings_.WindowWidth > 0 && settings_.WindowHeight > 0;
+  int width = remembered ? settings_.WindowWidth : kFirstWindowWidth;
+  int height = remembered ? settings_.WindowHeight : kFirstWindowHeight;
   SDL_Rect desktop;
   if (SDL_GetDisplayUsableBounds(0, &desktop) == 0) {
-    const PixelRect fit = Letterbox(desktop.w, desktop.h - kTitleBarAllowance);
-    if (fit.W < width) {
+    // A remembered size keeps its shape; the first window is 4:3.
+    if (remembered) {
+      width = std::clamp(width, kSmallestWindowWidth, std::max(desktop.w, kSmallestWindowWidth));
+      height = std::clamp(height, kSmallestWindowHeight,
+                          std::max(desktop.h - kTitleBarAllowance, kSmallestWindowHeight));
+    } else if (const PixelRect fit = Letterbox(desktop.w, desktop.h - kTitleBarAllowance);
+               fit.W < width) {
       width = std::max(fit.W, kSmallestWindowWidth);
       height = std::max(fit.H, kSmallestWindowHeight);
     }
@@ -81,6 +161,7 @@ bool SdlWindow::OpenWindow() {
                              height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) return false;
   SDL_SetWindowMinimumSize(window_, kSmallestWindowWidth, kSmallestWindowHeight);
+  SDL_GetWindowSize(window_, &openedWidth_, &openedHeight_);
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ != nullptr && RendersOnCpu(renderer_)) {
     SDL_DestroyRenderer(renderer_);
@@ -101,6 +182,10 @@ bool SdlWindow::OpenWindow() {
   SDL_RenderClear(renderer_);
   SDL_RenderPresent(renderer_);
   SDL_StartTextInput();
+  // Made fullscreen as Alt+Enter does it, once the window is there: a
+  // window created fullscreen keeps its own size where no window manager
+  // looks after it, and SDL would draw for the whole screen into it.
+  SetFullscreen(settings_.Fullscreen);
   return true;
 }
 
@@ -135,7 +220,9 @@ void SdlWindow::DestroyWindow() {
 }
 
 void SdlWindow::Close() {
+  if (screenshot_.valid()) screenshot_.wait();
   if (window_ == nullptr) return;
+  RememberWindowSize();
   SDL_StopTextInput();
   DestroyWindow();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -165,9 +252,10 @@ void SdlWindow::ShowWhilePaused() {
   Show();
 }
 
-void SdlWindow::SetMark(std::string_view utf8) {
-  if (utf8 == markText_) return;
+void SdlWindow::SetMark(std::string_view utf8, MarkCorner corner) {
+  if (utf8 == markText_ && corner == markCorner_) return;
   markText_ = utf8;
+  markCorner_ = corner;
   if (mark_ != nullptr) SDL_DestroyTexture(mark_);
   mark_ = nullptr;
   redrawWanted_ = showWanted_ = true;
@@ -189,8 +277,11 @@ void SdlWindow::DrawMark(const PixelRect& area) {
     markWidth_ = picture.Width;
     markHeight_ = picture.Height;
   }
-  const SDL_Rect target{area.X + 4 * scale, area.Y + 4 * scale, std::min(markWidth_, area.W),
-                        std::min(markHeight_, area.H)};
+  const int margin = 4 * scale;
+  const int w = std::max(0, std::min(markWidth_, area.W - 2 * margin));
+  const int h = std::max(0, std::min(markHeight_, area.H - 2 * margin));
+  const int y = markCorner_ == MarkCorner::TopLeft ? area.Y + margin : area.Y + area.H - margin - h;
+  const SDL_Rect target{area.X + margin, y, w, h};
   SDL_Rect source{0, 0, target.w, target.h};
   SDL_RenderCopy(renderer_, mark_, &source, &target);
 }
@@ -238,9 +329,14 @@ void SdlWindow::DrawChange(const Screen::Page& page, const PixelRect& changed) {
 }
 
 void SdlWindow::ToggleFullscreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+  SetFullscreen((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0);
+}
+
+void SdlWindow::SetFullscreen(bool full) {
+  if (full) RememberWindowSize();
+  SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
+  settings_.Fullscreen = full;
   redrawWanted_ = showWanted_ = true;
 }
 
@@ -253,6 +349,51 @@ void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& event) {
       redrawWanted_ = showWanted_ = true;
       break;
   }
+}
+
+void SdlWindow::TakeScreenshot() {
+  if (screen_ == nullptr || renderer_ == nullptr || screenshot_.valid()) return;
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  const PixelRect area = Letterbox(width, height);
+  PictureScaler scaler;
+  scaler.Resize(std::max(area.W, 1), std::max(area.H, 1));
+  const std::time_t now = std::time(nullptr);
+  std::tm when{};
+  localtime_r(&now, &when);
+  screenshot_ = std::async(std::launch::async, [page = screen_->Visible(), scaler, when] {
+    const std::string folder = PicturesDir();
+    std::string error;
+    const std::optional<std::string> path = SaveScreenshot(
+        folder, when, scaler.Width(), scaler.Height(), ScaledPictureRgb(page, scaler), error);
+    const int failure = errno;
+    if (path) {
+      std::fprintf(stderr, "wellenfloh: screenshot %s\n", path->c_str());
+    } else {
+      std::fprintf(stderr, "wellenfloh: no screenshot in %s: %s\n", folder.c_str(), error.c_str());
+    }
+    return ScreenshotNote(path, failure);
+  });
+}
+
+std::optional<std::string> SdlWindow::ScreenshotTaken() {
+  if (!screenshot_.valid() ||
+      screenshot_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    return std::nullopt;
+  }
+  return screenshot_.get();
+}
+
+// The size the player gave the window, taken while it is a window: a
+// window's size events come too late to tell what it was when fullscreen
+// came or went.
+void SdlWindow::RememberWindowSize() {
+  if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0) return;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (width == openedWidth_ && height == openedHeight_) return;
+  settings_.WindowWidth = width;
+  settings_.WindowHeight = height;
 }
 
 void SdlWindow::DeviceReset() {

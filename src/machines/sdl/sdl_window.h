@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "machines/picture_scaler.h"
+#include "machines/sdl/sdl_settings.h"
 #include "pc/screen.h"
 
 struct SDL_Renderer;
@@ -17,19 +20,22 @@ namespace wellenfloh {
 class SdlClock;
 
 // The graphics screen as a window: the visual page at 4:3, as large as the
-// window allows, on black. The picture is shown only in the waits, and only
+// window allows, on black. It opens at the size and in the mode of the
+// settings, and keeps them up to date as the player resizes it or turns
+// fullscreen on and off. The picture is shown only in the waits, and only
 // while there is time for it, so that drawing it never stands between two
-// changes of the speaker. The machine's own marks lie over the picture's
-// top left corner, on the window, never on the page.
+// changes of the speaker. The machine's own marks lie over a corner of the
+// picture, on the window, never on the page.
 class SdlWindow {
  public:
-  explicit SdlWindow(const SdlClock& clock);
+  SdlWindow(const SdlClock& clock, SdlSettings& settings);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  // Opens the window, with a line on stderr if there is none to be had.
-  bool Open();
+  // Opens the window, with a line on stderr if there is none to be had
+  // (unless quiet).
+  bool Open(bool quiet = false);
   void Close();
   bool IsOpen() const { return window_ != nullptr; }
 
@@ -46,9 +52,16 @@ class SdlWindow {
   void ShowWhilePaused();
 
   // The machine's mark over the picture; empty for none.
-  void SetMark(std::string_view utf8);
+  enum class MarkCorner { TopLeft, BottomLeft };
+  void SetMark(std::string_view utf8, MarkCorner corner = MarkCorner::TopLeft);
 
   void ToggleFullscreen();
+  // Writes what the window shows of the page, at its size, into the
+  // pictures folder. The file is written beside the game, which plays on
+  // meanwhile; once it is written, ScreenshotTaken gives the note that says
+  // how that went, once.
+  void TakeScreenshot();
+  std::optional<std::string> ScreenshotTaken();
   void HandleWindowEvent(const SDL_WindowEvent& event);
   // The renderer lost its textures with its device.
   void DeviceReset();
@@ -62,16 +75,22 @@ class SdlWindow {
   // drew.
   bool Show();
   void DrawChange(const Screen::Page& page, const PixelRect& changed);
+  void SetFullscreen(bool full);
   void DrawMark(const PixelRect& area);
+  void RememberWindowSize();
 
   const SdlClock& clock_;
+  SdlSettings& settings_;
+  int openedWidth_ = 0, openedHeight_ = 0;  // the window's size when it opened
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* picture_ = nullptr;  // the visual page at the window's size
   SDL_Texture* mark_ = nullptr;     // markText_ at markScale_
   std::string markText_;
+  MarkCorner markCorner_ = MarkCorner::TopLeft;
   int markScale_ = 0;
   int markWidth_ = 0, markHeight_ = 0;
+  std::future<std::string> screenshot_;  // the note to show when it is written
   PictureScaler scaler_;
   int64_t refreshMicros_ = 16667;
   int64_t nextShow_ = 0;

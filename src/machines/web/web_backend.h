@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "machines/pc_keys.h"
-#include "machines/web/text_screen.h"
+#include "machines/text_screen.h"
 #include "machines/web/web_canvas.h"
 #include "machines/web/web_clock.h"
 #include "machines/web/web_speaker.h"

@@ -1,4 +1,4 @@
-#include "machines/web/text_screen.h"
+#include "machines/text_screen.h"
 
 #include "pc/colors.h"
 #include "pc/cp437.h"
@@ -51,6 +51,16 @@ void TextScreen::DrawCell(int row, int column) {
       page_[row * 8 + y][column * 8 + x] = (glyph[y] & (0x80 >> x)) != 0 ? LightGray : Black;
     }
   }
+}
+
+Screen::Page TextScreen::PageWithCursor() const {
+  constexpr int kCursorTop = 6;
+  Screen::Page page = page_;
+  const int column = column_ < kColumns ? column_ : kColumns - 1;
+  for (int y = kCursorTop; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) page[row_ * 8 + y][column * 8 + x] = LightGray;
+  }
+  return page;
 }
 
 std::string TextScreen::Text() const {

@@ -1,8 +1,6 @@
-#include "programs/png_file.h"
+#include "machines/png_file.h"
 
 #include <png.h>
-
-#include <cstdio>
 
 namespace wellenfloh {
 
@@ -10,12 +8,10 @@ namespace {
 
 // Writes width x height pixels of 8-bit samples, channels of them a pixel in
 // the order of colorType.
-bool WritePngRows(const std::string& path, int width, int height, int colorType, int channels,
+bool WritePngRows(std::FILE* file, int width, int height, int colorType, int channels,
                   const std::vector<uint8_t>& samples) {
   const size_t rowBytes = static_cast<size_t>(width) * channels;
   if (width <= 0 || height <= 0 || samples.size() != rowBytes * height) return false;
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   bool ok = false;
@@ -29,20 +25,32 @@ bool WritePngRows(const std::string& path, int width, int height, int colorType,
     ok = true;
   }
   png_destroy_write_struct(&png, info ? &info : nullptr);
+  return ok;
+}
+
+bool WritePngFile(const std::string& path, int width, int height, int colorType, int channels,
+                  const std::vector<uint8_t>& samples) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool ok = WritePngRows(file, width, height, colorType, channels, samples);
   return std::fclose(file) == 0 && ok;
 }
 
 }  // namespace
 
+bool WritePngRgb(std::FILE* file, int width, int height, const std::vector<uint8_t>& rgb) {
+  return WritePngRows(file, width, height, PNG_COLOR_TYPE_RGB, 3, rgb);
+}
+
 bool WritePngRgb(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
-  return WritePngRows(path, width, height, PNG_COLOR_TYPE_RGB, 3, rgb);
+  return WritePngFile(path, width, height, PNG_COLOR_TYPE_RGB, 3, rgb);
 }
 
 bool WritePngRgba(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
-  return WritePngRows(path, width, height, PNG_COLOR_TYPE_RGBA, 4, rgba);
+  return WritePngFile(path, width, height, PNG_COLOR_TYPE_RGBA, 4, rgba);
 }
 
-bool WritePng(const std::string& path, const Screen::Page& page) {
+std::vector<uint8_t> PageRgb(const Screen::Page& page) {
   std::vector<uint8_t> rgb;
   rgb.reserve(kScreenWidth * kScreenHeight * 3);
   for (const auto& line : page) {
@@ -51,7 +59,11 @@ bool WritePng(const std::string& path, const Screen::Page& page) {
       rgb.insert(rgb.end(), {c.R, c.G, c.B});
     }
   }
-  return WritePngRgb(path, kScreenWidth, kScreenHeight, rgb);
+  return rgb;
+}
+
+bool WritePng(const std::string& path, const Screen::Page& page) {
+  return WritePngRgb(path, kScreenWidth, kScreenHeight, PageRgb(page));
 }
 
 }  // namespace wellenfloh

@@ -1,4 +1,4 @@
-#include "machines/web/text_screen.h"
+#include "machines/text_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +49,22 @@ TEST(TextScreen, WrapsAtTheEightiethColumnAndScrollsAtTheBottom) {
   EXPECT_TRUE(CellShows(screen, 0, 0, 'l'));
   EXPECT_TRUE(CellShows(screen, TextScreen::kRows - 1, 5, '2'));
   EXPECT_TRUE(CellShows(screen, TextScreen::kRows - 1, 6, '4'));
+}
+
+bool CursorAt(const Screen::Page& page, int row, int column) {
+  return page[row * 8 + 7][column * 8] == LightGray && page[row * 8 + 7][column * 8 + 7] == LightGray &&
+         page[row * 8 + 5][column * 8] == Black;
+}
+
+TEST(TextScreen, LeavesTheCursorWhereTheNextCharacterGoes) {
+  TextScreen screen;
+  screen.Write("\nKNOPFWERKE\n\n");
+  EXPECT_TRUE(CursorAt(screen.PageWithCursor(), 3, 0));
+  EXPECT_FALSE(CursorAt(screen.Page(), 3, 0));
+  TextScreen full;
+  full.Write(std::string(TextScreen::kColumns, ' '));
+  // Past the last column the cursor stays on it until the next character.
+  EXPECT_TRUE(CursorAt(full.PageWithCursor(), 0, TextScreen::kColumns - 1));
 }
 
 TEST(TextScreen, ShowsWhatCodePage437LacksAsAQuestionMark) {

@@ -21,6 +21,9 @@ class TextScreen {
 
   void Write(std::string_view utf8);
   const Screen::Page& Page() const { return page_; }
+  // The page with the text mode cursor (the two lowest lines of a cell)
+  // under where the next character goes, as the PC left it after a program.
+  Screen::Page PageWithCursor() const;
   // The characters on the screen, row by row, as UTF-8 lines without
   // trailing spaces.
   std::string Text() const;
