@@ -4,8 +4,9 @@
 # the window. Runs in the folder that holds the sprite files; $1 is the
 # wellenfloh binary, $2 wellenfloh-sim.
 #
-#   1. A game: the menu, the information box, the start, moves, shots, speed
-#      changes and Esc in level 1, ended by SIGTERM while the reef drains.
+#   1. A game: the menu, the information box, the start, moves, shots, the
+#      Pause key, speed changes and Esc in level 1, ended by SIGTERM while the
+#      reef drains.
 #      The sim's replay finds every frame's page as the window had it (the
 #      checksums in the recording), the same frame trace apart from the time
 #      stamps, and the same last page.
@@ -159,7 +160,16 @@ grep -q "cannot write the recording /dev/full.*the game goes on unrecorded" "$WO
 use_x_server main
 TRACE=game.jsonl LAST=game.png GAME_PID=$MAIN_PID MAIN_PID=""
 wait_for_loop level 45
-keys Up Up Right Right space plus plus Down Left minus space Up Escape
+keys Up Up Right Right space
+# The machine's pause: no frame runs, and the key that ends it is the
+# machine's; neither is in the recording, and the replay does not notice.
+keys Pause
+sleep 0.3
+paused=$(wc -l <"$WORK/game.jsonl")
+sleep 1
+[ "$(wc -l <"$WORK/game.jsonl")" -eq "$paused" ] || fail "frames ran in the pause"
+keys x
+keys plus plus Down Left minus space Up Escape
 wait_for_loop drain 10
 sleep 1
 kill -TERM "$GAME_PID"
