@@ -34,8 +34,6 @@ WORK=$(mktemp -d)
 . "$(dirname "$0")/x_session.sh"
 # Every run reads the machine's settings and may write them: those of these
 # runs stay in the test's own folder, away from the user's.
-XDG_CONFIG_HOME=$WORK/config
-export XDG_CONFIG_HOME
 SETTINGS=$XDG_CONFIG_HOME/wellenfloh/settings
 
 # The frame trace's "t" (whole ms) and fish x of each frame of level 1 from
@@ -49,14 +47,6 @@ last_frame_ms() {
   tail -n 1 "$WORK/trace.jsonl" | sed 's/^{"t":\([0-9]*\).*/\1/'
 }
 
-wait_for_level() {
-  i=0
-  until grep -q '"loop":"level"' "$WORK/trace.jsonl" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -gt 600 ] && fail "level 1 did not begin"
-    sleep 0.1
-  done
-}
 
 
 start_x_server
@@ -91,7 +81,7 @@ start_game
 wait_for_title
 xdotool windowfocus --sync "$WINDOW"
 xdotool key Return
-wait_for_level
+wait_for_loop level 60
 sleep 0.5
 held=$(last_frame_ms)
 xdotool keydown Right

@@ -23,76 +23,14 @@ set -eu
 
 GAME=$1
 SIM=$2
+TEST=replay_e2e
 WORK=$(mktemp -d)
-XVFB_PIDS=""
-GAME_PID=""
-MAIN_PID=""
+. "$(dirname "$0")/x_session.sh"
 
-cleanup() {
-  for pid in $GAME_PID $MAIN_PID; do kill -KILL "$pid" 2>/dev/null || true; done
-  for pid in $XVFB_PIDS; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "replay_e2e: $*" >&2
-  for f in out err sim.err; do
-    [ -s "$WORK/$f" ] && { echo "--- $f:" >&2; tail -n 20 "$WORK/$f" >&2; }
-  done
-  exit 1
-}
-
-# Starts an X server named $1 and makes it the display.
-start_x_server() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/$1.display" >"$WORK/$1.log" 2>&1 &
-  XVFB_PIDS="$XVFB_PIDS $!"
-  i=0
-  while [ ! -s "$WORK/$1.display" ]; do
-    i=$((i + 1))
-    [ $i -gt 100 ] && { cat "$WORK/$1.log" >&2; fail "Xvfb did not start"; }
-    sleep 0.1
-  done
-  use_x_server "$1"
-}
-
-use_x_server() {
-  DISPLAY=:$(head -n 1 "$WORK/$1.display")
-  export DISPLAY
-}
-
-# Starts the game with the arguments given, its frame trace in $WORK/$TRACE
-# and its last page in $WORK/$LAST.
-start_game() {
-  SDL_AUDIODRIVER=dummy WELLENFLOH_TRACE="$WORK/$TRACE" WELLENFLOH_LAST_PAGE="$WORK/$LAST" \
-    "$GAME" "$@" >"$WORK/out" 2>"$WORK/err" &
-  GAME_PID=$!
-  WINDOW=$(timeout 20 xdotool search --sync --name '^WELLENFLOH$' | head -n 1) ||
-    fail "no window titled WELLENFLOH"
+# Starts the game as start_game does, with the keys' focus on its window.
+start_focused_game() {
+  start_game "$@"
   xdotool windowfocus --sync "$WINDOW"
-}
-
-# Waits up to $2 seconds until the frame trace has a frame of loop $1.
-wait_for_loop() {
-  i=0
-  until grep -q "\"loop\":\"$1\"" "$WORK/$TRACE" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -gt $(($2 * 10)) ] && fail "no frame of the loop \"$1\" within $2 s"
-    sleep 0.1
-  done
-}
-
-# Waits up to $1 seconds for the game to end; its exit code in CODE.
-wait_for_end() {
-  i=0
-  while kill -0 "$GAME_PID" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -gt $(($1 * 10)) ] && fail "the game did not end within $1 s"
-    sleep 0.1
-  done
-  CODE=0
-  wait "$GAME_PID" || CODE=$?
-  GAME_PID=""
 }
 
 keys() {
@@ -124,19 +62,19 @@ start_x_server main
 
 # 1. A game, to its start.
 TRACE=game.jsonl LAST=game.png
-start_game --record "$WORK/game.wfr"
+start_focused_game --record "$WORK/game.wfr"
 wait_for_loop menu 10
 keys Right Return      # the information box
 sleep 1
 keys space             # closes it
 keys Left Return       # "Spielbeginn"
 sleep 1
-MAIN_PID=$GAME_PID GAME_PID=""
+OTHER_PIDS=$GAME_PID GAME_PID=""
 
 # 2. Across midnight, ended by "Ende".
 use_x_server side
 TRACE=midnight.jsonl LAST=midnight.png
-WELLENFLOH_CLOCK=23:59:58.00 start_game --record "$WORK/midnight.wfr"
+WELLENFLOH_CLOCK=23:59:58.00 start_focused_game --record "$WORK/midnight.wfr"
 wait_for_loop menu 10
 sleep 3
 keys Right Return space Right Return
@@ -147,7 +85,7 @@ expect_sim_replay midnight.wfr midnight.jsonl midnight.png 0
 
 # 3. A full disk.
 TRACE=full.jsonl LAST=full.png
-start_game --record /dev/full
+start_focused_game --record /dev/full
 wait_for_loop menu 10
 keys Right Right Return
 wait_for_end 10
@@ -158,7 +96,7 @@ grep -q "cannot write the recording /dev/full.*the game goes on unrecorded" "$WO
 # 1. The game, played: moves, shots, speed changes, Esc; SIGTERM while the
 # reef drains.
 use_x_server main
-TRACE=game.jsonl LAST=game.png GAME_PID=$MAIN_PID MAIN_PID=""
+TRACE=game.jsonl LAST=game.png GAME_PID=$OTHER_PIDS OTHER_PIDS=""
 wait_for_loop level 45
 keys Up Up Right Right space
 # The machine's pause: no frame runs, and the key that ends it is the
@@ -183,14 +121,14 @@ expect_sim_replay game.wfr game.jsonl game.png 0
 
 # 4. The window replays the game, fast; a key ends a replay.
 TRACE=window.jsonl LAST=window.png
-start_game --replay "$WORK/game.wfr" --speed 25
+start_focused_game --replay "$WORK/game.wfr" --speed 25
 wait_for_end 30
 [ "$CODE" -eq 0 ] || fail "the window's replay ended with $CODE, not 0"
 cmp -s "$WORK/game.png" "$WORK/window.png" || fail "the window's replay ended on another page"
 untimed "$WORK/game.jsonl" >"$WORK/window.frames"
 untimed "$WORK/window.jsonl" >"$WORK/replay.frames"
 cmp -s "$WORK/window.frames" "$WORK/replay.frames" || fail "the window's replay has other frames"
-start_game --replay "$WORK/game.wfr"
+start_focused_game --replay "$WORK/game.wfr"
 wait_for_loop menu 10
 keys x
 wait_for_end 3

@@ -1,10 +1,14 @@
 # The game in a real X server (Xvfb), driven with real key events (xdotool),
 # with SDL's dummy sound driver; sourced by the tests that start the game.
 # Before sourcing set GAME (the wellenfloh binary to start) and WORK (a
-# temporary folder, removed at exit); fail names the test by TEST.
+# temporary folder, removed at exit); fail names the test by TEST. The game's
+# settings are kept in WORK, away from the user's own.
 
-XVFB_PID=""
+XVFB_PIDS=""
 GAME_PID=""
+OTHER_PIDS=""  # games a test keeps running while it starts another
+XDG_CONFIG_HOME=$WORK/config
+export XDG_CONFIG_HOME
 BANNER="KNOPFWERKE Software & CO."
 # ImageMagick's own convert, in case another program of that name comes first.
 CONVERT=$(command -v convert-im6.q16 || command -v convert)
@@ -12,37 +16,47 @@ CONVERT=$(command -v convert-im6.q16 || command -v convert)
 # Under set -e a failed kill (of a game that has ended already) would end
 # the cleanup before the X server, whose output keeps ctest waiting.
 cleanup() {
-  [ -z "$GAME_PID" ] || kill -KILL "$GAME_PID" 2>/dev/null || true
-  [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
+  for pid in $GAME_PID $OTHER_PIDS; do kill -KILL "$pid" 2>/dev/null || true; done
+  for pid in $XVFB_PIDS; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$WORK"
 }
 trap cleanup EXIT
 
 fail() {
   echo "$TEST: $*" >&2
-  for f in out err; do
-    [ -s "$WORK/$f" ] && { echo "--- game std$f:" >&2; cat "$WORK/$f" >&2; }
+  for f in out err sim.err; do
+    [ -s "$WORK/$f" ] && { echo "--- $f:" >&2; tail -n 40 "$WORK/$f" >&2; }
   done
   exit 1
 }
 
+# Starts an X server named $1 (default main) and makes it the display; its
+# process in XVFB_PID.
 start_x_server() {
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+  name=${1:-main}
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$WORK/$name.display" 2>"$WORK/$name.log" &
   XVFB_PID=$!
+  XVFB_PIDS="$XVFB_PIDS $XVFB_PID"
   i=0
-  while [ ! -s "$WORK/display" ]; do
+  while [ ! -s "$WORK/$name.display" ]; do
     i=$((i + 1))
-    [ $i -gt 100 ] && { cat "$WORK/xvfb.log" >&2; fail "Xvfb did not start"; }
+    [ $i -gt 100 ] && { cat "$WORK/$name.log" >&2; fail "Xvfb did not start"; }
     sleep 0.1
   done
-  DISPLAY=:$(head -n 1 "$WORK/display")
+  use_x_server "$name"
+}
+
+use_x_server() {
+  DISPLAY=:$(head -n 1 "$WORK/$1.display")
   export DISPLAY
 }
 
 # Starts $GAME with the options $@ in the current directory, with its frame
-# trace in $WORK/trace.jsonl, and waits for its window.
+# trace in $WORK/$TRACE (trace.jsonl unless set) and, if LAST is set, its
+# last page in $WORK/$LAST, and waits for its window.
 start_game() {
-  WELLENFLOH_TRACE=$WORK/trace.jsonl SDL_AUDIODRIVER=dummy "$GAME" "$@" >"$WORK/out" 2>"$WORK/err" &
+  WELLENFLOH_TRACE=$WORK/${TRACE:-trace.jsonl} WELLENFLOH_LAST_PAGE=${LAST:+$WORK/$LAST} \
+    SDL_AUDIODRIVER=dummy "$GAME" "$@" >"$WORK/out" 2>"$WORK/err" &
   GAME_PID=$!
   # The pipe's status is head's: an empty answer is what tells of no window.
   WINDOW=$(timeout 20 xdotool search --sync --name '^WELLENFLOH$' | head -n 1)
@@ -60,6 +74,16 @@ wait_for_end() {
   CODE=0
   wait "$GAME_PID" || CODE=$?
   GAME_PID=""
+}
+
+# Waits up to $2 seconds until the frame trace has a frame of loop $1.
+wait_for_loop() {
+  i=0
+  until grep -q "\"loop\":\"$1\"" "$WORK/${TRACE:-trace.jsonl}" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt $(($2 * 10)) ] && fail "no frame of the loop \"$1\" within $2 s"
+    sleep 0.1
+  done
 }
 
 # The colour, as RRGGBB, of EGA pixel ($1, $2) in the window picture $3: the
