@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <string>
 
-
 namespace wellenfloh {
 namespace {
 

@@ -110,12 +110,14 @@ void WebCanvas::Draw(const Screen::Page& page, const PixelRect& reach) {
   scaler_.Draw(page, reach, reinterpret_cast<uint8_t*>(pixels_.data()),
                reach.W * static_cast<int>(sizeof(uint32_t)));
   // The mark's pixels within reach.
-  const int left = std::max(reach.X, markAt_.X), right = std::min(reach.X + reach.W, markAt_.X + markAt_.W);
-  const int top = std::max(reach.Y, markAt_.Y), bottom = std::min(reach.Y + reach.H, markAt_.Y + markAt_.H);
+  const int left = std::max(reach.X, markAt_.X);
+  const int right = std::min(reach.X + reach.W, markAt_.X + markAt_.W);
+  const int top = std::max(reach.Y, markAt_.Y);
+  const int bottom = std::min(reach.Y + reach.H, markAt_.Y + markAt_.H);
   for (int y = top; y < bottom && left < right; ++y) {
-    std::copy_n(mark_.Xrgb.begin() + static_cast<ptrdiff_t>(y - markAt_.Y) * mark_.Width + (left - markAt_.X),
-                right - left,
-                pixels_.begin() + static_cast<ptrdiff_t>(y - reach.Y) * reach.W + (left - reach.X));
+    const auto from = static_cast<ptrdiff_t>(y - markAt_.Y) * mark_.Width + (left - markAt_.X);
+    const auto to = static_cast<ptrdiff_t>(y - reach.Y) * reach.W + (left - reach.X);
+    std::copy_n(mark_.Xrgb.begin() + from, right - left, pixels_.begin() + to);
   }
   wf_draw_pixels(pixels_.data(), reach.X, reach.Y, reach.W, reach.H);
   shown_ = page;
