@@ -3,7 +3,7 @@
 // keys mute and are kept from the browser; none of them reaches the game.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { differingPixels, launch, openGame, run, serve, shownPage, waitForRun } from './harness.mjs';
+import { differingPixels, launch, openGame, run, serve, shownPage, simFramePicture, waitForRun } from './harness.mjs';
 
 let server, browser;
 before(async () => { server = await serve(); browser = await launch(); });
@@ -11,6 +11,8 @@ after(async () => { await browser.close(); server.close(); });
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const kRightScan = 0x4D;
+// The page rows the mark covers on the tests' 1024 x 768 canvas, and some.
+const kRowsUnderMark = 10;
 
 // Whether the canvas's top left corner shows the mark: its black box, and
 // white ink in it.
@@ -71,7 +73,6 @@ for (const pause of [['Pause'], ['Control', 'KeyP']]) {
   test(`${pause.join('+')} stops the clock with a mark; the next key goes on and is not typed`, async () => {
     const { page, errors } = await openGame(browser, server.url);
     await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 2);
-    const before = await shownPage(page);
     for (const key of pause) await page.keyboard.down(key);
     for (const key of pause.reverse()) await page.keyboard.up(key);
     await sleep(200);
@@ -81,7 +82,11 @@ for (const pause of [['Pause'], ['Control', 'KeyP']]) {
     assert.equal(still.run.frameEnds.length, paused.frameEnds.length, 'no frame ran in the pause');
     assert.equal(still.run.now, paused.now, 'the clock stood still');
     assert.ok(await markShown(page), 'the pause mark shows');
-    assert.equal(differingPixels(still.page, before.page), 0, 'the mark lies on the canvas, not the page');
+    // Under the mark the page is the game's, as the sim draws it (the fish
+    // below may be caught half drawn by a pause in the middle of a frame).
+    const expected = simFramePicture('', 'menu', still.run.frame + 1);
+    assert.equal(differingPixels(still.page, expected, 0, kRowsUnderMark - 1), 0,
+                 'the mark lies on the canvas, not on the page');
     const typed = still.run.keys.length;
     await page.keyboard.press('KeyA');
     const resumed = await waitForRun(page, (r) => r.frameEnds.length > paused.frameEnds.length + 2);

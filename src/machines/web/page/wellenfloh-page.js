@@ -113,7 +113,8 @@ const wfPage = (() => {
     wake();
   }
   // The machine's own keys, which the game never sees: the pause, and the
-  // loudness with Ctrl (the browser's zoom keys, so kept from the browser).
+  // loudness with Ctrl. They are kept from the browser too, which would zoom
+  // the page on Ctrl with plus or minus and print it on Ctrl+P.
   function machineKey(event) {
     if (event.code === 'Pause') return 'pause';
     if (!event.ctrlKey || event.altKey || event.metaKey) return null;
