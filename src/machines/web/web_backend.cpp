@@ -70,7 +70,7 @@ void WebBackend::SleepUntil(int64_t micros) {
 }
 
 void WebBackend::SleepUntilReal(int64_t real) {
-  if (loudnessShownUntil_ > clock_.RealMicros()) real = std::min(real, loudnessShownUntil_);
+  if (loudnessShownUntil_ != 0) real = std::min(real, loudnessShownUntil_);
   clock_.SleepUntilReal(real);
 }
 
@@ -127,7 +127,8 @@ void WebBackend::TakeKeys(const KeystrokeSink& keys) {
     TakePageKeys(keys);
   }
   ShowMark();
-  if (!keysWaiting_) {
+  // The clock is asked only while a key is held: the program waits often.
+  if (!keysWaiting_ && typematic_.NextRepeatMicros()) {
     if (auto repeat = typematic_.TakeRepeat(NowMicros())) {
       keys(*repeat);
       keysWaiting_ = true;
@@ -169,9 +170,12 @@ bool WebBackend::ChangeLoudness(MachineKey key) {
 }
 
 void WebBackend::ShowMark() {
-  const std::string mark = clock_.RealMicros() < loudnessShownUntil_ ? loudness_.Mark()
-                           : clock_.Paused()                         ? kPauseMark
-                                                                     : "";
+  if (loudnessShownUntil_ != 0 && clock_.RealMicros() >= loudnessShownUntil_) {
+    loudnessShownUntil_ = 0;
+  }
+  const std::string mark = loudnessShownUntil_ != 0 ? loudness_.Mark()
+                           : clock_.Paused()        ? kPauseMark
+                                                    : "";
   if (canvas_.SetMark(mark)) showWanted_ = true;
 }
 

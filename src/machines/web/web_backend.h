@@ -91,7 +91,7 @@ class WebBackend : public Backend {
   Typematic typematic_;
   bool keysWaiting_ = false;  // the program has keystrokes to read
   Loudness& loudness_;
-  int64_t loudnessShownUntil_ = 0;  // on the page's clock
+  int64_t loudnessShownUntil_ = 0;  // on the page's clock; 0 while not shown
   TextScreen text_;
   const Screen* screen_ = nullptr;
   bool displayOpen_ = false;
