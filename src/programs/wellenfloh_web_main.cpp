@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/run_observer.h"
+#include "machines/loudness.h"
 #include "machines/web/web_backend.h"
 #include "pc/machine.h"
 #include "startup/startup.h"
@@ -15,13 +16,69 @@ using namespace wellenfloh;
 
 namespace {
 
+// The keystrokes the machine typed for the program, each with the time it
+// was typed: what the page's tests read of the keys. Passes everything on
+// to the machine underneath.
+class KeyLog : public Backend {
+ public:
+  static constexpr size_t kKept = 64;
+
+  explicit KeyLog(WebBackend& machine) : machine_(machine) {}
+
+  bool OpenDisplay() override { return machine_.OpenDisplay(); }
+  void CloseDisplay() override { machine_.CloseDisplay(); }
+  int64_t NowMicros() override { return machine_.NowMicros(); }
+  int64_t StartTimeOfDayMicros() override { return machine_.StartTimeOfDayMicros(); }
+  void WaitUntil(int64_t micros, const KeystrokeSink& keys) override {
+    machine_.WaitUntil(micros, Noting(keys));
+  }
+  void WaitForKeystroke(const KeystrokeSink& keys) override {
+    machine_.WaitForKeystroke(Noting(keys));
+  }
+  void PollKeystrokes(const KeystrokeSink& keys) override { machine_.PollKeystrokes(Noting(keys)); }
+  void KeysWaiting(bool waiting) override { machine_.KeysWaiting(waiting); }
+  void SetSpeaker(uint16_t hz) override { machine_.SetSpeaker(hz); }
+  void Present(const Screen& screen) override { machine_.Present(screen); }
+
+  // [[micros, char, scan], ...], the oldest first.
+  std::string Json() const {
+    std::string json = "[";
+    const size_t first = count_ > kKept ? count_ - kKept : 0;
+    for (size_t n = first; n < count_; ++n) {
+      const Typed& t = typed_[n % kKept];
+      json += (n > first ? ",[" : "[") + std::to_string(t.Micros) + "," +
+              std::to_string(t.Stroke.Char) + "," + std::to_string(t.Stroke.Scan) + "]";
+    }
+    return json + "]";
+  }
+
+ private:
+  struct Typed {
+    int64_t Micros;
+    Keystroke Stroke;
+  };
+
+  KeystrokeSink Noting(const KeystrokeSink& keys) {
+    return [this, &keys](Keystroke stroke) {
+      typed_[count_ % kKept] = {machine_.NowMicros(), stroke};
+      ++count_;
+      keys(stroke);
+    };
+  }
+
+  WebBackend& machine_;
+  Typed typed_[kKept] = {};
+  size_t count_ = 0;
+};
+
 // What the page's tests and benchmark read of a run: the paced loop, its
-// last frame, and when the recent frames ended.
+// last frame, when the recent frames ended, the machine's time and the
+// keystrokes typed.
 class FrameLog : public RunObserver {
  public:
   static constexpr size_t kKept = 512;
 
-  explicit FrameLog(Backend& clock) : clock_(clock) {}
+  FrameLog(Backend& clock, const KeyLog& keys) : clock_(clock), keys_(keys) {}
 
   void FrameEnded(const char* loop, int16_t frame) override {
     loop_ = loop;
@@ -38,11 +95,13 @@ class FrameLog : public RunObserver {
     for (size_t n = first; n < count_; ++n) {
       json += (n > first ? "," : "") + std::to_string(ends_[n % kKept]);
     }
-    return json + "]}";
+    return json + "],\"now\":" + std::to_string(clock_.NowMicros()) +
+           ",\"keys\":" + keys_.Json() + "}";
   }
 
  private:
   Backend& clock_;
+  const KeyLog& keys_;
   const char* loop_ = "";
   int16_t frame_ = 0;
   int64_t ends_[kKept] = {};
@@ -82,11 +141,13 @@ EMSCRIPTEN_KEEPALIVE const char* wf_run_state() {
 }  // extern "C"
 
 int main() {
+  Loudness loudness;  // the player's, from run to run
   for (;;) {
-    WebBackend backend;
-    Machine machine(backend);
+    WebBackend backend(loudness);
+    KeyLog keys(backend);
+    Machine machine(keys);
     machine.Console = [&backend](std::string_view text) { backend.WriteConsole(text); };
-    FrameLog log(backend);
+    FrameLog log(backend, keys);
     ObserverScope observing(log);
     current = &backend;
     frames = &log;

@@ -59,18 +59,6 @@ int64_t SdlClock::RealMicros() const {
       .count();
 }
 
-int64_t SdlClock::NowMicros() const { return Paused() ? pausedAt_ : RealMicros() - pausedFor_; }
-
-void SdlClock::Pause() {
-  if (!Paused()) pausedAt_ = NowMicros();
-}
-
-void SdlClock::Resume() {
-  if (!Paused()) return;
-  pausedFor_ = RealMicros() - pausedAt_;
-  pausedAt_ = -1;
-}
-
 bool SdlClock::EndRequested() { return endRequested != 0; }
 
 void SdlClock::SleepUntil(int64_t micros, bool windowOpen) const {
@@ -89,7 +77,7 @@ void SdlClock::SleepUntil(int64_t micros, bool windowOpen) const {
     return;
   }
   std::this_thread::sleep_until(start_ +
-                                std::chrono::microseconds(now + pausedFor_ + left - kSpinMicros));
+                                std::chrono::microseconds(time_.RealAt(now + left) - kSpinMicros));
 }
 
 }  // namespace wellenfloh

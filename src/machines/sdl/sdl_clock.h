@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "machines/pausable_time.h"
+
 namespace wellenfloh {
 
 // The BIOS clock on a desktop: the monotonic clock since the program
@@ -16,12 +18,12 @@ class SdlClock {
   explicit SdlClock(std::optional<int64_t> startTimeOfDay = std::nullopt);
 
   // The machine's time: stands still while it is paused.
-  int64_t NowMicros() const;
+  int64_t NowMicros() const { return time_.Now(RealMicros()); }
   // The desktop's time since the start, paused or not.
   int64_t RealMicros() const;
-  void Pause();
-  void Resume();
-  bool Paused() const { return pausedAt_ >= 0; }
+  void Pause() { time_.Pause(RealMicros()); }
+  void Resume() { time_.Resume(RealMicros()); }
+  bool Paused() const { return time_.Paused(); }
   int64_t StartTimeOfDayMicros() const { return startTimeOfDay_; }
   // Whether SIGINT or SIGTERM has come.
   static bool EndRequested();
@@ -34,8 +36,7 @@ class SdlClock {
  private:
   std::chrono::steady_clock::time_point start_;
   int64_t startTimeOfDay_;
-  int64_t pausedFor_ = 0;  // in all, before the pause that lasts, if one does
-  int64_t pausedAt_ = -1;  // machine time at which it stands, while paused
+  PausableTime time_;
 };
 
 }  // namespace wellenfloh

@@ -3,8 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
-
-#include "machines/web/web_keys.h"
+#include <string>
 
 namespace wellenfloh {
 namespace {
@@ -15,10 +14,17 @@ constexpr int64_t kRefreshMicros = 16667;
 // page wakes the program sooner when it has news).
 constexpr int64_t kIdleMicros = 1000000;
 
+constexpr const char* kPauseMark = "PAUSE";
+constexpr int64_t kLoudnessMarkMicros = 1500000;
+
 EM_JS(void, wf_program_running, (int running), { wfPage.programRunning(running !== 0); });
 EM_JS(int, wf_restart_wanted, (), { return wfPage.takeRestart() ? 1 : 0; });
 
 }  // namespace
+
+WebBackend::WebBackend(Loudness& loudness) : loudness_(loudness) {
+  speaker_.SetLevel(loudness_.Level());
+}
 
 bool WebBackend::OpenDisplay() {
   displayOpen_ = true;
@@ -51,19 +57,131 @@ void WebBackend::ShowIfDue() {
     showWanted_ = false;
     return;
   }
-  if (NowMicros() < nextShow_) return;
+  if (!clock_.Paused() && NowMicros() < nextShow_) return;
   showWanted_ = false;
   canvas_.Show(ShownPage());
   nextShow_ = NowMicros() + kRefreshMicros;
 }
 
 void WebBackend::SleepUntil(int64_t micros) {
-  clock_.SleepUntil(showWanted_ ? std::min(micros, nextShow_) : micros);
+  if (showWanted_) micros = std::min(micros, nextShow_);
+  if (!keysWaiting_) micros = std::min(micros, typematic_.NextRepeatMicros().value_or(micros));
+  SleepUntilReal(clock_.RealAt(micros));
+}
+
+void WebBackend::SleepUntilReal(int64_t real) {
+  if (loudnessShownUntil_ != 0) real = std::min(real, loudnessShownUntil_);
+  clock_.SleepUntilReal(real);
+}
+
+KeystrokeSink WebBackend::Typing(const KeystrokeSink& keys) {
+  return [this, &keys](Keystroke stroke) {
+    typematic_.Typed(stroke);
+    keysWaiting_ = true;
+    keys(stroke);
+  };
+}
+
+void WebBackend::HandleKeyDown(const PageKey& key, const KeystrokeSink& keys) {
+  if (ChangeLoudness(key.Machine)) return;
+  if (key.Machine == MachineKey::Pause || (clock_.Paused() && !IsModifierCode(key.Code))) {
+    if (clock_.Paused()) {
+      Resume();
+    } else {
+      Pause();
+    }
+    return;
+  }
+  if (clock_.Paused()) return;
+  typematic_.Press(KeyIdOfCode(key.Code), NowMicros());
+  // As on the desktop: the press, then the text it typed.
+  keys_.KeyDown(PcKeyOfCode(key.Code), Typing(keys));
+  if (!key.Text.empty()) keys_.Text(key.Text, Typing(keys));
+  keys_.EndOfText(Typing(keys));
+}
+
+void WebBackend::TakePageKeys(const KeystrokeSink& keys) {
+  PageKey key;
+  while (TakePageKey(key)) {
+    switch (key.What) {
+      case PageKey::Down:
+        HandleKeyDown(key, keys);
+        break;
+      case PageKey::Up:
+        typematic_.Release(KeyIdOfCode(key.Code));
+        break;
+      case PageKey::Blur:
+        // Keys let go of outside the page are never seen going up.
+        typematic_.ReleaseAll();
+        break;
+    }
+  }
+}
+
+void WebBackend::TakeKeys(const KeystrokeSink& keys) {
+  TakePageKeys(keys);
+  while (clock_.Paused()) {
+    ShowMark();
+    ShowIfDue();
+    SleepUntilReal(clock_.RealMicros() + kIdleMicros);
+    TakePageKeys(keys);
+  }
+  ShowMark();
+  // The clock is asked only while a key is held: the program waits often.
+  if (!keysWaiting_ && typematic_.NextRepeatMicros()) {
+    if (auto repeat = typematic_.TakeRepeat(NowMicros())) {
+      keys(*repeat);
+      keysWaiting_ = true;
+    }
+  }
+}
+
+void WebBackend::Pause() {
+  clock_.Pause();
+  speaker_.Pause();
+  typematic_.ReleaseAll();
+  ShowMark();
+}
+
+void WebBackend::Resume() {
+  clock_.Resume();
+  speaker_.Resume();
+  ShowMark();
+}
+
+bool WebBackend::ChangeLoudness(MachineKey key) {
+  switch (key) {
+    case MachineKey::Mute:
+      loudness_.ToggleMute();
+      break;
+    case MachineKey::Louder:
+      loudness_.Louder();
+      break;
+    case MachineKey::Softer:
+      loudness_.Softer();
+      break;
+    default:
+      return false;
+  }
+  speaker_.SetLevel(loudness_.Level());
+  loudnessShownUntil_ = clock_.RealMicros() + kLoudnessMarkMicros;
+  ShowMark();
+  return true;
+}
+
+void WebBackend::ShowMark() {
+  if (loudnessShownUntil_ != 0 && clock_.RealMicros() >= loudnessShownUntil_) {
+    loudnessShownUntil_ = 0;
+  }
+  const std::string mark = loudnessShownUntil_ != 0 ? loudness_.Mark()
+                           : clock_.Paused()        ? kPauseMark
+                                                    : "";
+  if (canvas_.SetMark(mark)) showWanted_ = true;
 }
 
 void WebBackend::WaitUntil(int64_t micros, const KeystrokeSink& keys) {
   for (;;) {
-    TakeTypedKeys(keys_, keys);
+    TakeKeys(keys);
     ShowIfDue();
     if (NowMicros() >= micros) return;
     SleepUntil(micros);
@@ -77,7 +195,7 @@ void WebBackend::WaitForKeystroke(const KeystrokeSink& keys) {
     keys(key);
   };
   for (;;) {
-    TakeTypedKeys(keys_, noteTyped);
+    TakeKeys(noteTyped);
     if (typed) return;
     ShowIfDue();
     SleepUntil(NowMicros() + kIdleMicros);
@@ -85,7 +203,7 @@ void WebBackend::WaitForKeystroke(const KeystrokeSink& keys) {
 }
 
 void WebBackend::PollKeystrokes(const KeystrokeSink& keys) {
-  TakeTypedKeys(keys_, keys);
+  TakeKeys(keys);
   ShowIfDue();
 }
 
@@ -95,8 +213,9 @@ void WebBackend::WaitForRestart() {
   showWanted_ = true;
   wf_program_running(0);
   while (wf_restart_wanted() == 0) {
+    ShowMark();
     ShowIfDue();
-    SleepUntil(NowMicros() + kIdleMicros);
+    SleepUntilReal(clock_.RealMicros() + kIdleMicros);
   }
   wf_program_running(1);
 }

@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "machines/loudness.h"
 #include "machines/pc_keys.h"
 #include "machines/text_screen.h"
+#include "machines/typematic.h"
 #include "machines/web/web_canvas.h"
 #include "machines/web/web_clock.h"
+#include "machines/web/web_keys.h"
 #include "machines/web/web_speaker.h"
 #include "pc/backend.h"
 
@@ -18,9 +21,21 @@ namespace wellenfloh {
 // Text mode is a text screen on the same canvas, shown before graphics
 // start and after they end. The program runs on the page's own thread and
 // lends it back in every wait.
+//
+// Held keys repeat as a PC keyboard's do, into an empty buffer; the
+// browser's own repeats are dropped, and a page that loses the keys lets go
+// of them all.
+//
+// The Pause key (or Ctrl+P) pauses the machine inside its waits and polls,
+// where the program does not notice: the clock stands still, the speaker is
+// silent, the picture stays with a mark over it, and the next key goes on
+// without being typed. Ctrl+M mutes, Ctrl with plus or minus (also on the
+// keypad) makes the sound louder or softer; the loudness shows for a moment
+// in the same place. A hidden tab stops the page's clock underneath all this.
 class WebBackend : public Backend {
  public:
-  WebBackend() = default;
+  // loudness is the player's, and outlasts the machine.
+  explicit WebBackend(Loudness& loudness);
   WebBackend(const WebBackend&) = delete;
   WebBackend& operator=(const WebBackend&) = delete;
 
@@ -31,6 +46,7 @@ class WebBackend : public Backend {
   void WaitUntil(int64_t micros, const KeystrokeSink& keys) override;
   void WaitForKeystroke(const KeystrokeSink& keys) override;
   void PollKeystrokes(const KeystrokeSink& keys) override;
+  void KeysWaiting(bool waiting) override { keysWaiting_ = waiting; }
   void SetSpeaker(uint16_t hz) override { speaker_.Set(hz); }
   void Present(const Screen& screen) override;
 
@@ -47,15 +63,35 @@ class WebBackend : public Backend {
 
  private:
   // Shows the picture if it changed and a refresh of the page has passed
-  // since it was last shown.
+  // since it was last shown; while paused, at once.
   void ShowIfDue();
-  // Sleeps until micros, or until the next show if that comes first.
+  // Sleeps until micros, or until the next show, the next repeat of a held
+  // key or the end of the loudness mark if one comes first.
   void SleepUntil(int64_t micros);
+  // Sleeps until real on the page's clock, or the end of the loudness mark.
+  void SleepUntilReal(int64_t real);
+  // Hands typed keys and a held key's repeat to keys, and stays in a pause
+  // until it ends.
+  void TakeKeys(const KeystrokeSink& keys);
+  void TakePageKeys(const KeystrokeSink& keys);
+  void HandleKeyDown(const PageKey& key, const KeystrokeSink& keys);
+  // keys, with what they type noted as the held key's.
+  KeystrokeSink Typing(const KeystrokeSink& keys);
+  void Pause();
+  void Resume();
+  // A loudness key; false for any other key.
+  bool ChangeLoudness(MachineKey key);
+  // The mark for the pause or the loudness, whichever is due.
+  void ShowMark();
 
   WebClock clock_;
   WebCanvas canvas_;
   WebSpeaker speaker_{clock_};
   PcKeyboard keys_;
+  Typematic typematic_;
+  bool keysWaiting_ = false;  // the program has keystrokes to read
+  Loudness& loudness_;
+  int64_t loudnessShownUntil_ = 0;  // on the page's clock; 0 while not shown
   TextScreen text_;
   const Screen* screen_ = nullptr;
   bool displayOpen_ = false;

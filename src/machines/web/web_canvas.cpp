@@ -42,6 +42,15 @@ bool SamePage(const Screen::Page& a, const Screen::Page& b) {
   return true;
 }
 
+// The smallest rectangle holding both; an empty one holds nothing.
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+  if (a.W <= 0 || a.H <= 0) return b;
+  if (b.W <= 0 || b.H <= 0) return a;
+  const int left = std::min(a.X, b.X), top = std::min(a.Y, b.Y);
+  const int right = std::max(a.X + a.W, b.X + b.W), bottom = std::max(a.Y + a.H, b.Y + b.H);
+  return {left, top, right - left, bottom - top};
+}
+
 }  // namespace
 
 PixelRect WebCanvas::Place() {
@@ -51,27 +60,65 @@ PixelRect WebCanvas::Place() {
 }
 
 bool WebCanvas::NeedsDrawing(const Screen::Page& page) const {
-  return !loaded_ || Place() != area_ || !SamePage(page, shown_);
+  return !loaded_ || markChanged_ || Place() != area_ || !SamePage(page, shown_);
+}
+
+bool WebCanvas::SetMark(std::string_view utf8) {
+  if (utf8 == markText_) return false;
+  markText_ = utf8;
+  markChanged_ = true;
+  return true;
+}
+
+// A font pixel is as wide as an EGA pixel shows, at least one canvas pixel;
+// the mark stands half a character in from the corner.
+PixelRect WebCanvas::MakeMark() {
+  markChanged_ = false;
+  if (markText_.empty()) return {};
+  const int scale = std::max(1, scaler_.Width() / kScreenWidth);
+  mark_ = DrawMark(markText_, scale);
+  const int inset = 4 * scale;
+  return {inset, inset, std::min(mark_.Width, scaler_.Width() - inset),
+          std::min(mark_.Height, scaler_.Height() - inset)};
 }
 
 void WebCanvas::Show(const Screen::Page& page) {
-  PixelRect changed{0, 0, kScreenWidth, kScreenHeight};
+  PixelRect reach;
   const PixelRect area = Place();
   if (area != area_) {
     area_ = area;
     scaler_.Resize(std::max(area.W, 1), std::max(area.H, 1));
     wf_place_canvas(area.X, area.Y, scaler_.Width(), scaler_.Height());
-  } else if (loaded_ && !FindChange(page, shown_, changed)) {
-    return;
+    reach = {0, 0, scaler_.Width(), scaler_.Height()};
+    markAt_ = MakeMark();
+  } else {
+    PixelRect changed;
+    reach = FindChange(page, shown_, changed) ? scaler_.Reach(changed) : PixelRect{};
+    if (markChanged_) {
+      // Where the old mark lay shows the page again.
+      reach = Union(reach, markAt_);
+      markAt_ = MakeMark();
+      reach = Union(reach, markAt_);
+    }
+    if (reach.W <= 0 || reach.H <= 0) return;
   }
-  Draw(page, changed);
+  Draw(page, reach);
 }
 
-void WebCanvas::Draw(const Screen::Page& page, const PixelRect& changed) {
-  const PixelRect reach = scaler_.Reach(changed);
+void WebCanvas::Draw(const Screen::Page& page, const PixelRect& reach) {
   pixels_.resize(static_cast<size_t>(reach.W) * reach.H);
   scaler_.Draw(page, reach, reinterpret_cast<uint8_t*>(pixels_.data()),
                reach.W * static_cast<int>(sizeof(uint32_t)));
+  // The mark's pixels within reach.
+  const int left = std::max(reach.X, markAt_.X);
+  const int right = std::min(reach.X + reach.W, markAt_.X + markAt_.W);
+  const int top = std::max(reach.Y, markAt_.Y);
+  const int bottom = std::min(reach.Y + reach.H, markAt_.Y + markAt_.H);
+  for (int y = top; y < bottom && left < right; ++y) {
+    const auto from = static_cast<ptrdiff_t>(y - markAt_.Y) * mark_.Width + (left - markAt_.X);
+    const auto to = static_cast<ptrdiff_t>(y - reach.Y) * reach.W + (left - reach.X);
+    std::copy_n(mark_.Xrgb.begin() + from, right - left, pixels_.begin() + to);
+  }
   wf_draw_pixels(pixels_.data(), reach.X, reach.Y, reach.W, reach.H);
   shown_ = page;
   loaded_ = true;

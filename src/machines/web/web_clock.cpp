@@ -28,12 +28,12 @@ WebClock::WebClock()
     : startMs_(wf_machine_ms()),
       startTimeOfDay_(std::llround(wf_local_time_of_day_ms() * 1000)) {}
 
-int64_t WebClock::NowMicros() const {
+int64_t WebClock::RealMicros() const {
   return static_cast<int64_t>(std::floor((wf_machine_ms() - startMs_) * 1000));
 }
 
-void WebClock::SleepUntil(int64_t micros) const {
-  wf_sleep_until(startMs_ + static_cast<double>(micros) / 1000);
+void WebClock::SleepUntilReal(int64_t real) const {
+  wf_sleep_until(startMs_ + static_cast<double>(real) / 1000);
 }
 
 }  // namespace wellenfloh

@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <functional>
+
 namespace wellenfloh {
 namespace {
 
@@ -31,11 +33,18 @@ constexpr KeyName kKeys[] = {
     {"Numpad9", PcKey::Keypad9},     {"NumpadDecimal", PcKey::KeypadPeriod},
 };
 
+constexpr std::string_view kModifierCodes[] = {
+    "ShiftLeft", "ShiftRight", "ControlLeft", "ControlRight", "AltLeft", "AltRight",
+    "MetaLeft",  "MetaRight",  "CapsLock",    "NumLock",      "ScrollLock", "AltGraph",
+};
+
 constexpr int kCodeBytes = 32, kTextBytes = 16;
 
-// The oldest key the page holds: its code and the text it typed (empty for
-// a key that types none), each as a zero-ended UTF-8 string. 0 if none.
-EM_JS(int, wf_take_key, (char* code, int codeBytes, char* text, int textBytes), {
+// The oldest news the page holds of its keys: what happened (0 none, 1 down,
+// 2 up, 3 the page lost the keys), the key's code and the text it typed
+// (empty for a key that types none), each as a zero-ended UTF-8 string, and
+// the machine key it is.
+EM_JS(int, wf_take_key, (char* code, int codeBytes, char* text, int textBytes, int* machine), {
   const key = wfPage.takeKey();
   if (!key) return 0;
   const put = (s, at, bytes) => {
@@ -43,9 +52,10 @@ EM_JS(int, wf_take_key, (char* code, int codeBytes, char* text, int textBytes), 
     HEAPU8.set(utf8, at);
     HEAPU8[at + utf8.length] = 0;
   };
-  put(key.code, code, codeBytes);
-  put(key.text, text, textBytes);
-  return 1;
+  put(key.code || "", code, codeBytes);
+  put(key.text || "", text, textBytes);
+  HEAP32[machine >> 2] = ['pause', 'mute', 'louder', 'softer'].indexOf(key.machine) + 1;
+  return { down: 1, up: 2, blur: 3 }[key.what];
 });
 
 }  // namespace
@@ -57,15 +67,27 @@ PcKey PcKeyOfCode(std::string_view code) {
   return PcKey::Other;
 }
 
-void TakeTypedKeys(PcKeyboard& keyboard, const KeystrokeSink& keys) {
-  char code[kCodeBytes], text[kTextBytes];
-  while (wf_take_key(code, kCodeBytes, text, kTextBytes) != 0) {
-    // As on the desktop: the press, then the text it typed.
-    keyboard.EndOfText(keys);
-    keyboard.KeyDown(PcKeyOfCode(code), keys);
-    if (text[0] != 0) keyboard.Text(text, keys);
+bool IsModifierCode(std::string_view code) {
+  for (std::string_view modifier : kModifierCodes) {
+    if (modifier == code) return true;
   }
-  keyboard.EndOfText(keys);
+  return false;
+}
+
+uint32_t KeyIdOfCode(std::string_view code) {
+  return static_cast<uint32_t>(std::hash<std::string_view>{}(code));
+}
+
+bool TakePageKey(PageKey& key) {
+  char code[kCodeBytes], text[kTextBytes];
+  int machine = 0;
+  const int what = wf_take_key(code, kCodeBytes, text, kTextBytes, &machine);
+  if (what == 0) return false;
+  key.What = what == 1 ? PageKey::Down : what == 2 ? PageKey::Up : PageKey::Blur;
+  key.Code = code;
+  key.Text = text;
+  key.Machine = static_cast<MachineKey>(machine);
+  return true;
 }
 
 }  // namespace wellenfloh

@@ -1,17 +1,36 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "machines/pc_keys.h"
 
 namespace wellenfloh {
 
-// The PC key a browser's key is, by its KeyboardEvent.code (where the key
-// lies, whatever the layout).
-PcKey PcKeyOfCode(std::string_view code);
+// The machine's own keys, which the page tells apart from the game's (it
+// keeps the browser from acting on them): the pause and the loudness.
+enum class MachineKey : uint8_t { None, Pause, Mute, Louder, Softer };
 
-// Hands the keys typed on the page since the last call to keys, in the order
-// typed.
-void TakeTypedKeys(PcKeyboard& keyboard, const KeystrokeSink& keys);
+// What the page tells of its keys, in the order it happened: a key went down
+// (its KeyboardEvent.code, where the key lies whatever the layout, and the
+// text it typed, or the machine key it is), a key went up, or the page lost
+// the keys (every key counts as up).
+struct PageKey {
+  enum { Down, Up, Blur } What = Down;
+  std::string Code, Text;
+  MachineKey Machine = MachineKey::None;
+};
+
+// The PC key a browser's key is, by its code.
+PcKey PcKeyOfCode(std::string_view code);
+// Shift, Ctrl, Alt, the logo keys and the locks: they change other keys and
+// type nothing of their own.
+bool IsModifierCode(std::string_view code);
+// A key's id for the key repeat.
+uint32_t KeyIdOfCode(std::string_view code);
+
+// The oldest news of the page's keys, if there is any.
+bool TakePageKey(PageKey& key);
 
 }  // namespace wellenfloh

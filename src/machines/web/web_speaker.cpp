@@ -15,13 +15,31 @@ constexpr int64_t kLateMicros = 10000;
 
 void WebSpeaker::Set(uint16_t hz) {
   hz_ = hz;
-  if (speaker_) speaker_->Change(clock_.NowMicros(), hz);
+  if (speaker_ && !paused_) speaker_->Change(clock_.NowMicros(), hz);
+}
+
+void WebSpeaker::SetLevel(float level) {
+  level_ = level;
+  if (speaker_) speaker_->SetLevel(level);
+}
+
+void WebSpeaker::Pause() {
+  paused_ = true;
+  if (speaker_) speaker_->Silence();
+}
+
+void WebSpeaker::Resume() {
+  paused_ = false;
+  if (!speaker_) return;
+  speaker_->Relink();
+  if (hz_ != 0) speaker_->Change(clock_.NowMicros(), hz_);
 }
 
 const float* WebSpeaker::Fill(int sampleRate, size_t count) {
   if (!speaker_) {
     speaker_.emplace(sampleRate, 2 * kBlockSamples * 1000000 / sampleRate + kLateMicros);
-    speaker_->Change(clock_.NowMicros(), hz_);  // the tone that sounds already
+    speaker_->SetLevel(level_);
+    if (!paused_) speaker_->Change(clock_.NowMicros(), hz_);  // the tone that sounds already
   }
   block_.resize(count);
   speaker_->Fill(clock_.NowMicros(), block_.data(), count);

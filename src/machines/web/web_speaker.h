@@ -21,6 +21,12 @@ class WebSpeaker {
   explicit WebSpeaker(const WebClock& clock) : clock_(clock) {}
 
   void Set(uint16_t hz);
+  // Silent while the machine is paused; the tone the program set sounds
+  // again when it goes on.
+  void Pause();
+  void Resume();
+  // The wave's height, of full scale.
+  void SetLevel(float level);
   // The next count samples at sampleRate; valid until the next call.
   const float* Fill(int sampleRate, size_t count);
 
@@ -28,7 +34,9 @@ class WebSpeaker {
   const WebClock& clock_;
   std::optional<LiveSpeaker> speaker_;
   std::vector<float> block_;
-  uint16_t hz_ = 0;
+  uint16_t hz_ = 0;  // what the program set
+  float level_ = 0;
+  bool paused_ = false;
 };
 
 }  // namespace wellenfloh

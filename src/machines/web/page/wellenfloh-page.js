@@ -102,11 +102,26 @@ const wfPage = (() => {
   $('fullscreen').addEventListener('click', () => { toggleFullscreen(); canvas.focus(); });
   document.addEventListener('fullscreenchange', () => { canvas.focus(); wake(); });
 
-  // ---- Keys: every key of the tab goes to the machine; its own repeats do not.
+  // ---- Keys: every key of the tab goes to the machine, down and up; the
+  // machine repeats held keys as a PC does, so the tab's own repeats do not.
   const keys = [];
   const browserKeys = new Set(['F11', 'F12']);
   let running = true;
   let restartWanted = false;
+  function tell(key) {
+    keys.push(key);
+    wake();
+  }
+  // The machine's own keys, which the game never sees: the pause, and the
+  // loudness with Ctrl. They are kept from the browser too, which would zoom
+  // the page on Ctrl with plus or minus and print it on Ctrl+P.
+  function machineKey(event) {
+    if (event.code === 'Pause') return 'pause';
+    if (!event.ctrlKey || event.altKey || event.metaKey) return null;
+    if (event.code === 'NumpadAdd') return 'louder';
+    if (event.code === 'NumpadSubtract') return 'softer';
+    return { p: 'pause', m: 'mute', '+': 'louder', '=': 'louder', '-': 'softer' }[event.key.toLowerCase()] || null;
+  }
   function onKeyDown(event) {
     startSound();
     if (event.altKey && (event.code === 'Enter' || event.code === 'NumpadEnter')) {
@@ -114,18 +129,21 @@ const wfPage = (() => {
       if (!event.repeat) toggleFullscreen();
       return;
     }
-    if ((event.ctrlKey && !event.altKey) || event.metaKey || browserKeys.has(event.code)) return;
+    const machine = machineKey(event);
+    if (!machine && ((event.ctrlKey && !event.altKey) || event.metaKey || browserKeys.has(event.code))) return;
     event.preventDefault();
     if (event.repeat) return;
     if (!running) {
       if (event.code === 'Enter' || event.code === 'NumpadEnter') restart();
       return;
     }
-    const text = [...event.key].length === 1 ? event.key : '';
-    keys.push({ code: event.code, text });
-    wake();
+    const text = !machine && [...event.key].length === 1 ? event.key : '';
+    tell({ what: 'down', code: event.code, text, machine });
   }
   window.addEventListener('keydown', onKeyDown);
+  window.addEventListener('keyup', (event) => { if (running) tell({ what: 'up', code: event.code }); });
+  // Keys let go of in another window are never seen going up.
+  window.addEventListener('blur', () => { if (running) tell({ what: 'blur' }); });
   canvas.addEventListener('pointerdown', () => { startSound(); canvas.focus(); });
   function restart() {
     restartWanted = true;
