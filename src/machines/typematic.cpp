@@ -1,5 +1,7 @@
 #include "machines/typematic.h"
 
+#include <algorithm>
+
 namespace wellenfloh {
 
 void Typematic::Press(uint32_t id, int64_t micros) {
@@ -20,6 +22,27 @@ void Typematic::Release(uint32_t id) {
 void Typematic::ReleaseAll() {
   held_ = false;
   stroke_.reset();
+}
+
+KeystrokeSink Typematic::Typing(const KeystrokeSink& keys) {
+  return [this, &keys](Keystroke stroke) {
+    Typed(stroke);
+    keysWaiting_ = true;
+    keys(stroke);
+  };
+}
+
+void Typematic::TypeRepeat(int64_t micros, const KeystrokeSink& keys) {
+  if (keysWaiting_) return;
+  if (auto repeat = TakeRepeat(micros)) {
+    keys(*repeat);
+    keysWaiting_ = true;
+  }
+}
+
+int64_t Typematic::WakeBy(int64_t micros) const {
+  if (!RepeatComing()) return micros;
+  return std::min(micros, *NextRepeatMicros());
 }
 
 std::optional<Keystroke> Typematic::TakeRepeat(int64_t micros) {

@@ -22,7 +22,9 @@ namespace wellenfloh {
 // buffer stays there.
 //
 // Keys are told apart by an id the machine chooses (a scan code, a gamepad
-// button); times are the machine's clock, so a pause stops the repeat.
+// button); times are the machine's clock, so a pause stops the repeat. The
+// machine hands on what the program says of its buffer (KeysWaiting) and
+// types its keys through Typing, so the repeat knows when the buffer is empty.
 class Typematic {
  public:
   static constexpr int64_t kDelayMicros = 500000;
@@ -36,6 +38,17 @@ class Typematic {
   // Every key up: the machine stopped listening (paused, lost the keys).
   void ReleaseAll();
 
+  // Whether the program has keystrokes in its buffer that it has not read.
+  void KeysWaiting(bool waiting) { keysWaiting_ = waiting; }
+  // keys, with what they type noted as the held key's and as in the buffer.
+  KeystrokeSink Typing(const KeystrokeSink& keys);
+  // Whether a repeat is to come: a key that types is held, the buffer empty.
+  bool RepeatComing() const { return !keysWaiting_ && NextRepeatMicros(); }
+  // Types the repeat due by micros into keys, if the buffer is empty.
+  void TypeRepeat(int64_t micros, const KeystrokeSink& keys);
+  // micros, or the time of the next repeat if one is to come sooner.
+  int64_t WakeBy(int64_t micros) const;
+
   // The repeat due by micros, for an empty buffer: one at most. Repeats
   // the buffer had no room for are not made up later, but for one period.
   std::optional<Keystroke> TakeRepeat(int64_t micros);
@@ -47,6 +60,7 @@ class Typematic {
   uint32_t id_ = 0;
   std::optional<Keystroke> stroke_;
   int64_t next_ = 0;
+  bool keysWaiting_ = false;
 };
 
 }  // namespace wellenfloh

@@ -137,5 +137,34 @@ TEST(Typematic, RepeatsWaitForAnEmptyBuffer) {
   EXPECT_EQ(typematic.NextRepeatMicros(), 5000000 + Typematic::kPeriodMicros);
 }
 
+// The machine's side of the same rule: what it types goes through Typing,
+// the program's word on its buffer through KeysWaiting; a repeat neither
+// comes nor wakes the machine while the buffer holds a keystroke.
+TEST(Typematic, TheMachineTypesRepeatsOnlyIntoAnEmptyBuffer) {
+  Typematic typematic;
+  std::vector<Keystroke> buffer;
+  const KeystrokeSink toBuffer = [&buffer](Keystroke k) { buffer.push_back(k); };
+  typematic.Press(1, 0);
+  typematic.Typing(toBuffer)(kLetterA);
+  EXPECT_FALSE(typematic.RepeatComing());  // the press is still unread
+  EXPECT_EQ(typematic.WakeBy(900000), 900000);
+  typematic.TypeRepeat(600000, toBuffer);
+  EXPECT_EQ(buffer.size(), 1u);
+
+  typematic.KeysWaiting(false);  // the program read it
+  EXPECT_TRUE(typematic.RepeatComing());
+  EXPECT_EQ(typematic.WakeBy(900000), 500000);
+  EXPECT_EQ(typematic.WakeBy(400000), 400000);
+  typematic.TypeRepeat(600000, toBuffer);
+  typematic.TypeRepeat(700000, toBuffer);  // the repeat fills the buffer again
+  EXPECT_EQ(buffer, (std::vector<Keystroke>{kLetterA, kLetterA}));
+  EXPECT_FALSE(typematic.RepeatComing());
+
+  typematic.KeysWaiting(false);
+  typematic.Release(1);
+  EXPECT_FALSE(typematic.RepeatComing());
+  EXPECT_EQ(typematic.WakeBy(900000), 900000);
+}
+
 }  // namespace
 }  // namespace wellenfloh

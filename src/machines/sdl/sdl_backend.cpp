@@ -51,14 +51,6 @@ bool SdlBackend::OpenDisplay() {
 // The window stays for the text screen that follows.
 void SdlBackend::CloseDisplay() {}
 
-KeystrokeSink SdlBackend::Typing(const KeystrokeSink& keys) {
-  return [this, &keys](Keystroke stroke) {
-    typematic_.Typed(stroke);
-    keysWaiting_ = true;
-    keys(stroke);
-  };
-}
-
 void SdlBackend::HandleKeyDown(const SDL_KeyboardEvent& event, const KeystrokeSink& keys) {
   const SDL_Keysym& key = event.keysym;
   // The desktop repeats at its own rate; the typematic repeats at the PC's.
@@ -92,7 +84,7 @@ void SdlBackend::HandleKeyDown(const SDL_KeyboardEvent& event, const KeystrokeSi
   }
   if (clock_.Paused()) return;
   typematic_.Press(key.scancode, NowMicros());
-  keys_.KeyDown(PcKeyOf(key.scancode), Typing(keys));
+  keys_.KeyDown(PcKeyOf(key.scancode), typematic_.Typing(keys));
 }
 
 void SdlBackend::HandlePad(const PadPress& press, const KeystrokeSink& keys) {
@@ -106,9 +98,9 @@ void SdlBackend::HandlePad(const PadPress& press, const KeystrokeSink& keys) {
   }
   typematic_.Press(press.Control, NowMicros());
   if (press.Text != nullptr) {
-    keys_.Text(press.Text, Typing(keys));
+    keys_.Text(press.Text, typematic_.Typing(keys));
   } else {
-    keys_.KeyDown(press.Key, Typing(keys));
+    keys_.KeyDown(press.Key, typematic_.Typing(keys));
   }
 }
 
@@ -139,7 +131,7 @@ bool SdlBackend::HandleEvent(const SDL_Event& event, const KeystrokeSink& keys) 
       typematic_.Release(event.key.keysym.scancode);
       break;
     case SDL_TEXTINPUT:
-      if (!dropText_ && !clock_.Paused()) keys_.Text(event.text.text, Typing(keys));
+      if (!dropText_ && !clock_.Paused()) keys_.Text(event.text.text, typematic_.Typing(keys));
       break;
   }
   return true;
@@ -228,10 +220,10 @@ void SdlBackend::TakeEvents(const KeystrokeSink& keys) {
   // The text of a key press comes right after the press itself.
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
-    if (event.type != SDL_TEXTINPUT) keys_.EndOfText(Typing(keys));
+    if (event.type != SDL_TEXTINPUT) keys_.EndOfText(typematic_.Typing(keys));
     if (!HandleEvent(event, keys)) EndAtOnce();
   }
-  keys_.EndOfText(Typing(keys));
+  keys_.EndOfText(typematic_.Typing(keys));
 }
 
 void SdlBackend::CheckForEnd(const KeystrokeSink& keys) {
@@ -244,18 +236,8 @@ void SdlBackend::CheckForEnd(const KeystrokeSink& keys) {
     TakeEvents(keys);
   }
   ShowMark();
-  if (!keysWaiting_) {
-    if (auto repeat = typematic_.TakeRepeat(NowMicros())) {
-      keys(*repeat);
-      keysWaiting_ = true;
-    }
-  }
+  if (typematic_.RepeatComing()) typematic_.TypeRepeat(NowMicros(), keys);
   if (SdlClock::EndRequested()) EndAtOnce();
-}
-
-int64_t SdlBackend::NextRepeatOr(int64_t micros) const {
-  if (keysWaiting_) return micros;
-  return std::min(micros, typematic_.NextRepeatMicros().value_or(micros));
 }
 
 void SdlBackend::EndAtOnce() {
@@ -280,7 +262,7 @@ void SdlBackend::WaitUntil(int64_t micros, const KeystrokeSink& keys) {
     const bool showInTime =
         window_.ShowPending() && window_.NextShowMicros() + window_.ShowBudget() < micros;
     clock_.SleepUntil(
-        NextRepeatOr(showInTime ? std::min(micros, window_.NextShowMicros()) : micros),
+        typematic_.WakeBy(showInTime ? std::min(micros, window_.NextShowMicros()) : micros),
         window_.IsOpen());
   }
 }
@@ -297,7 +279,7 @@ void SdlBackend::WaitForKeystroke(const KeystrokeSink& keys) {
     window_.ShowIfDue();
     const int64_t later = NowMicros() + kKeyWaitMicros;
     clock_.SleepUntil(
-        NextRepeatOr(window_.ShowPending() ? std::min(later, window_.NextShowMicros()) : later),
+        typematic_.WakeBy(window_.ShowPending() ? std::min(later, window_.NextShowMicros()) : later),
         window_.IsOpen());
   }
 }

@@ -62,7 +62,7 @@ class SdlBackend : public Backend {
   void WaitUntil(int64_t micros, const KeystrokeSink& keys) override;
   void WaitForKeystroke(const KeystrokeSink& keys) override;
   void PollKeystrokes(const KeystrokeSink& keys) override;
-  void KeysWaiting(bool waiting) override { keysWaiting_ = waiting; }
+  void KeysWaiting(bool waiting) override { typematic_.KeysWaiting(waiting); }
   void SetSpeaker(uint16_t hz) override { speaker_.Set(hz); }
   void Present(const Screen& screen) override { window_.Present(screen); }
 
@@ -81,10 +81,6 @@ class SdlBackend : public Backend {
   bool HandleEvent(const SDL_Event& event, const KeystrokeSink& keys);
   void HandleKeyDown(const SDL_KeyboardEvent& event, const KeystrokeSink& keys);
   void HandlePad(const PadPress& press, const KeystrokeSink& keys);
-  // keys, with what they type noted as the held key's.
-  KeystrokeSink Typing(const KeystrokeSink& keys);
-  // The time to wake up at for the next repeat of a held key, or later.
-  int64_t NextRepeatOr(int64_t micros) const;
   // Takes the window's events, stays in a pause until it ends, and ends the
   // program if the window was closed or a signal came.
   void CheckForEnd(const KeystrokeSink& keys);
@@ -117,7 +113,6 @@ class SdlBackend : public Backend {
   PcKeyboard keys_;
   Typematic typematic_;
   bool dropText_ = false;     // the text of the key just pressed is not typed
-  bool keysWaiting_ = false;  // the program has keystrokes to read
   bool pauseForFocus_ = false;
   Loudness loudness_;
   std::string briefMark_;

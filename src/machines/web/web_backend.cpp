@@ -65,21 +65,12 @@ void WebBackend::ShowIfDue() {
 
 void WebBackend::SleepUntil(int64_t micros) {
   if (showWanted_) micros = std::min(micros, nextShow_);
-  if (!keysWaiting_) micros = std::min(micros, typematic_.NextRepeatMicros().value_or(micros));
-  SleepUntilReal(clock_.RealAt(micros));
+  SleepUntilReal(clock_.RealAt(typematic_.WakeBy(micros)));
 }
 
 void WebBackend::SleepUntilReal(int64_t real) {
   if (loudnessShownUntil_ != 0) real = std::min(real, loudnessShownUntil_);
   clock_.SleepUntilReal(real);
-}
-
-KeystrokeSink WebBackend::Typing(const KeystrokeSink& keys) {
-  return [this, &keys](Keystroke stroke) {
-    typematic_.Typed(stroke);
-    keysWaiting_ = true;
-    keys(stroke);
-  };
 }
 
 void WebBackend::HandleKeyDown(const PageKey& key, const KeystrokeSink& keys) {
@@ -95,9 +86,9 @@ void WebBackend::HandleKeyDown(const PageKey& key, const KeystrokeSink& keys) {
   if (clock_.Paused()) return;
   typematic_.Press(KeyIdOfCode(key.Code), NowMicros());
   // As on the desktop: the press, then the text it typed.
-  keys_.KeyDown(PcKeyOfCode(key.Code), Typing(keys));
-  if (!key.Text.empty()) keys_.Text(key.Text, Typing(keys));
-  keys_.EndOfText(Typing(keys));
+  keys_.KeyDown(PcKeyOfCode(key.Code), typematic_.Typing(keys));
+  if (!key.Text.empty()) keys_.Text(key.Text, typematic_.Typing(keys));
+  keys_.EndOfText(typematic_.Typing(keys));
 }
 
 void WebBackend::TakePageKeys(const KeystrokeSink& keys) {
@@ -128,12 +119,7 @@ void WebBackend::TakeKeys(const KeystrokeSink& keys) {
   }
   ShowMark();
   // The clock is asked only while a key is held: the program waits often.
-  if (!keysWaiting_ && typematic_.NextRepeatMicros()) {
-    if (auto repeat = typematic_.TakeRepeat(NowMicros())) {
-      keys(*repeat);
-      keysWaiting_ = true;
-    }
-  }
+  if (typematic_.RepeatComing()) typematic_.TypeRepeat(NowMicros(), keys);
 }
 
 void WebBackend::Pause() {

@@ -46,7 +46,7 @@ class WebBackend : public Backend {
   void WaitUntil(int64_t micros, const KeystrokeSink& keys) override;
   void WaitForKeystroke(const KeystrokeSink& keys) override;
   void PollKeystrokes(const KeystrokeSink& keys) override;
-  void KeysWaiting(bool waiting) override { keysWaiting_ = waiting; }
+  void KeysWaiting(bool waiting) override { typematic_.KeysWaiting(waiting); }
   void SetSpeaker(uint16_t hz) override { speaker_.Set(hz); }
   void Present(const Screen& screen) override;
 
@@ -75,8 +75,6 @@ class WebBackend : public Backend {
   void TakeKeys(const KeystrokeSink& keys);
   void TakePageKeys(const KeystrokeSink& keys);
   void HandleKeyDown(const PageKey& key, const KeystrokeSink& keys);
-  // keys, with what they type noted as the held key's.
-  KeystrokeSink Typing(const KeystrokeSink& keys);
   void Pause();
   void Resume();
   // A loudness key; false for any other key.
@@ -89,7 +87,6 @@ class WebBackend : public Backend {
   WebSpeaker speaker_{clock_};
   PcKeyboard keys_;
   Typematic typematic_;
-  bool keysWaiting_ = false;  // the program has keystrokes to read
   Loudness& loudness_;
   int64_t loudnessShownUntil_ = 0;  // on the page's clock; 0 while not shown
   TextScreen text_;
