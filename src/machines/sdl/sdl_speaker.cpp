@@ -18,6 +18,23 @@ constexpr int kSampleRate = SpeakerSynth::kDefaultRate;
 constexpr uint16_t kBlockSamples = 512;
 constexpr int64_t kShortestLatencyMicros = 25000;
 
+// The sound card's callback is kept out while the speaker changes, if there
+// is a card.
+class DeviceLock {
+ public:
+  explicit DeviceLock(uint32_t device) : device_(device) {
+    if (device_ != 0) SDL_LockAudioDevice(device_);
+  }
+  ~DeviceLock() {
+    if (device_ != 0) SDL_UnlockAudioDevice(device_);
+  }
+  DeviceLock(const DeviceLock&) = delete;
+  DeviceLock& operator=(const DeviceLock&) = delete;
+
+ private:
+  uint32_t device_;
+};
+
 }  // namespace
 
 SdlSpeaker::SdlSpeaker(const SdlClock& clock) : clock_(clock) {}
@@ -55,12 +72,8 @@ bool SdlSpeaker::OpenDevice() {
   // The latency covers a block being played, the next one being asked for,
   // and the request coming a little late.
   blockMicros_ = int64_t{got.samples} * 1000000 / got.freq;
-  speaker_ = std::make_unique<LiveSpeaker>(
-      got.freq, std::max(kShortestLatencyMicros, 2 * blockMicros_ + 5000));
-  speaker_->SetLevel(level_);
-  // A tone that was on when the device came goes on sounding, unless the
-  // machine is paused.
-  if (!paused_) speaker_->Change(clock_.NowMicros(), hz_);
+  output_.Start(got.freq, std::max(kShortestLatencyMicros, 2 * blockMicros_ + 5000),
+                clock_.NowMicros());
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
@@ -69,7 +82,7 @@ void SdlSpeaker::DeviceRemoved(uint32_t device) {
   if (device == 0 || device != device_) return;
   SDL_CloseAudioDevice(device_);
   device_ = 0;
-  speaker_.reset();
+  output_.Stop();
   lost_ = true;
   std::fprintf(stderr, "wellenfloh: the sound device is gone; the game plays on silently\n");
 }
@@ -82,53 +95,41 @@ void SdlSpeaker::DeviceAdded() {
 
 void SdlSpeaker::Fill(void* self, uint8_t* stream, int bytes) {
   auto* speaker = static_cast<SdlSpeaker*>(self);
-  speaker->speaker_->Fill(speaker->clock_.NowMicros(), reinterpret_cast<float*>(stream),
-                          static_cast<size_t>(bytes) / sizeof(float));
+  speaker->output_.Fill(speaker->clock_.NowMicros(), reinterpret_cast<float*>(stream),
+                        static_cast<size_t>(bytes) / sizeof(float));
 }
 
 void SdlSpeaker::Set(uint16_t hz) {
-  hz_ = hz;
-  if (device_ == 0 || paused_) return;
-  SDL_LockAudioDevice(device_);
-  speaker_->Change(clock_.NowMicros(), hz);
-  SDL_UnlockAudioDevice(device_);
+  const DeviceLock lock(device_);
+  output_.Set(clock_.NowMicros(), hz);
 }
 
 void SdlSpeaker::SetLevel(float level) {
-  level_ = level;
-  if (device_ == 0) return;
-  SDL_LockAudioDevice(device_);
-  speaker_->SetLevel(level);
-  SDL_UnlockAudioDevice(device_);
+  const DeviceLock lock(device_);
+  output_.SetLevel(level);
 }
 
 void SdlSpeaker::Pause() {
-  paused_ = true;
-  if (device_ == 0) return;
-  SDL_LockAudioDevice(device_);
-  speaker_->Silence();
-  SDL_UnlockAudioDevice(device_);
+  const DeviceLock lock(device_);
+  output_.Pause();
 }
 
 void SdlSpeaker::Resume() {
-  paused_ = false;
-  if (device_ == 0) return;
-  SDL_LockAudioDevice(device_);
-  speaker_->Relink();
-  if (hz_ != 0) speaker_->Change(clock_.NowMicros(), hz_);
-  SDL_UnlockAudioDevice(device_);
+  const DeviceLock lock(device_);
+  output_.Resume(clock_.NowMicros());
 }
 
 void SdlSpeaker::Close() {
   lost_ = false;
   if (device_ != 0) {
-    SDL_LockAudioDevice(device_);
-    speaker_->Silence();
-    SDL_UnlockAudioDevice(device_);
+    {
+      const DeviceLock lock(device_);
+      output_.Silence();
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(2 * blockMicros_));
     SDL_CloseAudioDevice(device_);
     device_ = 0;
-    speaker_.reset();
+    output_.Stop();
   }
   if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   audioStarted_ = false;

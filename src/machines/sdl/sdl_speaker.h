@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+
+#include "machines/speaker_output.h"
 
 namespace wellenfloh {
 
-class LiveSpeaker;
 class SdlClock;
 
 // The PC speaker on the sound card: the speaker's changes, stamped with the
@@ -43,11 +43,8 @@ class SdlSpeaker {
 
   const SdlClock& clock_;
   uint32_t device_ = 0;
-  std::unique_ptr<LiveSpeaker> speaker_;
+  SpeakerOutput output_;
   int64_t blockMicros_ = 0;
-  uint16_t hz_ = 0;  // what the program set
-  float level_ = 0;
-  bool paused_ = false;
   bool silenceReported_ = false;
   bool audioStarted_ = false;
   bool lost_ = false;  // the card went away while the game played

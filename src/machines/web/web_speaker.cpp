@@ -13,36 +13,21 @@ constexpr int64_t kLateMicros = 10000;
 
 }  // namespace
 
-void WebSpeaker::Set(uint16_t hz) {
-  hz_ = hz;
-  if (speaker_ && !paused_) speaker_->Change(clock_.NowMicros(), hz);
-}
+void WebSpeaker::Set(uint16_t hz) { output_.Set(clock_.NowMicros(), hz); }
 
-void WebSpeaker::SetLevel(float level) {
-  level_ = level;
-  if (speaker_) speaker_->SetLevel(level);
-}
+void WebSpeaker::SetLevel(float level) { output_.SetLevel(level); }
 
-void WebSpeaker::Pause() {
-  paused_ = true;
-  if (speaker_) speaker_->Silence();
-}
+void WebSpeaker::Pause() { output_.Pause(); }
 
-void WebSpeaker::Resume() {
-  paused_ = false;
-  if (!speaker_) return;
-  speaker_->Relink();
-  if (hz_ != 0) speaker_->Change(clock_.NowMicros(), hz_);
-}
+void WebSpeaker::Resume() { output_.Resume(clock_.NowMicros()); }
 
 const float* WebSpeaker::Fill(int sampleRate, size_t count) {
-  if (!speaker_) {
-    speaker_.emplace(sampleRate, 2 * kBlockSamples * 1000000 / sampleRate + kLateMicros);
-    speaker_->SetLevel(level_);
-    if (!paused_) speaker_->Change(clock_.NowMicros(), hz_);  // the tone that sounds already
+  if (!output_.Started()) {
+    output_.Start(sampleRate, 2 * kBlockSamples * 1000000 / sampleRate + kLateMicros,
+                  clock_.NowMicros());
   }
   block_.resize(count);
-  speaker_->Fill(clock_.NowMicros(), block_.data(), count);
+  output_.Fill(clock_.NowMicros(), block_.data(), count);
   return block_.data();
 }
 

@@ -2,10 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
-#include "pc/speaker_synth.h"
+#include "machines/speaker_output.h"
 
 namespace wellenfloh {
 
@@ -32,11 +31,8 @@ class WebSpeaker {
 
  private:
   const WebClock& clock_;
-  std::optional<LiveSpeaker> speaker_;
+  SpeakerOutput output_;
   std::vector<float> block_;
-  uint16_t hz_ = 0;  // what the program set
-  float level_ = 0;
-  bool paused_ = false;
 };
 
 }  // namespace wellenfloh
