@@ -286,18 +286,12 @@ bool RecordingWriter::Open(const std::string& path, const RecordingHeader& heade
   // device or a pipe that stood under the name.
   if (S_ISREG(info.st_mode)) path_ = path;
   Put(kRecordingMagic, sizeof kRecordingMagic);
-  const uint8_t format[2] = {kRecordingFormat & 0xFF, kRecordingFormat >> 8};
-  Put(format, 2);
+  PutLittle(kRecordingFormat, 2);
   const std::string version = header.GameVersion.substr(0, kLongestGameVersion);
-  const auto length = static_cast<uint8_t>(version.size());
-  Put(&length, 1);
+  PutLittle(version.size(), 1);
   Put(version.data(), version.size());
-  uint8_t numbers[12];
-  for (int i = 0; i < 4; ++i) numbers[i] = static_cast<uint8_t>(header.SpriteChecksum >> (8 * i));
-  for (int i = 0; i < 8; ++i) {
-    numbers[4 + i] = static_cast<uint8_t>(static_cast<uint64_t>(header.StartTimeOfDayMicros) >> (8 * i));
-  }
-  Put(numbers, sizeof numbers);
+  PutLittle(header.SpriteChecksum, 4);
+  PutLittle(static_cast<uint64_t>(header.StartTimeOfDayMicros), 8);
   Flush();
   return true;
 }
@@ -306,6 +300,12 @@ void RecordingWriter::Put(const void* bytes, size_t size) {
   if (file_ == nullptr) return;
   crc_ = Crc32(bytes, size, crc_);
   if (std::fwrite(bytes, 1, size, file_) != size) Fail();
+}
+
+void RecordingWriter::PutLittle(uint64_t value, size_t bytes) {
+  uint8_t raw[8];
+  for (size_t i = 0; i < bytes; ++i) raw[i] = static_cast<uint8_t>(value >> (8 * i));
+  Put(raw, bytes);
 }
 
 void RecordingWriter::PutNumber(uint64_t value) {
@@ -336,10 +336,7 @@ void RecordingWriter::RemoveFile() const {
 }
 
 void RecordingWriter::Finish() {
-  uint8_t trailer[kTrailerBytes];
-  const uint32_t crc = crc_;
-  for (size_t i = 0; i < kTrailerBytes; ++i) trailer[i] = static_cast<uint8_t>(crc >> (8 * i));
-  Put(trailer, kTrailerBytes);
+  PutLittle(crc_, kTrailerBytes);
   Flush();
   if (file_ == nullptr) return;
   std::FILE* file = file_;
@@ -366,9 +363,7 @@ bool RecordingWriter::Add(const RecordedEvent& event) {
     }
     case RecordedEvent::Frame: {
       PutNumber(OddHead(kFrameCode, 0));
-      uint8_t checksum[4];
-      for (int i = 0; i < 4; ++i) checksum[i] = static_cast<uint8_t>(static_cast<uint64_t>(event.Value) >> (8 * i));
-      Put(checksum, 4);
+      PutLittle(static_cast<uint64_t>(event.Value), 4);
       Flush();
       break;
     }

@@ -97,6 +97,8 @@ class RecordingWriter {
 
  private:
   void Put(const void* bytes, size_t size);
+  // value's lowest bytes, lowest first.
+  void PutLittle(uint64_t value, size_t bytes);
   void PutNumber(uint64_t value);
   void Flush();
   void Finish();

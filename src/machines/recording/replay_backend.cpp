@@ -13,9 +13,13 @@ ReplayBackend::ReplayBackend(Recording recording, Backend& stage, int speed, con
       program_(program),
       stageKeys_([this](Keystroke) { stageKeyTyped_ = true; }) {}
 
-void ReplayBackend::Depart() {
+void ReplayBackend::ReportDeparture() const {
   std::fprintf(stderr, "%s: replay departs from the recording at frame %lld\n", program_,
                static_cast<long long>(frames_ + 1));
+}
+
+void ReplayBackend::Depart() {
+  ReportDeparture();
   Stop(kDepartureExitCode);
 }
 
@@ -54,8 +58,7 @@ int ReplayBackend::NoteProgramEnd(int code) {
   if (next_ == recording_.Events.size()) return code;  // stopped already
   const RecordedEvent& end = recording_.Events[next_];
   if (end.What != RecordedEvent::ProgramEnd || end.Value != code) {
-    std::fprintf(stderr, "%s: replay departs from the recording at frame %lld\n", program_,
-                 static_cast<long long>(frames_ + 1));
+    ReportDeparture();
     return kDepartureExitCode;
   }
   ++next_;

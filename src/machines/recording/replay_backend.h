@@ -43,6 +43,8 @@ class ReplayBackend : public Backend {
   // The next event, which must be of kind what.
   const RecordedEvent& Expect(RecordedEvent::Kind what);
   [[noreturn]] void Depart();
+  // The line on stderr that says where the replay departed.
+  void ReportDeparture() const;
   // Brings the stage's clock to replay time micros.
   void ShowUntil(int64_t micros);
   // Hands keys what the recording delivered in this call; ends the program
