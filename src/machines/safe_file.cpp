@@ -71,6 +71,45 @@ bool WriteFileSafely(const std::string& path, Existing existing,
   return ok;
 }
 
+ReadTrouble ReadWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>& bytes,
+                          int& failure) {
+  bytes.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    failure = errno;
+    return ReadTrouble::Open;
+  }
+  struct stat info {};
+  ReadTrouble trouble = ReadTrouble::None;
+  if (::fstat(fd, &info) != 0) {
+    failure = errno;
+    trouble = ReadTrouble::Read;
+  } else if (S_ISDIR(info.st_mode)) {
+    trouble = ReadTrouble::Directory;
+  } else if (!S_ISREG(info.st_mode)) {
+    trouble = ReadTrouble::NotRegular;
+  } else if (static_cast<uint64_t>(info.st_size) > limit) {
+    trouble = ReadTrouble::TooLarge;
+  }
+  // One byte more than the file claims tells a file that grew meanwhile.
+  bytes.resize(trouble == ReadTrouble::None ? static_cast<size_t>(info.st_size) + 1 : 0);
+  size_t done = 0;
+  while (trouble == ReadTrouble::None && done < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      failure = errno;
+      trouble = ReadTrouble::Read;
+    }
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (trouble == ReadTrouble::None && done > limit) trouble = ReadTrouble::TooLarge;
+  bytes.resize(trouble == ReadTrouble::None ? done : 0);
+  return trouble;
+}
+
 bool MakeFolders(const std::string& dir, std::string& error) {
   for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
     const std::string part = slash == std::string::npos ? dir : dir.substr(0, slash);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace wellenfloh {
 
@@ -13,6 +16,14 @@ namespace wellenfloh {
 enum class Existing { Replace, Keep };
 bool WriteFileSafely(const std::string& path, Existing existing,
                      const std::function<bool(std::FILE*)>& write, std::string& error);
+
+// Reads the whole of a regular file of at most limit bytes, and never waits
+// for a writer: a named pipe or a device under the name is refused, not
+// opened for good. The caller words the trouble; failure is errno's for
+// Open and Read.
+enum class ReadTrouble { None, Open, Directory, NotRegular, TooLarge, Read };
+ReadTrouble ReadWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>& bytes,
+                          int& failure);
 
 // Creates dir and the folders above it that are missing, for the user alone.
 bool MakeFolders(const std::string& dir, std::string& error);

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "machines/safe_file.h"
+
 namespace wellenfloh {
 namespace {
 
@@ -159,48 +161,27 @@ bool IsEnd(const RecordedEvent& event) {
   return event.What == RecordedEvent::MachineEnd || event.What == RecordedEvent::ProgramEnd;
 }
 
-// The whole file, if it is a regular file of a sensible size; never waits
-// for a writer (a named pipe is refused, not opened for good).
+// The whole file, if it is a regular file of a sensible size.
 bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
+  int failure = 0;
+  switch (ReadWholeFile(path, kLargestRecording, bytes, failure)) {
+    case ReadTrouble::None:
+      return true;
+    case ReadTrouble::Directory:
+      error = "it is a directory";
+      break;
+    case ReadTrouble::NotRegular:
+      error = "it is not a regular file";
+      break;
+    case ReadTrouble::TooLarge:
+      error = "it is too large to be a WELLENFLOH recording";
+      break;
+    case ReadTrouble::Open:
+    case ReadTrouble::Read:
+      error = std::strerror(failure);
+      break;
   }
-  struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0;
-  if (!ok) {
-    error = std::strerror(errno);
-  } else if (S_ISDIR(info.st_mode)) {
-    error = "it is a directory";
-    ok = false;
-  } else if (!S_ISREG(info.st_mode)) {
-    error = "it is not a regular file";
-    ok = false;
-  } else if (static_cast<uint64_t>(info.st_size) > kLargestRecording) {
-    error = "it is too large to be a WELLENFLOH recording";
-    ok = false;
-  }
-  // One byte more than the file claims tells a file that grew meanwhile.
-  bytes.resize(ok ? static_cast<size_t>(info.st_size) + 1 : 0);
-  size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = std::strerror(errno);
-      ok = false;
-    }
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  if (ok && done > kLargestRecording) {
-    error = "it is too large to be a WELLENFLOH recording";
-    ok = false;
-  }
-  bytes.resize(done);
-  return ok;
+  return false;
 }
 
 }  // namespace

@@ -1,9 +1,5 @@
 #include "machines/sdl/sdl_settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -18,6 +14,7 @@ namespace {
 // A settings file is a few lines; anything much longer is not ours.
 constexpr size_t kLongestFile = 4096;
 constexpr char kHeading[] = "# WELLENFLOH: the window machine's settings\n";
+constexpr char kTooLong[] = "far too long for a settings file";
 
 bool ParseNumber(std::string_view text, int low, int high, int& value) {
   int v = 0;
@@ -113,7 +110,7 @@ bool ParseWindowSize(std::string_view text, int& width, int& height) {
 
 bool ParseSettings(std::string_view text, SdlSettings& settings, std::string& error) {
   if (text.size() > kLongestFile) {
-    error = "far too long for a settings file";
+    error = kTooLong;
     return false;
   }
   if (text.find('\0') != std::string_view::npos) {
@@ -161,29 +158,31 @@ std::string SettingsPath() {
 SdlSettings LoadSettings(const std::string& path) {
   SdlSettings settings;
   if (path.empty()) return settings;
-  // Not blocking, so that a named pipe under the name cannot hold the game up.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno != ENOENT) {
-      std::fprintf(stderr, "wellenfloh: cannot read %s (%s); default settings\n", path.c_str(),
-                   std::strerror(errno));
-    }
-    return settings;
-  }
-  std::string text;
+  // A named pipe under the name cannot hold the game up.
+  std::vector<uint8_t> bytes;
+  int failure = 0;
   std::string error;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = "not a file";
-  } else {
-    char buffer[1024];
-    ssize_t n = 0;
-    while (text.size() <= kLongestFile && (n = ::read(fd, buffer, sizeof buffer)) > 0) {
-      text.append(buffer, static_cast<size_t>(n));
-    }
-    if (n < 0) error = std::strerror(errno);
+  switch (ReadWholeFile(path, kLongestFile, bytes, failure)) {
+    case ReadTrouble::None:
+      break;
+    case ReadTrouble::Open:
+      if (failure != ENOENT) {
+        std::fprintf(stderr, "wellenfloh: cannot read %s (%s); default settings\n", path.c_str(),
+                     std::strerror(failure));
+      }
+      return settings;
+    case ReadTrouble::Directory:
+    case ReadTrouble::NotRegular:
+      error = "not a file";
+      break;
+    case ReadTrouble::TooLarge:
+      error = kTooLong;
+      break;
+    case ReadTrouble::Read:
+      error = std::strerror(failure);
+      break;
   }
-  ::close(fd);
+  const std::string text(bytes.begin(), bytes.end());
   if (error.empty() && ParseSettings(text, settings, error)) return settings;
   std::fprintf(stderr, "wellenfloh: ignoring %s (%s); default settings\n", path.c_str(),
                error.c_str());
