@@ -37,14 +37,14 @@ std::optional<Keystroke> FindKeystroke(const KeyMapping (&table)[N], PcKey key) 
   return std::nullopt;
 }
 
+}  // namespace
+
 std::optional<Keystroke> ControlKeystroke(PcKey key) {
   if (key >= PcKey::F1 && key <= PcKey::F10) {
     return Keystroke{0, static_cast<uint8_t>(scan::F1 + (static_cast<int>(key) - static_cast<int>(PcKey::F1)))};
   }
   return FindKeystroke(kControlKeys, key);
 }
-
-}  // namespace
 
 void PcKeyboard::KeyDown(PcKey key, const KeystrokeSink& keys) {
   if (auto stroke = ControlKeystroke(key)) {

@@ -21,6 +21,10 @@ enum class PcKey : uint8_t {
   KeypadPeriod,
 };
 
+// What a key that types no text gives the keyboard BIOS; nothing for a
+// keypad key (it depends on Num Lock) or a key that types text.
+std::optional<Keystroke> ControlKeystroke(PcKey key);
+
 // Turns key presses and typed text into keystrokes as the keyboard BIOS
 // buffered them. Printable characters come from the text a machine reports,
 // so they follow the desktop's keyboard layout; a keypad key is a cursor key

@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "machines/pc_keys.h"
 #include "pc/cp437.h"
 #include "pc/keyboard.h"
 
@@ -54,22 +55,29 @@ bool ParseInt(const std::string& text, int64_t& value) {
   return ec == std::errc() && ptr == end;
 }
 
+// The keys a script names: the PC's keys that type no text, as the keyboard
+// gives them, and three that type a character a script cannot write alone.
 const std::map<std::string, Keystroke>& NamedKeys() {
   static const std::map<std::string, Keystroke> keys = [] {
-    std::map<std::string, Keystroke> k = {
-        {"Enter", {13, scan::Enter}},    {"Esc", {27, scan::Esc}},
-        {"Space", {' ', scan::Space}},   {"Plus", {'+', 0x1B}},
-        {"Minus", {'-', 0x35}},          {"Tab", {9, scan::Tab}},
-        {"Backspace", {8, scan::Backspace}},
-        {"Left", {0, scan::Left}},       {"Right", {0, scan::Right}},
-        {"Up", {0, scan::Up}},           {"Down", {0, scan::Down}},
-        {"Home", {0, scan::Home}},       {"End", {0, scan::End}},
-        {"PgUp", {0, scan::PageUp}},     {"PgDn", {0, scan::PageDown}},
-        {"Ins", {0, scan::Insert}},      {"Del", {0, scan::Delete}},
+    struct Named {
+      const char* Name;
+      PcKey Key;
     };
-    for (uint8_t f = 0; f < 10; ++f) {
-      k["F" + std::to_string(f + 1)] = {0, static_cast<uint8_t>(scan::F1 + f)};
-    }
+    constexpr Named kPcKeys[] = {
+        {"Enter", PcKey::Enter}, {"Esc", PcKey::Esc},     {"Tab", PcKey::Tab},
+        {"Backspace", PcKey::Backspace},
+        {"Left", PcKey::Left},   {"Right", PcKey::Right}, {"Up", PcKey::Up},
+        {"Down", PcKey::Down},   {"Home", PcKey::Home},   {"End", PcKey::End},
+        {"PgUp", PcKey::PageUp}, {"PgDn", PcKey::PageDown},
+        {"Ins", PcKey::Insert},  {"Del", PcKey::Delete},
+        {"F1", PcKey::F1},       {"F2", PcKey::F2},       {"F3", PcKey::F3},
+        {"F4", PcKey::F4},       {"F5", PcKey::F5},       {"F6", PcKey::F6},
+        {"F7", PcKey::F7},       {"F8", PcKey::F8},       {"F9", PcKey::F9},
+        {"F10", PcKey::F10},
+    };
+    std::map<std::string, Keystroke> k = {
+        {"Space", {' ', scan::Space}}, {"Plus", {'+', 0x1B}}, {"Minus", {'-', 0x35}}};
+    for (const Named& n : kPcKeys) k[n.Name] = *ControlKeystroke(n.Key);
     return k;
   }();
   return keys;
