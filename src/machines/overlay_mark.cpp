@@ -4,6 +4,7 @@
 
 #include "pc/cp437.h"
 #include "pc/font.h"
+#include "pc/graphics.h"
 
 namespace wellenfloh {
 namespace {
@@ -11,6 +12,10 @@ namespace {
 constexpr int kGlyph = 8, kMargin = 4;
 
 }  // namespace
+
+int MarkScale(int pictureWidth) { return std::max(1, pictureWidth / kScreenWidth); }
+
+int MarkInset(int scale) { return kMargin * scale; }
 
 MarkPicture DrawMark(std::string_view utf8, int scale) {
   std::vector<unsigned char> codes;

@@ -21,4 +21,10 @@ constexpr uint32_t kMarkInk = 0xFFFFFF, kMarkBox = 0x000000;
 // The mark for UTF-8 text; characters the font lacks show as blanks.
 MarkPicture DrawMark(std::string_view utf8, int scale);
 
+// The scale for a picture of the page pictureWidth pixels wide: a font pixel
+// as wide as an EGA pixel shows, at least one pixel.
+int MarkScale(int pictureWidth);
+// How far the mark stands in from the picture's corner: half a character.
+int MarkInset(int scale);
+
 }  // namespace wellenfloh

@@ -261,10 +261,9 @@ void SdlWindow::SetMark(std::string_view utf8, MarkCorner corner) {
   redrawWanted_ = showWanted_ = true;
 }
 
-// A font pixel is as wide as an EGA pixel shows, at least one window pixel.
 void SdlWindow::DrawMark(const PixelRect& area) {
   if (markText_.empty()) return;
-  const int scale = std::max(1, area.W / kScreenWidth);
+  const int scale = MarkScale(area.W);
   if (mark_ == nullptr || scale != markScale_) {
     if (mark_ != nullptr) SDL_DestroyTexture(mark_);
     const MarkPicture picture = wellenfloh::DrawMark(markText_, scale);
@@ -277,7 +276,7 @@ void SdlWindow::DrawMark(const PixelRect& area) {
     markWidth_ = picture.Width;
     markHeight_ = picture.Height;
   }
-  const int margin = 4 * scale;
+  const int margin = MarkInset(scale);
   const int w = std::max(0, std::min(markWidth_, area.W - 2 * margin));
   const int h = std::max(0, std::min(markHeight_, area.H - 2 * margin));
   const int y = markCorner_ == MarkCorner::TopLeft ? area.Y + margin : area.Y + area.H - margin - h;

@@ -70,14 +70,12 @@ bool WebCanvas::SetMark(std::string_view utf8) {
   return true;
 }
 
-// A font pixel is as wide as an EGA pixel shows, at least one canvas pixel;
-// the mark stands half a character in from the corner.
 PixelRect WebCanvas::MakeMark() {
   markChanged_ = false;
   if (markText_.empty()) return {};
-  const int scale = std::max(1, scaler_.Width() / kScreenWidth);
+  const int scale = MarkScale(scaler_.Width());
   mark_ = DrawMark(markText_, scale);
-  const int inset = 4 * scale;
+  const int inset = MarkInset(scale);
   return {inset, inset, std::min(mark_.Width, scaler_.Width() - inset),
           std::min(mark_.Height, scaler_.Height() - inset)};
 }
