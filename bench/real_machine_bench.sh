@@ -13,21 +13,10 @@ set -eu
 
 GAME_DIR=$(cd "${1:-build/game}" && pwd)
 PLAY_SECONDS=${2:-60}
+GAME=$GAME_DIR/wellenfloh
 WORK=$(mktemp -d)
-XVFB_PID=""
-GAME_PID=""
-
-cleanup() {
-  [ -n "$GAME_PID" ] && kill -KILL "$GAME_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "real_machine_bench: $*" >&2
-  exit 1
-}
+TEST=real_machine_bench
+. "$(dirname "$0")/../tests/e2e/x_session.sh"
 
 # User and system time of the game so far, in clock ticks.
 cpu_ticks() {
@@ -38,21 +27,9 @@ now() {
   date +%s.%N
 }
 
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-i=0
-while [ ! -s "$WORK/display" ]; do
-  i=$((i + 1))
-  [ $i -gt 100 ] && fail "Xvfb did not start"
-  sleep 0.1
-done
-DISPLAY=:$(head -n 1 "$WORK/display")
-export DISPLAY
-
+start_x_server
 cd "$GAME_DIR"
-WELLENFLOH_TRACE="$WORK/trace" SDL_AUDIODRIVER=dummy ./wellenfloh >"$WORK/out" 2>"$WORK/err" &
-GAME_PID=$!
-timeout 20 xdotool search --sync --name '^WELLENFLOH$' >/dev/null || fail "no window"
+start_game
 sleep 2  # past start-up and the composing of the title
 
 ticks_start=$(cpu_ticks)
@@ -62,10 +39,8 @@ ticks_end=$(cpu_ticks)
 time_end=$(now)
 
 kill -TERM "$GAME_PID"
-code=0
-wait "$GAME_PID" || code=$?
-GAME_PID=""
-[ "$code" -eq 0 ] || fail "the game ended with code $code on SIGTERM"
+wait_for_end 10
+[ "$CODE" -eq 0 ] || fail "the game ended with code $CODE on SIGTERM"
 
 awk -v ticks=$((ticks_end - ticks_start)) -v hz="$(getconf CLK_TCK)" \
   -v from="$time_start" -v to="$time_end" 'BEGIN {
@@ -76,7 +51,7 @@ awk -v ticks=$((ticks_end - ticks_start)) -v hz="$(getconf CLK_TCK)" \
 
 # Periods between the ends of consecutive menu frames; the first frame of a
 # loop may be short, so its end only starts the count.
-sed -n 's/^{"t":\([0-9.]*\),"loop":"menu".*/\1/p' "$WORK/trace" |
+sed -n 's/^{"t":\([0-9.]*\),"loop":"menu".*/\1/p' "$WORK/trace.jsonl" |
   awk 'NR > 1 { printf "%.3f\n", $1 - last } { last = $1 }' | sed 1d | sort -n >"$WORK/periods"
 frames=$(wc -l <"$WORK/periods")
 [ "$frames" -gt 10 ] || fail "only $frames menu frames in the trace"

@@ -30,6 +30,18 @@ fail() {
   exit 1
 }
 
+# Runs "$@" every $2 seconds until it succeeds; false once it has failed
+# $1 times more.
+poll() {
+  tries=$1 step=$2 i=0
+  shift 2
+  until "$@"; do
+    i=$((i + 1))
+    [ $i -gt "$tries" ] && return 1
+    sleep "$step"
+  done
+}
+
 # Starts an X server named $1 (default main) and makes it the display; its
 # process in XVFB_PID.
 start_x_server() {
@@ -37,12 +49,7 @@ start_x_server() {
   Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$WORK/$name.display" 2>"$WORK/$name.log" &
   XVFB_PID=$!
   XVFB_PIDS="$XVFB_PIDS $XVFB_PID"
-  i=0
-  while [ ! -s "$WORK/$name.display" ]; do
-    i=$((i + 1))
-    [ $i -gt 100 ] && { cat "$WORK/$name.log" >&2; fail "Xvfb did not start"; }
-    sleep 0.1
-  done
+  poll 100 0.1 test -s "$WORK/$name.display" || { cat "$WORK/$name.log" >&2; fail "Xvfb did not start"; }
   use_x_server "$name"
 }
 
@@ -63,14 +70,11 @@ start_game() {
   [ -n "$WINDOW" ] || fail "no window titled WELLENFLOH"
 }
 
+game_ended() { ! kill -0 "$GAME_PID" 2>/dev/null; }
+
 # Waits up to $1 seconds for the game to end; its exit code in CODE.
 wait_for_end() {
-  i=0
-  while kill -0 "$GAME_PID" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -gt $(($1 * 10)) ] && fail "the game did not end within $1 s"
-    sleep 0.1
-  done
+  poll $(($1 * 10)) 0.1 game_ended || fail "the game did not end within $1 s"
   CODE=0
   wait "$GAME_PID" || CODE=$?
   GAME_PID=""
@@ -78,12 +82,8 @@ wait_for_end() {
 
 # Waits up to $2 seconds until the frame trace has a frame of loop $1.
 wait_for_loop() {
-  i=0
-  until grep -q "\"loop\":\"$1\"" "$WORK/${TRACE:-trace.jsonl}" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -gt $(($2 * 10)) ] && fail "no frame of the loop \"$1\" within $2 s"
-    sleep 0.1
-  done
+  poll $(($2 * 10)) 0.1 grep -q "\"loop\":\"$1\"" "$WORK/${TRACE:-trace.jsonl}" ||
+    fail "no frame of the loop \"$1\" within $2 s"
 }
 
 # The colour, as RRGGBB, of EGA pixel ($1, $2) in the window picture $3: the
@@ -107,12 +107,8 @@ title_shown() {
 }
 
 wait_for_title() {
-  i=0
-  until title_shown; do
-    i=$((i + 1))
-    [ $i -gt 40 ] && fail "the title did not appear (last screenshot: water $(ega_pixel 480 130 "$WORK/title.png"), box $(ega_pixel 160 145 "$WORK/title.png"))"
-    sleep 0.5
-  done
+  poll 40 0.5 title_shown ||
+    fail "the title did not appear (last screenshot: water $(ega_pixel 480 130 "$WORK/title.png"), box $(ega_pixel 160 145 "$WORK/title.png"))"
 }
 
 expect_banner() {
@@ -131,12 +127,7 @@ end_screen_shown() {
 }
 
 wait_for_end_screen() {
-  i=0
-  until end_screen_shown; do
-    i=$((i + 1))
-    [ $i -gt 40 ] && fail "the text screen did not appear at the end"
-    sleep 0.1
-  done
+  poll 40 0.1 end_screen_shown || fail "the text screen did not appear at the end"
 }
 
 # Cursor right twice and Enter: "Ende" from the menu; then Esc on the text
