@@ -29,8 +29,8 @@ foreach(sprite IN LISTS WELLENFLOH_SPRITE_FILES)
 endforeach()
 set_property(TARGET wellenfloh-web-game APPEND PROPERTY LINK_DEPENDS ${WELLENFLOH_SPRITE_FILES})
 
-# The page's own script calls the exports and lends the waits to the page
-# (wf_sleep_until, wf_wait_restart): Asyncify unwinds the program there.
+# The page's own script calls the exports; the program lends the page its
+# thread in wf_sleep_until, where Asyncify unwinds it.
 target_link_options(wellenfloh-web-game PRIVATE
   -O2
   -sENVIRONMENT=web
