@@ -5,15 +5,6 @@
 set(WELLENFLOH_WEB_DIR ${CMAKE_BINARY_DIR}/site CACHE PATH "Where the static site is written")
 set(WELLENFLOH_PAGE_DIR ${CMAKE_SOURCE_DIR}/src/machines/web/page)
 
-add_library(wellenfloh-web STATIC
-  ${CMAKE_SOURCE_DIR}/src/machines/web/web_backend.cpp
-  ${CMAKE_SOURCE_DIR}/src/machines/web/web_canvas.cpp
-  ${CMAKE_SOURCE_DIR}/src/machines/web/web_clock.cpp
-  ${CMAKE_SOURCE_DIR}/src/machines/web/web_keys.cpp
-  ${CMAKE_SOURCE_DIR}/src/machines/web/web_speaker.cpp
-)
-target_link_libraries(wellenfloh-web PUBLIC wellenfloh-machine-keys wellenfloh-text-screen)
-
 add_executable(wellenfloh-web-game ${CMAKE_SOURCE_DIR}/src/programs/wellenfloh_web_main.cpp)
 target_link_libraries(wellenfloh-web-game PRIVATE wellenfloh-game wellenfloh-web)
 set_target_properties(wellenfloh-web-game PROPERTIES

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "machines/headless/headless_backend.h"
-#include "machines/png_file.h"
+#include "machines/desktop/png_file.h"
 #include "pc/machine.h"
-#include "pc/speaker_synth.h"
+#include "machines/shared/speaker_synth.h"
 #include "programs/data_directory.h"
 #include "programs/frame_trace.h"
 #include "programs/recorded_runs.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "machines/pc_keys.h"
+#include "machines/shared/pc_keys.h"
 #include "pc/cp437.h"
 #include "pc/keyboard.h"
 

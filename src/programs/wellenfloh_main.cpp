@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "machines/png_file.h"
+#include "machines/desktop/png_file.h"
 #include "machines/sdl/sdl_backend.h"
-#include "machines/sdl/sdl_settings.h"
+#include "machines/desktop/settings.h"
 #include "pc/machine.h"
 #include "programs/data_directory.h"
 #include "programs/frame_trace.h"
@@ -112,12 +112,12 @@ int main(int argc, char** argv) {
   UseInstalledDataDirectory();
 
   const std::string settingsPath = SettingsPath();
-  const SdlSettings remembered = LoadSettings(settingsPath);
-  const SdlSettings start = WithOptions(remembered, options);
+  const WindowSettings remembered = LoadSettings(settingsPath);
+  const WindowSettings start = WithOptions(remembered, options);
   SdlBackend sdl(start, startTimeOfDay);
   const int code = Play(sdl, options, {sdl, Environment("WELLENFLOH_TRACE"), kProgram},
                         Environment("WELLENFLOH_LAST_PAGE"));
-  const SdlSettings kept = RememberedSettings(remembered, start, sdl.Settings());
+  const WindowSettings kept = RememberedSettings(remembered, start, sdl.Settings());
   if (kept != remembered) SaveSettings(settingsPath, kept);
   return code;
 }

@@ -115,7 +115,7 @@ bool ParseWellenflohOptions(const std::vector<std::string>& args, WellenflohOpti
   return true;
 }
 
-SdlSettings WithOptions(SdlSettings settings, const WellenflohOptions& options) {
+WindowSettings WithOptions(WindowSettings settings, const WellenflohOptions& options) {
   if (options.Window) {
     std::tie(settings.WindowWidth, settings.WindowHeight) = *options.Window;
     settings.Fullscreen = false;

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "machines/sdl/sdl_settings.h"
+#include "machines/desktop/settings.h"
 
 namespace wellenfloh {
 
@@ -30,7 +30,7 @@ bool ParseWellenflohOptions(const std::vector<std::string>& args, WellenflohOpti
                             std::string& error);
 
 // The remembered settings with the options of this run over them.
-SdlSettings WithOptions(SdlSettings settings, const WellenflohOptions& options);
+WindowSettings WithOptions(WindowSettings settings, const WellenflohOptions& options);
 
 extern const char kWellenflohHelp[];
 

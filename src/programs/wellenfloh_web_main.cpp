@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/run_observer.h"
-#include "machines/loudness.h"
+#include "machines/shared/loudness.h"
 #include "machines/web/web_backend.h"
 #include "pc/machine.h"
 #include "startup/startup.h"

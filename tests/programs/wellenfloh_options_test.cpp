@@ -6,8 +6,8 @@ namespace wellenfloh {
 namespace {
 
 TEST(WellenflohOptions, OptionsHoldOverTheRememberedSettings) {
-  const SdlSettings remembered{true, 800, 600, 40, false, true};
-  const std::pair<std::vector<std::string>, SdlSettings> cases[] = {
+  const WindowSettings remembered{true, 800, 600, 40, false, true};
+  const std::pair<std::vector<std::string>, WindowSettings> cases[] = {
       {{}, remembered},
       {{"--window", "1024x768"}, {false, 1024, 768, 40, false, true}},
       {{"--mute"}, {true, 800, 600, 40, true, true}},

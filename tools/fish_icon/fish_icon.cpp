@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/sprite_table.h"
-#include "machines/picture_scaler.h"
-#include "machines/png_file.h"
+#include "machines/shared/picture_scaler.h"
+#include "machines/desktop/png_file.h"
 #include "pc/colors.h"
 #include "pc/screen.h"
 #include "sprite_catalog.h"

@@ -12,7 +12,7 @@
 
 #include "core/sprite_table.h"
 #include "machines/headless/headless_backend.h"
-#include "machines/png_file.h"
+#include "machines/desktop/png_file.h"
 #include "pc/colors.h"
 #include "pc/font.h"
 #include "pc/graphics.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pc/backend.h"
-#include "pc/speaker_change.h"
+#include "machines/shared/speaker_change.h"
 
 namespace wellenfloh {
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "machines/safe_file.h"
+#include "machines/desktop/safe_file.h"
 
 namespace wellenfloh {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "machines/text_screen.h"
+#include "machines/shared/text_screen.h"
 #include "pc/machine.h"
 
 namespace wellenfloh {
@@ -23,7 +23,7 @@ constexpr int64_t kScreenshotNoteMicros = 2500000;
 
 }  // namespace
 
-SdlBackend::SdlBackend(const SdlSettings& settings, std::optional<int64_t> startTimeOfDay)
+SdlBackend::SdlBackend(const WindowSettings& settings, std::optional<int64_t> startTimeOfDay)
     : settings_(settings), clock_(startTimeOfDay) {
   SDL_Init(0);
   loudness_.Percent = settings_.VolumePercent;

@@ -5,14 +5,14 @@
 #include <string>
 #include <string_view>
 
-#include "machines/loudness.h"
+#include "machines/shared/loudness.h"
 #include "machines/sdl/sdl_clock.h"
 #include "machines/sdl/sdl_gamepad.h"
 #include "machines/sdl/sdl_keys.h"
-#include "machines/sdl/sdl_settings.h"
+#include "machines/desktop/settings.h"
 #include "machines/sdl/sdl_speaker.h"
 #include "machines/sdl/sdl_window.h"
-#include "machines/typematic.h"
+#include "machines/shared/typematic.h"
 #include "pc/backend.h"
 
 union SDL_Event;
@@ -49,7 +49,7 @@ namespace wellenfloh {
 class SdlBackend : public Backend {
  public:
   // startTimeOfDay, if given, stands in for the local time of day at start.
-  explicit SdlBackend(const SdlSettings& settings = {},
+  explicit SdlBackend(const WindowSettings& settings = {},
                       std::optional<int64_t> startTimeOfDay = std::nullopt);
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
@@ -67,7 +67,7 @@ class SdlBackend : public Backend {
   void Present(const Screen& screen) override { window_.Present(screen); }
 
   // The settings as they stand now, with the player's changes.
-  const SdlSettings& Settings() const { return settings_; }
+  const WindowSettings& Settings() const { return settings_; }
 
   // After a run that ended by itself: the text screen with the console text
   // the program wrote (UTF-8), until a key, a click or a few seconds; then
@@ -102,7 +102,7 @@ class SdlBackend : public Backend {
   // The end screen's answer to an event, if it is one.
   std::optional<EndChoice> EndScreenAnswer(const SDL_Event& event);
 
-  SdlSettings settings_;
+  WindowSettings settings_;
   bool endedAtOnce_ = false;
   bool displayFailed_ = false;
   Screen textScreen_;

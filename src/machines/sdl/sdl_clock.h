@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "machines/pausable_time.h"
+#include "machines/shared/pausable_time.h"
 
 namespace wellenfloh {
 

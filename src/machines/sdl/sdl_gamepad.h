@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "machines/pc_keys.h"
+#include "machines/shared/pc_keys.h"
 
 namespace wellenfloh {
 

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "machines/pc_keys.h"
+#include "machines/shared/pc_keys.h"
 
 namespace wellenfloh {
 

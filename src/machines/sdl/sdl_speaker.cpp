@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <thread>
 
-#include "machines/quiet_stderr.h"
+#include "machines/desktop/quiet_stderr.h"
 #include "machines/sdl/sdl_clock.h"
-#include "pc/speaker_synth.h"
+#include "machines/shared/speaker_synth.h"
 
 namespace wellenfloh {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "machines/speaker_output.h"
+#include "machines/shared/speaker_output.h"
 
 namespace wellenfloh {
 

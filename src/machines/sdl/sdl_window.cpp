@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "machines/overlay_mark.h"
-#include "machines/quiet_stderr.h"
-#include "machines/screenshot.h"
+#include "machines/shared/overlay_mark.h"
+#include "machines/desktop/quiet_stderr.h"
+#include "machines/desktop/screenshot.h"
 #include "machines/sdl/sdl_clock.h"
-#include "machines/user_dirs.h"
+#include "machines/desktop/user_dirs.h"
 
 namespace wellenfloh {
 namespace {
@@ -104,7 +104,7 @@ void TakeXlibConnectionLoss() {
 
 }  // namespace
 
-SdlWindow::SdlWindow(const SdlClock& clock, SdlSettings& settings)
+SdlWindow::SdlWindow(const SdlClock& clock, WindowSettings& settings)
     : clock_(clock), settings_(settings) {}
 
 SdlWindow::~SdlWindow() { Close(); }

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "machines/picture_scaler.h"
-#include "machines/sdl/sdl_settings.h"
+#include "machines/shared/picture_scaler.h"
+#include "machines/desktop/settings.h"
 #include "pc/screen.h"
 
 struct SDL_Renderer;
@@ -28,7 +28,7 @@ class SdlClock;
 // picture, on the window, never on the page.
 class SdlWindow {
  public:
-  SdlWindow(const SdlClock& clock, SdlSettings& settings);
+  SdlWindow(const SdlClock& clock, WindowSettings& settings);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
@@ -80,7 +80,7 @@ class SdlWindow {
   void RememberWindowSize();
 
   const SdlClock& clock_;
-  SdlSettings& settings_;
+  WindowSettings& settings_;
   int openedWidth_ = 0, openedHeight_ = 0;  // the window's size when it opened
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

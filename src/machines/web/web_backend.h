@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "machines/loudness.h"
-#include "machines/pc_keys.h"
-#include "machines/text_screen.h"
-#include "machines/typematic.h"
+#include "machines/shared/loudness.h"
+#include "machines/shared/pc_keys.h"
+#include "machines/shared/text_screen.h"
+#include "machines/shared/typematic.h"
 #include "machines/web/web_canvas.h"
 #include "machines/web/web_clock.h"
 #include "machines/web/web_keys.h"

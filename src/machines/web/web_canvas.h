@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "machines/overlay_mark.h"
-#include "machines/picture_scaler.h"
+#include "machines/shared/overlay_mark.h"
+#include "machines/shared/picture_scaler.h"
 #include "pc/screen.h"
 
 namespace wellenfloh {

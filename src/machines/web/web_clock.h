@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "machines/pausable_time.h"
+#include "machines/shared/pausable_time.h"
 
 namespace wellenfloh {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "machines/pc_keys.h"
+#include "machines/shared/pc_keys.h"
 
 namespace wellenfloh {
 

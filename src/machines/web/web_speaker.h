@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "machines/speaker_output.h"
+#include "machines/shared/speaker_output.h"
 
 namespace wellenfloh {
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace wellenfloh {
+
+// What the player may set about the window machine. The machine starts from
+// these and keeps them up to date as the player changes them with its keys.
+struct WindowSettings {
+  bool Fullscreen = false;
+  int WindowWidth = 0, WindowHeight = 0;  // 0 x 0: as large as the desktop allows
+  int VolumePercent = 50;
+  bool Muted = false;
+  bool PauseOnFocusLoss = true;
+  friend bool operator==(const WindowSettings&, const WindowSettings&) = default;
+};
+
+// The window sizes the machine takes, in the desktop's pixels.
+constexpr int kSmallestWindowWidth = 320, kSmallestWindowHeight = 240;
+constexpr int kLargestWindowSide = 16384;
+
+// "WxH", for example "1280x960", within the sizes above.
+bool ParseWindowSize(std::string_view text, int& width, int& height);
+
+// The settings file: "key = value" lines, "#" comments. A file with any line
+// that is not one of ours, or a value out of range, is not taken at all:
+// false, with the line and what is wrong with it in error.
+bool ParseSettings(std::string_view text, WindowSettings& settings, std::string& error);
+std::string FormatSettings(const WindowSettings& settings);
+
+// What to remember after a run: what the player changed during it (end
+// differs from start), and what was remembered before for the rest, so that
+// a command line option holds for its run only.
+WindowSettings RememberedSettings(const WindowSettings& before, const WindowSettings& start,
+                               const WindowSettings& end);
+
+// The settings file: wellenfloh/settings in the config home.
+std::string SettingsPath();
+
+// The remembered settings, the defaults if there are none; a file that
+// cannot be read or taken gives one line on stderr and the defaults.
+WindowSettings LoadSettings(const std::string& path);
+// Writes the settings in one piece; false, with one line on stderr, if it
+// cannot.
+bool SaveSettings(const std::string& path, const WindowSettings& settings);
+
+}  // namespace wellenfloh

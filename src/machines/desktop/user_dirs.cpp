@@ -1,0 +1,74 @@
+#include "machines/desktop/user_dirs.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace wellenfloh {
+namespace {
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+bool IsAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+std::string Home() {
+  std::string home = Environment("HOME");
+  if (IsAbsolute(home)) return home;
+  if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && IsAbsolute(user->pw_dir)) {
+    return user->pw_dir;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string ConfigHome() {
+  // A relative path is to be ignored, as the base directory convention says.
+  if (std::string config = Environment("XDG_CONFIG_HOME"); IsAbsolute(config)) return config;
+  const std::string home = Home();
+  return home.empty() ? "" : home + "/.config";
+}
+
+std::string UserDirFromLine(const std::string& line, const std::string& name,
+                            const std::string& home) {
+  const std::string start = name + "=\"";
+  if (line.compare(0, start.size(), start) != 0 || line.size() < start.size() + 1 ||
+      line.back() != '"') {
+    return "";
+  }
+  std::string path = line.substr(start.size(), line.size() - start.size() - 1);
+  // Inside the quotes a backslash escapes the next character.
+  std::string plain;
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (path[i] == '\\' && i + 1 < path.size()) ++i;
+    plain += path[i];
+  }
+  if (plain.compare(0, 5, "$HOME") == 0 && (plain.size() == 5 || plain[5] == '/')) {
+    return home.empty() ? "" : home + plain.substr(5);
+  }
+  return IsAbsolute(plain) ? plain : "";
+}
+
+std::string PicturesDir() {
+  if (std::string dir = Environment("XDG_PICTURES_DIR"); IsAbsolute(dir)) return dir;
+  const std::string home = Home();
+  const std::string config = ConfigHome();
+  std::string found;
+  if (!config.empty()) {
+    std::ifstream dirs(config + "/user-dirs.dirs");
+    for (std::string line; std::getline(dirs, line);) {
+      if (std::string dir = UserDirFromLine(line, "XDG_PICTURES_DIR", home); !dir.empty()) {
+        found = dir;
+      }
+    }
+  }
+  if (!found.empty()) return found;
+  return home.empty() ? "" : home + "/Pictures";
+}
+
+}  // namespace wellenfloh

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "machines/shared/speaker_synth.h"
+
+namespace wellenfloh {
+
+// The speaker of a machine that plays it live, through a sound output that
+// may come late or go away and come back (a browser's audio, allowed only
+// after the first key; a sound card that is unplugged). What the program
+// set, the loudness and the pause are kept while there is no output, and an
+// output starts from them: a tone that is on sounds at once. Times are the
+// program's clock. Not thread-safe, as LiveSpeaker is not.
+class SpeakerOutput {
+ public:
+  // An output at sampleRate, heard latencyMicros after the program's clock,
+  // from nowMicros on.
+  void Start(int sampleRate, int64_t latencyMicros, int64_t nowMicros);
+  void Stop() { speaker_.reset(); }
+  bool Started() const { return speaker_.has_value(); }
+
+  void Set(int64_t nowMicros, uint16_t hz);
+  // The wave's height, of full scale.
+  void SetLevel(float level);
+  // Silent while the machine is paused; the tone the program set sounds
+  // again when it goes on.
+  void Pause();
+  void Resume(int64_t nowMicros);
+  // Silent from the next block on, for an output about to close.
+  void Silence();
+  // The output asks, at nowMicros, for the next count samples.
+  void Fill(int64_t nowMicros, float* out, size_t count) { speaker_->Fill(nowMicros, out, count); }
+
+ private:
+  std::optional<LiveSpeaker> speaker_;
+  uint16_t hz_ = 0;  // what the program set
+  float level_ = 0;
+  bool paused_ = false;
+};
+
+}  // namespace wellenfloh

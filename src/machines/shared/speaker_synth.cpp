@@ -1,0 +1,152 @@
+#include "machines/shared/speaker_synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace wellenfloh {
+namespace {
+
+constexpr double kFadeSeconds = 0.002;
+constexpr double kConeCutoffHz = 4000;  // where the little cone starts to roll off
+constexpr double kLevelGlideSeconds = 0.010;
+// Tones from here up are beyond hearing and beyond what the samples can carry.
+constexpr uint16_t kHighestHz = 20000;
+
+// The first sample at or after micros.
+int64_t SampleAt(int64_t micros, int rate) { return (micros * rate + 999999) / 1000000; }
+
+// The correction that turns the jump of a naive square wave at phase 0 into
+// a band-limited step: t is the distance in phase from the jump.
+double PolyBlep(double t, double step) {
+  if (t < step) {
+    t /= step;
+    return t + t - t * t - 1;
+  }
+  if (t > 1 - step) {
+    t = (t - 1) / step;
+    return t * t + t + t + 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+SpeakerSynth::SpeakerSynth(int sampleRate)
+    : rate_(sampleRate),
+      gainStep_(static_cast<float>(1 / (kFadeSeconds * sampleRate))),
+      lowPassCoefficient_(
+          static_cast<float>(1 - std::exp(-2 * 3.14159265358979 * kConeCutoffHz / sampleRate))),
+      levelStep_(static_cast<float>(1 / (kLevelGlideSeconds * sampleRate))) {}
+
+int64_t SpeakerSynth::NowMicros() const { return sample_ * 1000000 / rate_; }
+
+void SpeakerSynth::Change(int64_t micros, uint16_t hz) {
+  double at = std::max(static_cast<double>(micros) * rate_ / 1000000, static_cast<double>(sample_));
+  if (!pending_.empty()) at = std::max(at, pending_.back().Sample);
+  pending_.push_back({at, hz});
+}
+
+void SpeakerSynth::Silence() {
+  pending_.clear();
+  sounding_ = false;
+}
+
+void SpeakerSynth::Apply(uint16_t hz, double late) {
+  // The fade and the wave start between two samples, where the change fell.
+  fadeLead_ = static_cast<float>(late);
+  if (hz == 0 || hz >= kHighestHz || hz >= rate_ / 2) {
+    // The wave goes on at its pitch while it fades.
+    sounding_ = false;
+    return;
+  }
+  // A tone out of silence starts at the beginning of its wave, as the timer
+  // chip's output does when the speaker gate opens; a change of pitch keeps
+  // the wave going.
+  step_ = static_cast<double>(hz) / rate_;
+  if (gain_ == 0) phase_ = late * step_;
+  sounding_ = true;
+}
+
+float SpeakerSynth::NextSample() {
+  while (!pending_.empty() && pending_.front().Sample <= static_cast<double>(sample_)) {
+    Apply(pending_.front().Hz,
+          std::min(0.999, static_cast<double>(sample_) - pending_.front().Sample));
+    pending_.pop_front();
+  }
+  ++sample_;
+  level_ += std::clamp(targetLevel_ - level_, -levelStep_, levelStep_);
+  const float fade = gainStep_ * (1 + fadeLead_);
+  fadeLead_ = 0;
+  gain_ = sounding_ ? std::min(1.0f, gain_ + fade) : std::max(0.0f, gain_ - fade);
+  float wave = 0;
+  if (gain_ > 0) {
+    const double fall = phase_ < 0.5 ? phase_ + 0.5 : phase_ - 0.5;  // from the falling edge
+    double square = phase_ < 0.5 ? 1 : -1;
+    square += PolyBlep(phase_, step_);
+    square -= PolyBlep(fall, step_);
+    wave = static_cast<float>(square) * gain_ * level_;
+    phase_ += step_;
+    if (phase_ >= 1) phase_ -= 1;
+  }
+  lowPass_ += lowPassCoefficient_ * (wave - lowPass_);
+  return lowPass_;
+}
+
+void SpeakerSynth::Render(float* out, size_t count) {
+  for (size_t i = 0; i < count; ++i) out[i] = NextSample();
+}
+
+LiveSpeaker::LiveSpeaker(int sampleRate, int64_t latencyMicros)
+    : synth_(sampleRate), latency_(latencyMicros) {}
+
+void LiveSpeaker::Change(int64_t stampMicros, uint16_t hz) {
+  stamped_.push_back({stampMicros, hz});
+}
+
+void LiveSpeaker::Silence() {
+  stamped_.clear();
+  synth_.Silence();
+}
+
+// The block about to be rendered starts at the synth's now and is wanted at
+// the card's now; a stamp belongs latency after its own time. Requests come
+// early or late by a little each time, so the link only slews towards where
+// they point: up (more latency, which keeps late stamps from being cut short)
+// by at most 1 ms a second, down by at most a quarter of that. A 10 ms gap
+// thus stays 10 ms to within some 20 microseconds.
+void LiveSpeaker::FollowCard(int64_t nowMicros, size_t count) {
+  const int64_t wanted = synth_.NowMicros() - nowMicros + latency_;
+  const int64_t drift = wanted - offset_;
+  if (!linked_ || std::abs(drift) > latency_ / 2) {
+    offset_ = wanted;
+    linked_ = true;
+    return;
+  }
+  const int64_t block = static_cast<int64_t>(count) * 1000000 / synth_.SampleRate();
+  offset_ +=
+      std::clamp(drift, -std::max<int64_t>(1, block / 4000), std::max<int64_t>(1, block / 1000));
+}
+
+void LiveSpeaker::Fill(int64_t nowMicros, float* out, size_t count) {
+  FollowCard(nowMicros, count);
+  for (const auto& change : stamped_) synth_.Change(change.Micros + offset_, change.Hz);
+  stamped_.clear();
+  synth_.Render(out, count);
+}
+
+std::vector<int16_t> RenderSpeakerLog(const std::vector<SpeakerChange>& log,
+                                      int64_t endMicros, int sampleRate) {
+  SpeakerSynth synth(sampleRate);
+  for (const auto& change : log) synth.Change(change.Micros, change.Hz);
+  std::vector<float> wave(
+      static_cast<size_t>(SampleAt(std::max<int64_t>(endMicros, 0), sampleRate)));
+  synth.Render(wave.data(), wave.size());
+  std::vector<int16_t> samples(wave.size());
+  std::transform(wave.begin(), wave.end(), samples.begin(), [](float v) {
+    return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767));
+  });
+  return samples;
+}
+
+}  // namespace wellenfloh
