@@ -1,12 +1,15 @@
-// wellenfloh-fish-icon SPRITE_DIR SIZE OUT.png
+// wellenfloh-fish-icon [--maskable] SPRITE_DIR SIZE OUT.png
 // The game's icon: the fish the player steers, cut from its sprite picture
 // (the water around it made transparent), shown at the shape an EGA monitor
-// gave it and fitted into a SIZE x SIZE square. Every icon pixel is one
+// gave it and fitted into a SIZE x SIZE square. A maskable icon, which a
+// phone's launcher cuts to its own shape, is the fish in water, all of it
+// within the circle in the middle that every such shape keeps. Every icon pixel is one
 // colour of the picture or fully transparent: enlarged, each takes the
 // picture pixel under it; reduced, the colour that covers most of its area.
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -97,10 +100,16 @@ int OutlineColour(const std::vector<int>& cut, int width, int height) {
   return static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
 }
 
-std::vector<uint8_t> DrawIcon(const std::vector<int>& cut, int width, int height, Box fish, int size) {
+// The share of a maskable icon's side that no launcher's shape cuts into.
+constexpr double kMaskableSafeZone = 0.8;
+
+std::vector<uint8_t> DrawIcon(const std::vector<int>& cut, int width, int height, Box fish, int size,
+                              bool maskable) {
   // A margin of one sixteenth around the fish, as icon themes keep.
   const double room = size - 2.0 * std::max(1, size / 16);
-  const double scale = room / std::max(static_cast<double>(fish.Width), fish.Height * kPixelAspect);
+  const double scale =
+      maskable ? kMaskableSafeZone * size / std::hypot(fish.Width, fish.Height * kPixelAspect)
+               : room / std::max(static_cast<double>(fish.Width), fish.Height * kPixelAspect);
   const int across = std::max(1, static_cast<int>(fish.Width * scale + 0.5));
   const int down = std::max(1, static_cast<int>(fish.Height * kPixelAspect * scale + 0.5));
   const int left = (size - across) / 2, top = (size - down) / 2;
@@ -131,6 +140,7 @@ std::vector<uint8_t> DrawIcon(const std::vector<int>& cut, int width, int height
   }
   std::vector<uint8_t> rgba(icon.size() * 4, 0);
   for (size_t i = 0; i < icon.size(); ++i) {
+    if (maskable && icon[i] == kTransparent) icon[i] = LightBlue;
     if (icon[i] == kTransparent) continue;
     const Rgb c = kEgaPalette[icon[i]];
     rgba[i * 4] = c.R, rgba[i * 4 + 1] = c.G, rgba[i * 4 + 2] = c.B, rgba[i * 4 + 3] = 255;
@@ -149,9 +159,12 @@ std::string ReadText(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool maskable = argc > 1 && std::string(argv[1]) == "--maskable";
+  if (maskable) --argc, ++argv;
   const int size = argc == 4 ? std::atoi(argv[2]) : 0;
   if (size < kSmallest || size > kLargest) {
-    std::fprintf(stderr, "usage: wellenfloh-fish-icon SPRITE_DIR SIZE OUT.png  (SIZE %d to %d)\n",
+    std::fprintf(stderr,
+                 "usage: wellenfloh-fish-icon [--maskable] SPRITE_DIR SIZE OUT.png  (SIZE %d to %d)\n",
                  kSmallest, kLargest);
     return 1;
   }
@@ -162,7 +175,7 @@ int main(int argc, char** argv) {
     const std::vector<int> cut = CutOut(picture);
     const Box fish = Bounds(cut, picture.Width, picture.Height);
     if (fish.Width <= 0) throw spritec::SpriteError("nothing but water");
-    if (!WritePngRgba(argv[3], size, size, DrawIcon(cut, picture.Width, picture.Height, fish, size))) {
+    if (!WritePngRgba(argv[3], size, size, DrawIcon(cut, picture.Width, picture.Height, fish, size, maskable))) {
       std::fprintf(stderr, "wellenfloh-fish-icon: cannot write %s\n", argv[3]);
       return 1;
     }
