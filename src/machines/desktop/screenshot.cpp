@@ -4,6 +4,7 @@
 
 #include "machines/desktop/png_file.h"
 #include "machines/desktop/safe_file.h"
+#include "machines/shared/picture_name.h"
 
 namespace wellenfloh {
 namespace {
@@ -52,11 +53,8 @@ std::optional<std::string> SaveScreenshot(const std::string& folder, const std::
     errno = ENOENT;
     return std::nullopt;
   }
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &when);
   for (int n = 1; n <= kMostShotsASecond; ++n) {
-    const std::string path = folder + "/wellenfloh-" + stamp +
-                             (n > 1 ? "-" + std::to_string(n) : "") + ".png";
+    const std::string path = folder + "/" + PictureName(when, n);
     const bool written = WriteFileSafely(path, Existing::Keep, [&](std::FILE* file) {
       return WritePngRgb(file, width, height, rgb);
     }, error);
@@ -68,7 +66,7 @@ std::optional<std::string> SaveScreenshot(const std::string& folder, const std::
 }
 
 std::string ScreenshotNote(const std::optional<std::string>& path, int failure) {
-  if (path) return "Bild gespeichert: " + path->substr(path->rfind('/') + 1);
+  if (path) return PictureSavedNote(path->substr(path->rfind('/') + 1));
   for (const Trouble& trouble : kTroubles) {
     if (trouble.Errno == failure) return std::string("Bild nicht gespeichert: ") + trouble.Words;
   }
