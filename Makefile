@@ -45,11 +45,8 @@ test:
 	@JOBS=$(JOBS) scripts/run-tests
 
 # The browser build: a static folder, build/web/, for any web server.
-# Debian's emscripten finds its JavaScript parser only on this path.
-EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 web: deps
-	@$(EMSCRIPTEN_ENV) emcmake cmake --preset web >/dev/null
-	@$(EMSCRIPTEN_ENV) cmake --build --preset web -j $(JOBS)
+	@scripts/build-web $(JOBS)
 
 # Serves build/web/ on this machine only; PORT picks another port.
 PORT ?= 8000

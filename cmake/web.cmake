@@ -34,15 +34,40 @@ target_link_options(wellenfloh-web-game PRIVATE
   ${preload}
 )
 
-# The page files beside what emscripten writes.
-set(page_files index.html wellenfloh-page.js speaker-worklet.js)
+# The page files beside what emscripten writes, and the page's icons, which
+# the game build draws (build/icons/web, see "make web").
+set(WELLENFLOH_WEB_ICON_DIR ${CMAKE_SOURCE_DIR}/build/icons/web CACHE PATH "The page's icons")
+set(page_modules wellenfloh-page.js page-clock.js page-screen.js page-keys.js page-touch.js
+    page-gamepad.js page-sound.js page-bar.js page-offline.js)
+set(page_files ${page_modules} wellenfloh-page.css speaker-worklet.js wellenfloh.webmanifest)
+set(icon_files icon-32.png icon-180.png icon-192.png icon-512.png icon-maskable-512.png)
+# Every file of the site, the program's first: the page names the first one
+# missing when it cannot start, and the offline copy keeps them all.
+set(site_files wellenfloh.js wellenfloh.wasm wellenfloh.data ${page_files} ${icon_files} index.html)
+list(JOIN site_files " " WELLENFLOH_SITE_FILES)
+
 set(page_outputs)
-foreach(file IN LISTS page_files)
+foreach(file IN LISTS page_files icon_files)
+  if(file IN_LIST icon_files)
+    set(source ${WELLENFLOH_WEB_ICON_DIR}/${file})
+  else()
+    set(source ${WELLENFLOH_PAGE_DIR}/${file})
+  endif()
   add_custom_command(
     OUTPUT ${WELLENFLOH_WEB_DIR}/${file}
-    COMMAND ${CMAKE_COMMAND} -E copy ${WELLENFLOH_PAGE_DIR}/${file} ${WELLENFLOH_WEB_DIR}/${file}
-    DEPENDS ${WELLENFLOH_PAGE_DIR}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${WELLENFLOH_WEB_DIR}/${file}
+    DEPENDS ${source}
     VERBATIM)
   list(APPEND page_outputs ${WELLENFLOH_WEB_DIR}/${file})
 endforeach()
-add_custom_target(wellenfloh-page ALL DEPENDS ${page_outputs})
+configure_file(${WELLENFLOH_PAGE_DIR}/index.html ${WELLENFLOH_WEB_DIR}/index.html @ONLY)
+
+# The service worker, with the version of this build: a digest of every file.
+add_custom_command(
+  OUTPUT ${WELLENFLOH_WEB_DIR}/service-worker.js
+  COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${WELLENFLOH_WEB_DIR} "-DSITE_FILES=${site_files}"
+          -DTEMPLATE=${WELLENFLOH_PAGE_DIR}/service-worker.js -P ${CMAKE_SOURCE_DIR}/cmake/web_service_worker.cmake
+  DEPENDS ${page_outputs} ${WELLENFLOH_WEB_DIR}/index.html wellenfloh-web-game
+          ${WELLENFLOH_PAGE_DIR}/service-worker.js ${CMAKE_SOURCE_DIR}/cmake/web_service_worker.cmake
+  VERBATIM)
+add_custom_target(wellenfloh-page ALL DEPENDS ${page_outputs} ${WELLENFLOH_WEB_DIR}/service-worker.js)

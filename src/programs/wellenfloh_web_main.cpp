@@ -9,6 +9,7 @@
 #include "core/run_observer.h"
 #include "machines/shared/loudness.h"
 #include "machines/web/web_backend.h"
+#include "machines/web/web_speaker.h"
 #include "pc/machine.h"
 #include "startup/startup.h"
 
@@ -141,7 +142,7 @@ EMSCRIPTEN_KEEPALIVE const char* wf_run_state() {
 }  // extern "C"
 
 int main() {
-  Loudness loudness;  // the player's, from run to run
+  Loudness loudness = SavedLoudness();  // the player's, from run to run and visit to visit
   for (;;) {
     WebBackend backend(loudness);
     KeyLog keys(backend);

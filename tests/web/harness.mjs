@@ -16,8 +16,9 @@ export const webDir = process.env.WELLENFLOH_WEB_DIR || join(root, 'build', 'web
 export const gameDir = process.env.WELLENFLOH_GAME_DIR || join(root, 'build', 'game');
 export const simPath = process.env.WELLENFLOH_SIM || join(gameDir, 'wellenfloh-sim');
 
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream', '.png': 'image/png' };
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+                '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
+                '.webmanifest': 'application/manifest+json' };
 
 // Serves webDir on 127.0.0.1; the files named in missing answer 404.
 export async function serve({ missing = [] } = {}) {

@@ -3,7 +3,11 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <ctime>
 #include <string>
+#include <utility>
+
+#include "machines/shared/picture_name.h"
 
 namespace wellenfloh {
 namespace {
@@ -15,7 +19,8 @@ constexpr int64_t kRefreshMicros = 16667;
 constexpr int64_t kIdleMicros = 1000000;
 
 constexpr const char* kPauseMark = "PAUSE";
-constexpr int64_t kLoudnessMarkMicros = 1500000;
+constexpr int64_t kLoudnessNoteMicros = 1500000;
+constexpr int64_t kPictureNoteMicros = 2500000;
 
 EM_JS(void, wf_program_running, (int running), { wfPage.programRunning(running !== 0); });
 EM_JS(int, wf_restart_wanted, (), { return wfPage.takeRestart() ? 1 : 0; });
@@ -69,12 +74,13 @@ void WebBackend::SleepUntil(int64_t micros) {
 }
 
 void WebBackend::SleepUntilReal(int64_t real) {
-  if (loudnessShownUntil_ != 0) real = std::min(real, loudnessShownUntil_);
+  if (noteShownUntil_ != 0) real = std::min(real, noteShownUntil_);
   clock_.SleepUntilReal(real);
 }
 
 void WebBackend::HandleKeyDown(const PageKey& key, const KeystrokeSink& keys) {
   if (ChangeLoudness(key.Machine)) return;
+  if (key.Machine == MachineKey::Screenshot) return SavePicture();
   if (key.Machine == MachineKey::Pause || (clock_.Paused() && !IsModifierCode(key.Code))) {
     if (clock_.Paused()) {
       Resume();
@@ -150,18 +156,31 @@ bool WebBackend::ChangeLoudness(MachineKey key) {
       return false;
   }
   speaker_.SetLevel(loudness_.Level());
-  loudnessShownUntil_ = clock_.RealMicros() + kLoudnessMarkMicros;
-  ShowMark();
+  KeepLoudness(loudness_);
+  ShowNote(loudness_.Mark(), kLoudnessNoteMicros);
   return true;
 }
 
+void WebBackend::SavePicture() {
+  const std::time_t now = std::time(nullptr);
+  std::tm when{};
+  localtime_r(&now, &when);
+  const std::string name = PictureName(when);
+  canvas_.SavePicture(ShownPage(), name);
+  ShowNote(PictureSavedNote(name), kPictureNoteMicros);
+}
+
+void WebBackend::ShowNote(std::string note, int64_t micros) {
+  note_ = std::move(note);
+  noteShownUntil_ = clock_.RealMicros() + micros;
+  ShowMark();
+}
+
 void WebBackend::ShowMark() {
-  if (loudnessShownUntil_ != 0 && clock_.RealMicros() >= loudnessShownUntil_) {
-    loudnessShownUntil_ = 0;
-  }
-  const std::string mark = loudnessShownUntil_ != 0 ? loudness_.Mark()
-                           : clock_.Paused()        ? kPauseMark
-                                                    : "";
+  if (noteShownUntil_ != 0 && clock_.RealMicros() >= noteShownUntil_) noteShownUntil_ = 0;
+  const std::string mark = noteShownUntil_ != 0 ? note_
+                           : clock_.Paused()    ? kPauseMark
+                                                : "";
   if (canvas_.SetMark(mark)) showWanted_ = true;
 }
 
@@ -195,13 +214,16 @@ void WebBackend::PollKeystrokes(const KeystrokeSink& keys) {
 
 void WebBackend::WaitForRestart() {
   speaker_.Set(0);
+  typematic_.ReleaseAll();
   displayOpen_ = false;
   showWanted_ = true;
   wf_program_running(0);
   while (wf_restart_wanted() == 0) {
     ShowMark();
     ShowIfDue();
-    SleepUntilReal(clock_.RealMicros() + kIdleMicros);
+    // Woken for the show the refresh held back: the text screen follows
+    // the program's last picture within a refresh.
+    SleepUntil(NowMicros() + kIdleMicros);
   }
   wf_program_running(1);
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "machines/shared/loudness.h"
@@ -31,7 +32,9 @@ namespace wellenfloh {
 // silent, the picture stays with a mark over it, and the next key goes on
 // without being typed. Ctrl+M mutes, Ctrl with plus or minus (also on the
 // keypad) makes the sound louder or softer; the loudness shows for a moment
-// in the same place. A hidden tab stops the page's clock underneath all this.
+// in the same place, and the page keeps it for the next visit. Ctrl+S
+// offers the picture as a PNG download. A hidden tab stops the page's clock
+// underneath all this.
 class WebBackend : public Backend {
  public:
   // loudness is the player's, and outlasts the machine.
@@ -66,9 +69,9 @@ class WebBackend : public Backend {
   // since it was last shown; while paused, at once.
   void ShowIfDue();
   // Sleeps until micros, or until the next show, the next repeat of a held
-  // key or the end of the loudness mark if one comes first.
+  // key or the end of the note if one comes first.
   void SleepUntil(int64_t micros);
-  // Sleeps until real on the page's clock, or the end of the loudness mark.
+  // Sleeps until real on the page's clock, or the end of the note.
   void SleepUntilReal(int64_t real);
   // Hands typed keys and a held key's repeat to keys, and stays in a pause
   // until it ends.
@@ -79,7 +82,10 @@ class WebBackend : public Backend {
   void Resume();
   // A loudness key; false for any other key.
   bool ChangeLoudness(MachineKey key);
-  // The mark for the pause or the loudness, whichever is due.
+  void SavePicture();
+  // Shows note in the mark's place for micros on the page's clock.
+  void ShowNote(std::string note, int64_t micros);
+  // The mark for the pause or the note, whichever is due.
   void ShowMark();
 
   WebClock clock_;
@@ -88,7 +94,8 @@ class WebBackend : public Backend {
   PcKeyboard keys_;
   Typematic typematic_;
   Loudness& loudness_;
-  int64_t loudnessShownUntil_ = 0;  // on the page's clock; 0 while not shown
+  std::string note_;
+  int64_t noteShownUntil_ = 0;  // on the page's clock; 0 while not shown
   TextScreen text_;
   const Screen* screen_ = nullptr;
   bool displayOpen_ = false;

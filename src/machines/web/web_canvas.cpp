@@ -20,11 +20,24 @@ EM_JS(void, wf_place_canvas, (int x, int y, int width, int height), {
   wfPage.placeCanvas(x, y, width, height);
 });
 
-// Copies rows of 32-bit XRGB pixels to the canvas at x, y.
+// Copies rows of 32-bit pixels, in the canvas's order of colours, to the
+// canvas at x, y.
 EM_JS(void, wf_draw_pixels, (const uint32_t* pixels, int x, int y, int width, int height), {
   wfPage.drawPixels(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + width * height), x, y, width,
                     height);
 });
+
+// Offers rows of 32-bit pixels as a PNG download.
+EM_JS(void, wf_save_picture, (const uint32_t* pixels, int width, int height, const char* name), {
+  wfPage.savePicture(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + width * height), width, height,
+                     UTF8ToString(name));
+});
+
+// An XRGB pixel as a canvas keeps it: red, green, blue and opaque alpha in
+// memory order, a 32-bit ABGR on the little-endian WebAssembly.
+constexpr uint32_t CanvasPixel(uint32_t xrgb) {
+  return 0xFF000000u | (xrgb & 0xFFu) << 16 | (xrgb & 0xFF00u) | (xrgb >> 16 & 0xFFu);
+}
 
 // Whether two pages are alike, eight pixels at a time: the program asks in
 // every wait, and a byte loop over the page would cost more than the rest of
@@ -75,6 +88,8 @@ PixelRect WebCanvas::MakeMark() {
   if (markText_.empty()) return {};
   const int scale = MarkScale(scaler_.Width());
   mark_ = DrawMark(markText_, scale);
+  // Kept in the canvas's order of colours, as the page's pixels are drawn.
+  for (uint32_t& pixel : mark_.Xrgb) pixel = CanvasPixel(pixel);
   const int inset = MarkInset(scale);
   return {inset, inset, std::min(mark_.Width, scaler_.Width() - inset),
           std::min(mark_.Height, scaler_.Height() - inset)};
@@ -103,10 +118,23 @@ void WebCanvas::Show(const Screen::Page& page) {
   Draw(page, reach);
 }
 
-void WebCanvas::Draw(const Screen::Page& page, const PixelRect& reach) {
-  pixels_.resize(static_cast<size_t>(reach.W) * reach.H);
-  scaler_.Draw(page, reach, reinterpret_cast<uint8_t*>(pixels_.data()),
+void WebCanvas::DrawPage(const Screen::Page& page, const PixelRect& reach,
+                         std::vector<uint32_t>& pixels) const {
+  pixels.resize(static_cast<size_t>(reach.W) * reach.H);
+  scaler_.Draw(page, reach, reinterpret_cast<uint8_t*>(pixels.data()),
                reach.W * static_cast<int>(sizeof(uint32_t)));
+  for (uint32_t& pixel : pixels) pixel = CanvasPixel(pixel);
+}
+
+void WebCanvas::SavePicture(const Screen::Page& page, const std::string& name) const {
+  if (!loaded_) return;
+  std::vector<uint32_t> pixels;
+  DrawPage(page, {0, 0, scaler_.Width(), scaler_.Height()}, pixels);
+  wf_save_picture(pixels.data(), scaler_.Width(), scaler_.Height(), name.c_str());
+}
+
+void WebCanvas::Draw(const Screen::Page& page, const PixelRect& reach) {
+  DrawPage(page, reach, pixels_);
   // The mark's pixels within reach.
   const int left = std::max(reach.X, markAt_.X);
   const int right = std::min(reach.X + reach.W, markAt_.X + markAt_.W);

@@ -26,6 +26,9 @@ class WebCanvas {
   // The machine's mark from the next show on; empty for none. Whether it
   // is another than before.
   bool SetMark(std::string_view utf8);
+  // Offers page, as the canvas shows it but without the mark, as a PNG
+  // download named name.
+  void SavePicture(const Screen::Page& page, const std::string& name) const;
 
  private:
   // The canvas's place in the room the page gives it.
@@ -34,6 +37,9 @@ class WebCanvas {
   PixelRect MakeMark();
   // Draws the canvas pixels of reach: the page, the mark over it.
   void Draw(const Screen::Page& page, const PixelRect& reach);
+  // Draws the canvas pixels of reach of page into pixels, in the canvas's
+  // order of colours.
+  void DrawPage(const Screen::Page& page, const PixelRect& reach, std::vector<uint32_t>& pixels) const;
 
   PictureScaler scaler_;
   PixelRect area_;

@@ -54,7 +54,7 @@ EM_JS(int, wf_take_key, (char* code, int codeBytes, char* text, int textBytes, i
   };
   put(key.code || "", code, codeBytes);
   put(key.text || "", text, textBytes);
-  HEAP32[machine >> 2] = ['pause', 'mute', 'louder', 'softer'].indexOf(key.machine) + 1;
+  HEAP32[machine >> 2] = ['pause', 'mute', 'louder', 'softer', 'screenshot'].indexOf(key.machine) + 1;
   return { down: 1, up: 2, blur: 3 }[key.what];
 });
 

@@ -9,8 +9,9 @@
 namespace wellenfloh {
 
 // The machine's own keys, which the page tells apart from the game's (it
-// keeps the browser from acting on them): the pause and the loudness.
-enum class MachineKey : uint8_t { None, Pause, Mute, Louder, Softer };
+// keeps the browser from acting on them): the pause, the loudness and the
+// screenshot.
+enum class MachineKey : uint8_t { None, Pause, Mute, Louder, Softer, Screenshot };
 
 // What the page tells of its keys, in the order it happened: a key went down
 // (its KeyboardEvent.code, where the key lies whatever the layout, and the

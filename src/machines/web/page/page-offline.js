@@ -1,0 +1,9 @@
+// The page as an app that plays offline: the service worker keeps every
+// file of the page, version by version, and a new version, fetched in the
+// background, is used from the next start on.
+export function keepForOffline() {
+  if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+  navigator.serviceWorker.register('service-worker.js').catch((error) => {
+    console.warn('WELLENFLOH: no offline copy:', error.message);
+  });
+}
