@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <ctime>
 #include <string>
-#include <utility>
 
 #include "machines/shared/picture_name.h"
 
@@ -18,16 +17,28 @@ constexpr int64_t kRefreshMicros = 16667;
 // page wakes the program sooner when it has news).
 constexpr int64_t kIdleMicros = 1000000;
 
-constexpr const char* kPauseMark = "PAUSE";
-constexpr int64_t kLoudnessNoteMicros = 1500000;
-constexpr int64_t kPictureNoteMicros = 2500000;
-
 EM_JS(void, wf_program_running, (int running), { wfPage.programRunning(running !== 0); });
 EM_JS(int, wf_restart_wanted, (), { return wfPage.takeRestart() ? 1 : 0; });
 
+// The page's local date and time: the browser knows the player's time zone.
+EM_JS(void, wf_local_time, (int* fields), {
+  const now = new Date();
+  HEAP32.set([now.getFullYear() - 1900, now.getMonth(), now.getDate(), now.getHours(),
+              now.getMinutes(), now.getSeconds()], fields >> 2);
+});
+
+std::tm LocalTime() {
+  int fields[6];
+  wf_local_time(fields);
+  std::tm when{};
+  when.tm_year = fields[0], when.tm_mon = fields[1], when.tm_mday = fields[2];
+  when.tm_hour = fields[3], when.tm_min = fields[4], when.tm_sec = fields[5];
+  return when;
+}
+
 }  // namespace
 
-WebBackend::WebBackend(Loudness& loudness) : loudness_(loudness) {
+WebBackend::WebBackend(Loudness& loudness) : loudness_(loudness), controls_(*this, loudness) {
   speaker_.SetLevel(loudness_.Level());
 }
 
@@ -62,7 +73,7 @@ void WebBackend::ShowIfDue() {
     showWanted_ = false;
     return;
   }
-  if (!clock_.Paused() && NowMicros() < nextShow_) return;
+  if (!controls_.Paused() && NowMicros() < nextShow_) return;
   showWanted_ = false;
   canvas_.Show(ShownPage());
   nextShow_ = NowMicros() + kRefreshMicros;
@@ -74,22 +85,12 @@ void WebBackend::SleepUntil(int64_t micros) {
 }
 
 void WebBackend::SleepUntilReal(int64_t real) {
-  if (noteShownUntil_ != 0) real = std::min(real, noteShownUntil_);
+  if (controls_.NoteEndsAt() != 0) real = std::min(real, controls_.NoteEndsAt());
   clock_.SleepUntilReal(real);
 }
 
 void WebBackend::HandleKeyDown(const PageKey& key, const KeystrokeSink& keys) {
-  if (ChangeLoudness(key.Machine)) return;
-  if (key.Machine == MachineKey::Screenshot) return SavePicture();
-  if (key.Machine == MachineKey::Pause || (clock_.Paused() && !IsModifierCode(key.Code))) {
-    if (clock_.Paused()) {
-      Resume();
-    } else {
-      Pause();
-    }
-    return;
-  }
-  if (clock_.Paused()) return;
+  if (!controls_.KeyDown(key.Machine, !IsModifierCode(key.Code), clock_.RealMicros())) return;
   typematic_.Press(KeyIdOfCode(key.Code), NowMicros());
   // As on the desktop: the press, then the text it typed.
   keys_.KeyDown(PcKeyOfCode(key.Code), typematic_.Typing(keys));
@@ -117,70 +118,41 @@ void WebBackend::TakePageKeys(const KeystrokeSink& keys) {
 
 void WebBackend::TakeKeys(const KeystrokeSink& keys) {
   TakePageKeys(keys);
-  while (clock_.Paused()) {
-    ShowMark();
+  while (controls_.Paused()) {
+    controls_.UpdateMark(clock_.RealMicros());
     ShowIfDue();
     SleepUntilReal(clock_.RealMicros() + kIdleMicros);
     TakePageKeys(keys);
   }
-  ShowMark();
+  controls_.UpdateMark(clock_.RealMicros());
   // The clock is asked only while a key is held: the program waits often.
   if (typematic_.RepeatComing()) typematic_.TypeRepeat(NowMicros(), keys);
 }
 
-void WebBackend::Pause() {
+void WebBackend::PauseMachine() {
   clock_.Pause();
   speaker_.Pause();
   typematic_.ReleaseAll();
-  ShowMark();
 }
 
-void WebBackend::Resume() {
+void WebBackend::ResumeMachine() {
   clock_.Resume();
   speaker_.Resume();
-  ShowMark();
 }
 
-bool WebBackend::ChangeLoudness(MachineKey key) {
-  switch (key) {
-    case MachineKey::Mute:
-      loudness_.ToggleMute();
-      break;
-    case MachineKey::Louder:
-      loudness_.Louder();
-      break;
-    case MachineKey::Softer:
-      loudness_.Softer();
-      break;
-    default:
-      return false;
-  }
-  speaker_.SetLevel(loudness_.Level());
-  KeepLoudness(loudness_);
-  ShowNote(loudness_.Mark(), kLoudnessNoteMicros);
-  return true;
+void WebBackend::LoudnessChanged(const Loudness& loudness) {
+  loudness_ = loudness;
+  speaker_.SetLevel(loudness.Level());
+  KeepLoudness(loudness);
 }
 
-void WebBackend::SavePicture() {
-  const std::time_t now = std::time(nullptr);
-  std::tm when{};
-  localtime_r(&now, &when);
-  const std::string name = PictureName(when);
+void WebBackend::TakeScreenshot() {
+  const std::string name = PictureName(LocalTime());
   canvas_.SavePicture(ShownPage(), name);
-  ShowNote(PictureSavedNote(name), kPictureNoteMicros);
+  controls_.ShowNote(PictureSavedNote(name), MachineControls::kFileNoteMicros, clock_.RealMicros());
 }
 
-void WebBackend::ShowNote(std::string note, int64_t micros) {
-  note_ = std::move(note);
-  noteShownUntil_ = clock_.RealMicros() + micros;
-  ShowMark();
-}
-
-void WebBackend::ShowMark() {
-  if (noteShownUntil_ != 0 && clock_.RealMicros() >= noteShownUntil_) noteShownUntil_ = 0;
-  const std::string mark = noteShownUntil_ != 0 ? note_
-                           : clock_.Paused()    ? kPauseMark
-                                                : "";
+void WebBackend::ShowMark(const std::string& mark) {
   if (canvas_.SetMark(mark)) showWanted_ = true;
 }
 
@@ -219,7 +191,7 @@ void WebBackend::WaitForRestart() {
   showWanted_ = true;
   wf_program_running(0);
   while (wf_restart_wanted() == 0) {
-    ShowMark();
+    controls_.UpdateMark(clock_.RealMicros());
     ShowIfDue();
     // Woken for the show the refresh held back: the text screen follows
     // the program's last picture within a refresh.

@@ -1,13 +1,16 @@
 // The bar below the picture: the notes on the sound and on the program's
 // end, the machine's own keys as buttons, and #tools, where further tools
 // of the page (recordings, replays) put their buttons with addTool.
-import { pressMachineKey, restart, setRunning } from './page-keys.js';
+import { machineKeyOf, pressMachineKey, restart, setRunning } from './page-keys.js';
 import { focusScreen } from './page-screen.js';
 
 const $ = (id) => document.getElementById(id);
 
+// Each machine key's button is the key that presses it on the keyboard.
 for (const button of document.querySelectorAll('[data-machine]')) {
-  button.addEventListener('click', () => { pressMachineKey(button.dataset.machine); focusScreen(); });
+  const [code, key, ...held] = button.dataset.machine.split(' ');
+  const chord = { code, key, ctrlKey: held.includes('ctrl') };
+  button.addEventListener('click', () => { pressMachineKey(machineKeyOf(chord)); focusScreen(); });
 }
 $('restart').addEventListener('click', () => { restart(); focusScreen(); });
 

@@ -12,7 +12,7 @@ let fullscreen = () => {};
 let onAnyInput = () => {};
 
 function tell(key) {
-  if (!running) return;
+  if (!running || !machine) return;
   queue.push(key);
   wake();
 }
@@ -30,36 +30,42 @@ export function press(code, text = '') {
 export function release(code) {
   tell({ what: 'up', code });
 }
-// One of the machine's own keys: pause, mute, louder, softer, screenshot.
+// One of the machine's own keys, by its number.
 export function pressMachineKey(machine) {
   onAnyInput();
-  if (!running) return;
+  if (!running || !machine) return;
   tell({ what: 'down', code: '', text: '', machine });
 }
 export function takeKey() {
   return queue.shift();
 }
 
-// The machine's own keys, which the game never sees: the pause, the
-// loudness and the screenshot with Ctrl. They are kept from the browser
-// too, which would zoom the page on Ctrl with plus or minus, print it on
-// Ctrl+P and save it on Ctrl+S.
-function machineKeyOf(event) {
-  if (event.code === 'Pause') return 'pause';
-  if (!event.ctrlKey || event.altKey || event.metaKey) return null;
-  if (event.code === 'NumpadAdd') return 'louder';
-  if (event.code === 'NumpadSubtract') return 'softer';
-  return { p: 'pause', m: 'mute', s: 'screenshot', '+': 'louder', '=': 'louder', '-': 'softer' }[event.key.toLowerCase()] || null;
+// The machine's own keys, which the game never sees: the program's list
+// says which they are (MachineKey's numbers; 0 for none). They are kept
+// from the browser too, which would zoom the page on Ctrl with plus or
+// minus, print it on Ctrl+P and save it on Ctrl+S. A key is told by its
+// KeyboardEvent's code, key and modifiers.
+export function machineKeyOf({ code, key, ctrlKey = false, altKey = false, metaKey = false }) {
+  const module = window.Module;
+  if (!module || !module.calledRun) return 0;
+  const character = [...key].length === 1 ? key.toLowerCase().charCodeAt(0) : 0;
+  const at = module._wf_asked_code();
+  const utf8 = new TextEncoder().encode(code).subarray(0, 31);
+  module.HEAPU8.set(utf8, at);
+  module.HEAPU8[at + utf8.length] = 0;
+  return module._wf_machine_key(character, ctrlKey ? 1 : 0, altKey || metaKey ? 1 : 0);
 }
+const isFullscreenKey = (machine) => machine !== 0 && machine === window.Module._wf_fullscreen_key();
 
 function onKeyDown(event) {
   onAnyInput();
-  if (event.altKey && (event.code === 'Enter' || event.code === 'NumpadEnter')) {
+  const machine = machineKeyOf(event);
+  if (isFullscreenKey(machine)) {
+    // Browsers go fullscreen only inside the key's own event.
     event.preventDefault();
     if (!event.repeat) fullscreen();
     return;
   }
-  const machine = machineKeyOf(event);
   if (!machine && ((event.ctrlKey && !event.altKey) || event.metaKey || browserKeys.has(event.code))) return;
   event.preventDefault();
   if (event.repeat) return;

@@ -80,7 +80,7 @@ export function soundState() {
 // button shows.
 const kLoudnessKey = 'wellenfloh.loudness';
 function showMuted(muted) {
-  document.querySelector('[data-machine="mute"]').setAttribute('aria-pressed', String(muted));
+  document.getElementById('mute').setAttribute('aria-pressed', String(muted));
 }
 export function savedLoudness() {
   try {
