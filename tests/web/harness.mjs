@@ -1,6 +1,7 @@
 // What the browser tests share: a static server for build/web on a free
-// port of this machine, Debian's Chromium driven by puppeteer-core, the
-// page's read-only test view, and wellenfloh-sim's pictures to compare with.
+// port of this machine, Debian's Chromium and Firefox ESR driven by
+// puppeteer-core (Firefox over WebDriver BiDi), the page's read-only test
+// view, and wellenfloh-sim's pictures to compare with.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -20,13 +21,17 @@ const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '
                 '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
                 '.webmanifest': 'application/manifest+json' };
 
-// Serves webDir on 127.0.0.1; the files named in missing answer 404.
-export async function serve({ missing = [] } = {}) {
+// Serves webDir on 127.0.0.1 under the folder base; the files named in
+// missing answer 404. down() takes the whole site off the network, up()
+// brings it back.
+export async function serve({ missing = [], base = '/' } = {}) {
+  let down = false;
   const server = createServer((request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^\/+/, '');
+    const pathname = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const path = pathname.startsWith(base) ? normalize('/' + pathname.slice(base.length)).replace(/^\/+/, '') : '..';
     const file = join(webDir, path === '' ? 'index.html' : path);
     let body = null;
-    if (!path.startsWith('..') && !missing.includes(path)) {
+    if (!down && !path.startsWith('..') && !missing.includes(path)) {
       try { if (statSync(file).isFile()) body = readFileSync(file); } catch { body = null; }
     }
     if (body === null) {
@@ -37,10 +42,29 @@ export async function serve({ missing = [] } = {}) {
     response.end(body);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+  return {
+    url: `http://127.0.0.1:${server.address().port}${base}`,
+    down() { down = true; server.closeAllConnections(); },
+    up() { down = false; },
+    close: () => { server.closeAllConnections(); server.close(); },
+  };
 }
 
-export async function launch(args = [], { headless = true } = {}) {
+// The two browser engines the page is tested in.
+export const engines = ['chromium', 'firefox'];
+
+// A browser of engine, each with a profile of its own in a fresh folder.
+export async function launch(args = [], { headless = true, engine = 'chromium' } = {}) {
+  if (engine === 'firefox') {
+    return puppeteer.launch({
+      browser: 'firefox',
+      executablePath: process.env.WELLENFLOH_FIREFOX || '/usr/bin/firefox-esr',
+      headless,
+      args,
+      // Sound may start without a click, as in a player's browser after one.
+      extraPrefsFirefox: { 'media.autoplay.default': 0, 'media.volume_scale': '0.0' },
+    });
+  }
   return puppeteer.launch({
     executablePath: process.env.WELLENFLOH_CHROMIUM || '/usr/bin/chromium',
     headless,
@@ -49,9 +73,9 @@ export async function launch(args = [], { headless = true } = {}) {
 }
 
 // A tab with the game, and every error it reports to its console.
-export async function openGame(browser, url, { search = '?testhook' } = {}) {
+export async function openGame(browser, url, { search = '?testhook', viewport = { width: 1024, height: 800 } } = {}) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 1024, height: 800 });
+  await page.setViewport(viewport);
   const errors = [];
   page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
   page.on('pageerror', (error) => errors.push(String(error)));

@@ -16,7 +16,7 @@ const fail = window.wellenflohFail;
 
 window.wfPage = {
   machineMs, sleepUntil, room, placeCanvas, drawPixels, savePicture, takeKey, takeRestart, programRunning,
-  savedLoudness, keepLoudness, addTool, showControls,
+  savedLoudness, keepLoudness, addTool,
 };
 
 listenToKeys({ toggleFullscreen, inputListener: startSound });
@@ -55,6 +55,7 @@ if (new URLSearchParams(location.search).has('testhook')) {
     text: () => window.Module.UTF8ToString(window.Module._wf_text_screen()),
     run: () => JSON.parse(window.Module.UTF8ToString(window.Module._wf_run_state())),
     sound: soundState,
+    showControls,
   };
 }
 

@@ -1,0 +1,185 @@
+// The page on phones and tablets: played by touch alone from the title into
+// level 1 (Chromium's touch emulation; Firefox's driver has none, so there
+// the controls are played by its pointer), the browser's gestures kept from
+// the game, and a layout for every screen that a turn mid-game redoes.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { launch, openGame, run, serve, waitForRun } from './harness.mjs';
+
+let server, chromium, firefox;
+before(async () => {
+  server = await serve();
+  [chromium, firefox] = await Promise.all([launch(), launch([], { engine: 'firefox' })]);
+});
+after(async () => { await Promise.all([chromium.close(), firefox.close()]); server.close(); });
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const kUpScan = 0x48, kRightScan = 0x4D, kSpace = 32;
+const phoneLandscape = { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 2, isLandscape: true };
+
+const middleOf = (page, label) => page.$eval(`[aria-label="${label}"]`, (b) => {
+  const r = b.getBoundingClientRect();
+  return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+});
+const heldOnDpad = (page) => page.$$eval('#dpad .held', (held) => held.map((b) => b.getAttribute('aria-label')));
+const typed = async (page, since) => (await run(page)).keys.filter(([t]) => t > since);
+
+test('every control is a button named as its key', async () => {
+  const { page, errors } = await openGame(chromium, server.url, { viewport: phoneLandscape });
+  const names = await page.$$eval('#controls button', (buttons) => buttons.map((b) => b.getAttribute('aria-label')));
+  assert.deepEqual(names.sort(), ['Enter', 'Esc', 'Hoch', 'Leertaste', 'Links', 'Minus', 'Plus', 'Rechts', 'Runter']);
+  assert.ok(await page.$eval('#controls', (c) => !c.hidden), 'shown on a touch screen');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('by touch alone: Enter into level 1, then a move and a shot with two fingers at once', async () => {
+  const { page, errors } = await openGame(chromium, server.url, { viewport: phoneLandscape });
+  await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 2);
+  await page.touchscreen.tap(...Object.values(await middleOf(page, 'Enter')));
+  await waitForRun(page, (r) => r.loop === 'level' && r.frame >= 2, 45000);
+
+  const since = (await run(page)).now;
+  const right = await page.touchscreen.touchStart(...Object.values(await middleOf(page, 'Rechts')));
+  await sleep(200);
+  // A second finger on Up while the first stays on Right: Up is the one
+  // held, and it repeats; a third fires meanwhile.
+  const up = await page.touchscreen.touchStart(...Object.values(await middleOf(page, 'Hoch')));
+  assert.deepEqual(await heldOnDpad(page), ['Hoch']);
+  await sleep(1200);
+  const fire = await middleOf(page, 'Leertaste');
+  const shot = await page.touchscreen.touchStart(fire.x, fire.y);
+  await sleep(100);
+  await shot.end();
+  await up.end();
+  await right.end();
+  assert.deepEqual(await heldOnDpad(page), []);
+  await sleep(400);
+  const keys = await typed(page, since);
+  const ups = keys.filter(([, , scan]) => scan === kUpScan).length;
+  assert.ok(keys.some(([, , scan]) => scan === kRightScan), 'Right typed');
+  assert.ok(ups >= 2, `Up typed and repeated: ${JSON.stringify(keys)}`);
+  assert.equal(keys.filter(([, char]) => char === kSpace).length, 1, 'one shot');
+  assert.ok((await run(page)).running);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a finger sliding on the d-pad holds one direction at a time', async () => {
+  const { page, errors } = await openGame(chromium, server.url, { viewport: phoneLandscape });
+  await waitForRun(page, (r) => r.loop === 'menu');
+  const left = await middleOf(page, 'Links'), down = await middleOf(page, 'Runter');
+  const finger = await page.touchscreen.touchStart(left.x, left.y);
+  assert.deepEqual(await heldOnDpad(page), ['Links']);
+  await finger.move((left.x + down.x) / 2 - 1, (left.y + down.y) / 2 + 3);  // nearer down than left
+  await finger.move(down.x, down.y);
+  assert.deepEqual(await heldOnDpad(page), ['Runter']);
+  await finger.end();
+  assert.deepEqual(await heldOnDpad(page), []);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('swipes, a long press and a double tap leave the page where it is', async () => {
+  const { page, errors } = await openGame(chromium, server.url, { viewport: phoneLandscape });
+  await waitForRun(page, (r) => r.loop === 'menu');
+  const before = await page.evaluate(() => ({ href: location.href, history: history.length }));
+  const canvas = await page.$eval('#screen', (c) => { const r = c.getBoundingClientRect(); return { x: r.x, y: r.y, w: r.width, h: r.height }; });
+  const swipe = async (from, to) => {
+    const finger = await page.touchscreen.touchStart(from.x, from.y);
+    for (let i = 1; i <= 10; ++i) await finger.move(from.x + (to.x - from.x) * i / 10, from.y + (to.y - from.y) * i / 10);
+    await finger.end();
+  };
+  await swipe({ x: 2, y: canvas.y + canvas.h / 2 }, { x: canvas.x + canvas.w, y: canvas.y + canvas.h / 2 });
+  await swipe({ x: canvas.x + canvas.w / 2, y: 2 }, { x: canvas.x + canvas.w / 2, y: canvas.y + canvas.h });
+  const long = await page.touchscreen.touchStart(canvas.x + 50, canvas.y + 50);
+  await sleep(1000);
+  await long.end();
+  await page.touchscreen.tap(canvas.x + 60, canvas.y + 60);
+  await page.touchscreen.tap(canvas.x + 60, canvas.y + 60);
+  await sleep(300);
+  const now = await page.evaluate(() => ({ href: location.href, history: history.length, scroll: [scrollX, scrollY],
+                                           zoom: visualViewport.scale }));
+  assert.deepEqual(now, { ...before, scroll: [0, 0], zoom: 1 });
+  assert.ok((await run(page)).running);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// Phones and tablets either way up, a small laptop, a desktop.
+const kScreens = [
+  { name: 'small phone, portrait', width: 320, height: 568, touch: true },
+  { name: 'phone, portrait', width: 412, height: 846, touch: true },
+  { name: 'phone, landscape', width: 844, height: 390, touch: true },
+  { name: 'small phone, landscape', width: 640, height: 360, touch: true },
+  { name: 'tablet, portrait', width: 768, height: 1024, touch: true },
+  { name: 'tablet, landscape', width: 1024, height: 768, touch: true },
+  { name: 'desktop', width: 1366, height: 768, touch: false },
+];
+
+// Where the page's parts lie, and whether any is cut off or lies over another.
+function layoutOf(page) {
+  return page.evaluate(() => {
+    const box = (e) => { const r = e.getBoundingClientRect(); return { x: r.x, y: r.y, w: r.width, h: r.height }; };
+    const inside = (b) => b.x >= -0.5 && b.y >= -0.5 && b.x + b.w <= innerWidth + 0.5 && b.y + b.h <= innerHeight + 0.5;
+    const apart = (a, b) => a.x + a.w <= b.x + 0.5 || b.x + b.w <= a.x + 0.5 || a.y + a.h <= b.y + 0.5 || b.y + b.h <= a.y + 0.5;
+    const canvas = box(document.getElementById('screen'));
+    const room = box(document.getElementById('room'));
+    const shown = [...document.querySelectorAll('#bar > *, #bar button, #controls button')]
+      .filter((e) => e.getClientRects().length > 0);
+    return {
+      canvas, room,
+      cut: shown.filter((e) => !inside(box(e)) || e.scrollWidth > e.clientWidth + 1).map((e) => e.id || e.textContent),
+      overlapping: shown.filter((e) => e.closest('#controls') && !apart(box(e), canvas)).map((e) => e.getAttribute('aria-label')),
+      controls: !document.getElementById('controls').hidden,
+    };
+  });
+}
+
+test('every screen: the picture at 4:3 as large as its room, nothing cut off; a turn mid-game lays it out again', async () => {
+  const { page, errors } = await openGame(chromium, server.url, { viewport: { width: 412, height: 846, isMobile: true, hasTouch: true } });
+  await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 2);
+  for (const screen of kScreens) {
+    await page.setViewport({ width: screen.width, height: screen.height, isMobile: screen.touch, hasTouch: screen.touch,
+                             isLandscape: screen.width > screen.height });
+    await sleep(150);
+    const layout = await layoutOf(page);
+    const { canvas, room } = layout;
+    assert.ok(Math.abs(canvas.w / canvas.h - 4 / 3) < 0.01, `${screen.name}: ${JSON.stringify(canvas)}`);
+    assert.ok(Math.abs(canvas.w - room.w) < 1.5 || Math.abs(canvas.h - room.h) < 1.5, `${screen.name}: fills its room`);
+    assert.deepEqual(layout.cut, [], `${screen.name}: cut off`);
+    assert.deepEqual(layout.overlapping, [], `${screen.name}: over the picture`);
+    if (screen.width < screen.height) assert.ok(canvas.w >= screen.width - 1, `${screen.name}: as wide as the screen`);
+    if (screen.width > screen.height) {
+      assert.ok(canvas.h >= screen.height * 0.6, `${screen.name}: ${canvas.w} x ${canvas.h} of ${screen.width} x ${screen.height}`);
+    }
+  }
+  // The run went on through every turn, no frame late.
+  const state = await run(page);
+  const periods = state.frameEnds.slice(1).map((t, i) => t - state.frameEnds[i]).slice(-8);
+  assert.ok(state.running && Math.max(...periods) < 400000, `frame periods ${periods}`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('Firefox: the controls answer its pointer as they answer touch', async () => {
+  const { page, errors } = await openGame(firefox, server.url);
+  await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 2);
+  await page.evaluate(() => window.wellenflohTest.showControls());
+  const since = (await run(page)).now;
+  const right = await middleOf(page, 'Rechts');
+  await page.mouse.move(right.x, right.y);
+  await page.mouse.down();
+  assert.deepEqual(await heldOnDpad(page), ['Rechts']);
+  await page.mouse.up();
+  const enter = await middleOf(page, 'Enter');
+  await page.mouse.click(enter.x, enter.y);
+  // Right moved the highlight to "Information", whose box Enter opens.
+  await waitForRun(page, (r) => r.keys.some(([t, , scan]) => t > since && scan === kRightScan));
+  const keys = await typed(page, since);
+  await sleep(600);
+  assert.ok(keys.some(([, char]) => char === 13) || (await typed(page, since)).some(([, char]) => char === 13),
+            `Enter typed: ${JSON.stringify(keys)}`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
