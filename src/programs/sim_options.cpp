@@ -171,9 +171,9 @@ const SimOption kOptions[] = {
       "differs with exit code 3, a file that is no recording ends the sim with exit code 2 "
       "before anything runs"},
      "a file name", TakeFile<&SimOptions::Replay>},
-    {{"--version", nullptr, "the version, and nothing else"}, nullptr,
+    {{"--version", nullptr, "print the version, and nothing else"}, nullptr,
      [](SimOptions& o, const std::string&, std::string&) { return o.Version = true; }},
-    {{"--help", nullptr, "this text"}, nullptr,
+    {{"--help", nullptr, "print the options and the exit codes"}, nullptr,
      [](SimOptions& o, const std::string&, std::string&) { return o.Help = true; }},
 };
 
@@ -200,11 +200,15 @@ bool ParseKeyScript(const std::string& script,
 ProgramDoc SimDoc() {
   return {"wellenfloh-sim",
           DocsOf(kOptions),
-          {{0, "the program's own exit codes, as wellenfloh(6) lists them: 0, 1, 100 and 203"},
+          {{0, "the game ended, \"Ende\" was chosen, or a start-up check failed (its message "
+               "says which)"},
+           {1, "no display could be opened (--no-display)"},
            {2, "a malformed option or key script, or a file that is no recording, before "
                "anything runs; a recording that cannot be created"},
            {3, "a replay departed from its recording: a line on stderr names the frame"},
-           {124, "the run was stopped by --until or the bound of 4 virtual hours"}}};
+           {100, "a sprite file could not be read"},
+           {124, "the run was stopped by --until or the bound of 4 virtual hours"},
+           {203, "memory ran out"}}};
 }
 
 std::string SimHelp() {

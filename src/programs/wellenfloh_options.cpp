@@ -42,9 +42,9 @@ const WellenflohOption kOptions[] = {
      [](WellenflohOptions& o, const std::string& v, std::string&) { return !(o.Replay = v).empty(); }},
     {{"--speed", "N", "replay N times as fast, 1 to 100 (with --replay)"},
      "a whole number from 1 to 100", TakeSpeed},
-    {{"--version", nullptr, "the version, and nothing else"}, nullptr,
+    {{"--version", nullptr, "print the version, and nothing else"}, nullptr,
      [](WellenflohOptions& o, const std::string&, std::string&) { return o.Version = true; }},
-    {{"--help", nullptr, "this text"}, nullptr,
+    {{"--help", nullptr, "print the options, the machine's keys and the exit codes"}, nullptr,
      [](WellenflohOptions& o, const std::string&, std::string&) { return o.Help = true; }},
 };
 
