@@ -16,6 +16,8 @@ async function messageOf(url, { beforeLoad } = {}) {
   await page.goto(url);
   await page.waitForSelector('#message', { visible: true, timeout: 10000 });
   const message = await page.$eval('#message', (m) => m.textContent);
+  // One message, in the page's words: none of the build tool's.
+  assert.doesNotMatch(message, /Aborted|ASSERTIONS|Uncaught/);
   const machineHidden = await page.$eval('#machine', (m) => m.hidden);
   await page.close();
   return { message, machineHidden };
@@ -24,9 +26,10 @@ async function messageOf(url, { beforeLoad } = {}) {
 const cases = [
   { name: 'opened from file://', file: true, says: /Webserver/ },
   { name: 'a browser without WebAssembly', beforeLoad: () => { delete window.WebAssembly; }, says: /WebAssembly/ },
-  { name: 'the game\'s data missing', missing: ['wellenfloh.data'], says: /make serve-web/ },
-  { name: 'the WebAssembly missing', missing: ['wellenfloh.wasm'], says: /make serve-web/ },
-  { name: 'the program\'s script missing', missing: ['wellenfloh.js'], says: /wellenfloh\.js/ },
+  { name: 'the game\'s data missing', missing: ['wellenfloh.data'], says: /Die Datei wellenfloh\.data fehlt.*make serve-web/ },
+  { name: 'the WebAssembly missing', missing: ['wellenfloh.wasm'], says: /Die Datei wellenfloh\.wasm fehlt.*make serve-web/ },
+  { name: 'the program\'s script missing', missing: ['wellenfloh.js'], says: /Die Datei wellenfloh\.js fehlt/ },
+  { name: 'a module of the page missing', missing: ['page-touch.js'], says: /Die Datei page-touch\.js fehlt/ },
 ];
 
 for (const c of cases) {
@@ -42,3 +45,20 @@ for (const c of cases) {
     }
   });
 }
+
+test('the speaker\'s worklet missing: the game plays, and the bar says why there is no sound', async () => {
+  const server = await serve({ missing: ['speaker-worklet.js'] });
+  try {
+    const page = await browser.newPage();
+    await page.goto(server.url + '?testhook');
+    await page.waitForFunction(() => window.wellenflohTest && window.wellenflohTest.ready());
+    await page.keyboard.press('ArrowLeft');
+    await page.waitForFunction(() => document.getElementById('sound-note').textContent.includes('speaker-worklet.js'),
+                               { timeout: 5000 });
+    assert.ok(await page.$eval('#sound-note', (note) => !note.hidden));
+    assert.ok(await page.$eval('#message', (m) => getComputedStyle(m).display === 'none'));
+    await page.close();
+  } finally {
+    server.close();
+  }
+});

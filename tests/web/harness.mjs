@@ -22,16 +22,17 @@ const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '
                 '.webmanifest': 'application/manifest+json' };
 
 // Serves webDir on 127.0.0.1 under the folder base; the files named in
-// missing answer 404. down() takes the whole site off the network, up()
-// brings it back.
+// missing answer 404. down() takes the whole site off the network (every
+// request fails as with no connection), up() brings it back.
 export async function serve({ missing = [], base = '/' } = {}) {
   let down = false;
   const server = createServer((request, response) => {
+    if (down) return request.socket.destroy();
     const pathname = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const path = pathname.startsWith(base) ? normalize('/' + pathname.slice(base.length)).replace(/^\/+/, '') : '..';
     const file = join(webDir, path === '' ? 'index.html' : path);
     let body = null;
-    if (!down && !path.startsWith('..') && !missing.includes(path)) {
+    if (!path.startsWith('..') && !missing.includes(path)) {
       try { if (statSync(file).isFile()) body = readFileSync(file); } catch { body = null; }
     }
     if (body === null) {
