@@ -183,3 +183,43 @@ test('Firefox: the controls answer its pointer as they answer touch', async () =
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('a gamepad plays with the window\'s mapping: d-pad and stick as cursor keys, A as Space', async () => {
+  const page = await chromium.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  // A pad in the standard layout, as the browser reports one.
+  await page.evaluateOnNewDocument(() => {
+    const pad = { index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+                  buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+    window.testPad = pad;
+    navigator.getGamepads = () => [pad];
+  });
+  await page.goto(server.url + '?testhook');
+  await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 2);
+  const set = (change) => page.evaluate(change);
+  await set(() => window.dispatchEvent(new Event('gamepadconnected')));
+  const since = (await run(page)).now;
+  await set(() => { window.testPad.buttons[15].pressed = true; });  // d-pad right
+  await sleep(1300);
+  await set(() => { window.testPad.buttons[15].pressed = false; });
+  await sleep(300);
+  const rights = (await typed(page, since)).filter(([, , scan]) => scan === kRightScan).length;
+  assert.ok(rights >= 2, `d-pad right typed and repeated ${rights} times`);
+
+  const beforeStick = (await run(page)).now;
+  const stick = async (x) => { await page.evaluate((v) => { window.testPad.axes[0] = v; }, x); await sleep(150); };
+  await stick(0.7);  // pushed
+  await stick(0.4);  // held still: not back within a quarter
+  await stick(0.7);
+  await stick(0.1);  // back
+  await set(() => { window.testPad.buttons[0].pressed = true; });  // A
+  await sleep(150);
+  await set(() => { window.testPad.buttons[0].pressed = false; });
+  await sleep(300);
+  const keys = await typed(page, beforeStick);
+  assert.equal(keys.filter(([, , scan]) => scan === kRightScan).length, 1, `the stick: ${JSON.stringify(keys)}`);
+  assert.equal(keys.filter(([, char]) => char === kSpace).length, 1, 'A typed a space');
+  assert.deepEqual(errors, []);
+  await page.close();
+});

@@ -2,6 +2,9 @@
 // pause stops the clock and swallows the key that ends it, the loudness
 // keys mute and are kept from the browser; none of them reaches the game.
 import assert from 'node:assert/strict';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { differingPixels, launch, openGame, run, serve, shownPage, simFramePicture, waitForRun } from './harness.mjs';
 
@@ -135,4 +138,62 @@ test('Ctrl+M mutes the speaker and brings it back; the loudness keys are kept fr
   assert.ok(!(await markShown(page)), 'the loudness mark went after a moment');
   assert.deepEqual(errors, []);
   await page.close();
+});
+
+test('the loudness and mute last across a reload, and the bar\'s buttons set them as the keys do', async () => {
+  const { page, errors } = await openGame(browser, server.url);
+  await waitForRun(page, (r) => r.loop === 'menu');
+  const ctrl = async (key) => {
+    await page.keyboard.down('Control');
+    await page.keyboard.press(key);
+    await page.keyboard.up('Control');
+  };
+  // Softer by three steps, to 20 %, then muted by the bar's button.
+  for (let i = 0; i < 3; ++i) await ctrl('Minus');
+  await page.click('#mute');
+  assert.equal(await page.$eval('#mute', (b) => b.getAttribute('aria-pressed')), 'true');
+  await page.reload();
+  await waitForRun(page, (r) => r.loop === 'menu');
+  assert.equal(await page.$eval('#mute', (b) => b.getAttribute('aria-pressed')), 'true');
+  await page.keyboard.press('ArrowLeft');  // sound on
+  await page.waitForFunction(() => window.wellenflohTest.sound().state === 'running', { timeout: 5000 });
+  await sleep(1000);
+  assert.ok(await page.evaluate(() => window.wellenflohTest.sound().peak) < 0.001, 'still muted');
+  await page.click('#mute');
+  await page.waitForFunction(() => window.wellenflohTest.sound().peak > 0.005, { timeout: 5000 });
+  await sleep(1000);
+  assert.ok(await page.evaluate(() => window.wellenflohTest.sound().peak) < 0.02, 'still at 20 %');
+  assert.deepEqual(errors, []);
+  await page.evaluate(() => localStorage.clear());  // the other tests' loudness
+  await page.close();
+});
+
+test('Ctrl+S offers the picture as the player sees it as a PNG download, not the browser\'s page', async () => {
+  const folder = mkdtempSync(join(tmpdir(), 'wellenfloh-shots-'));
+  try {
+    const cdp = await browser.target().createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+    const { page, errors } = await openGame(browser, server.url);
+    await waitForRun(page, (r) => r.loop === 'menu');
+    const typed = (await run(page)).keys.length;
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyS');
+    await page.keyboard.up('Control');
+    let files = [];
+    for (let i = 0; i < 50 && !files.some((f) => f.endsWith('.png')); ++i) {
+      await sleep(100);
+      files = readdirSync(folder);
+    }
+    assert.equal(files.length, 1, `downloads: ${files}`);
+    assert.match(files[0], /^wellenfloh-\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.png$/);
+    const png = readFileSync(join(folder, files[0]));
+    const canvas = await page.$eval('#screen', (c) => [c.width, c.height]);
+    assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], canvas);
+    assert.ok(await markShown(page), 'the note says the picture was saved');
+    assert.equal((await run(page)).keys.length, typed, 'Ctrl+S did not reach the game');
+    assert.deepEqual(errors, []);
+    await page.close();
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
 });
