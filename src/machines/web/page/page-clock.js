@@ -24,13 +24,25 @@ function arm() {
   sleeper.timer = setTimeout(arm, Math.ceil(left));
 }
 
+// The program goes on in a task of its own rather than in the timer's:
+// browsers count a timer set in a timer's callback as nested, and stretch a
+// nested timer of under 4 ms to 4 ms, which made a frame that ended just
+// after a wake-up that much late.
+const goOn = new MessageChannel();
+let wakeUp = null;
+goOn.port1.onmessage = () => {
+  const next = wakeUp;
+  wakeUp = null;
+  if (next) next();
+};
+
 // Wakes the program at once: the page has news for it.
 export function wake() {
   if (!sleeper) return;
-  const { wakeUp, timer } = sleeper;
-  clearTimeout(timer);
+  clearTimeout(sleeper.timer);
+  wakeUp = sleeper.wakeUp;
   sleeper = null;
-  wakeUp();
+  goOn.port2.postMessage(0);
 }
 
 document.addEventListener('visibilitychange', () => {
