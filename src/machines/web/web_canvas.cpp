@@ -15,6 +15,9 @@ EM_JS(void, wf_room, (int* size), {
   HEAP32[(size >> 2) + 1] = room.height;
 });
 
+// Device pixels to a CSS pixel, in whole pixels: at least 1.
+EM_JS(int, wf_pixel_ratio, (), { return Math.max(1, Math.floor(window.devicePixelRatio || 1)); });
+
 // Places the canvas at area, in device pixels, within the room.
 EM_JS(void, wf_place_canvas, (int x, int y, int width, int height), {
   wfPage.placeCanvas(x, y, width, height);
@@ -86,7 +89,9 @@ bool WebCanvas::SetMark(std::string_view utf8) {
 PixelRect WebCanvas::MakeMark() {
   markChanged_ = false;
   if (markText_.empty()) return {};
-  const int scale = MarkScale(scaler_.Width());
+  // On a dense screen (a phone's) the mark is as large as a CSS pixel's
+  // font at least, or it could not be read.
+  const int scale = std::max(MarkScale(scaler_.Width()), wf_pixel_ratio());
   mark_ = DrawMark(markText_, scale);
   // Kept in the canvas's order of colours, as the page's pixels are drawn.
   for (uint32_t& pixel : mark_.Xrgb) pixel = CanvasPixel(pixel);
