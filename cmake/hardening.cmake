@@ -1,7 +1,7 @@
 # What players get is built as Debian builds its own packages: with the
 # flags of dpkg-buildflags and every hardening feature on (stack protector,
-# FORTIFY, full RELRO with BIND_NOW), the build paths mapped to "." so that
-# the binaries do not depend on the folder they were built in. The sanitizer
+# FORTIFY, full RELRO with BIND_NOW), the build paths mapped so that the
+# binaries do not depend on the folder they were built in. The sanitizer
 # and fuzz builds bring their own instrumentation and go without.
 if(WELLENFLOH_SANITIZE OR WELLENFLOH_FUZZ OR NOT CMAKE_SYSTEM_NAME STREQUAL Linux)
   set(hardening_by_default OFF)
@@ -29,3 +29,6 @@ foreach(kind IN ITEMS CPPFLAGS CXXFLAGS LDFLAGS)
     add_compile_options(${flags})
   endif()
 endforeach()
+# dpkg-buildflags maps the source folder to "."; a build folder elsewhere is
+# named as if it were the source's build/ (the later map takes precedence).
+add_compile_options(-ffile-prefix-map=${CMAKE_BINARY_DIR}=./build)

@@ -21,6 +21,14 @@ if(NOT newest MATCHES "^wellenfloh \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "packaging/changelog begins with \"${newest}\", not version ${PROJECT_VERSION}")
 endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${packaging}/changelog)
+configure_file(${packaging}/changelog ${made}/changelog @ONLY)
+# Its date is the release date of the metadata and the time of every file in
+# the package, so that a package does not depend on when it was built.
+find_program(WELLENFLOH_DPKG_PARSECHANGELOG dpkg-parsechangelog REQUIRED)
+execute_process(COMMAND ${WELLENFLOH_DPKG_PARSECHANGELOG} -l ${made}/changelog -S Timestamp
+  OUTPUT_VARIABLE WELLENFLOH_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND date -u -d @${WELLENFLOH_SOURCE_DATE_EPOCH} +%F
+  OUTPUT_VARIABLE WELLENFLOH_RELEASE_DATE OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 
 install(TARGETS wellenfloh wellenfloh-sim RUNTIME DESTINATION ${WELLENFLOH_INSTALL_PROGRAMS})
 install(FILES ${WELLENFLOH_SPRITE_FILES} DESTINATION ${WELLENFLOH_INSTALL_DATA})
@@ -46,7 +54,9 @@ install(FILES ${made}/${WELLENFLOH_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INST
 # Manual pages and the changelog go in compressed, as Debian keeps them.
 set(compressed)
 foreach(page IN ITEMS wellenfloh.6 wellenfloh-sim.6 changelog)
-  configure_file(${packaging}/${page} ${made}/${page} @ONLY)
+  if(NOT page STREQUAL changelog)
+    configure_file(${packaging}/${page} ${made}/${page} @ONLY)
+  endif()
   add_custom_command(
     OUTPUT ${made}/${page}.gz
     COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" sh ${made}/${page} ${made}/${page}.gz
