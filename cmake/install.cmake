@@ -9,8 +9,11 @@ include(GNUInstallDirs)
 
 set(WELLENFLOH_MAINTAINER "WELLENFLOH maintainers <maintainers@users.noreply.c-seed-c233c2ab.example>"
   CACHE STRING "Who answers for the package: name <address>")
-# The game's web page; the AppStream screenshots are docs/*.png below it.
+# The game's web page, and where a release puts the metadata's screenshots
+# (build/screenshots/*.png).
 set(WELLENFLOH_WEB_URL "https://knopfwerke.de/wellenfloh/" CACHE STRING "The game's web page, ending in /")
+set(WELLENFLOH_SCREENSHOT_URL "${WELLENFLOH_WEB_URL}screenshots/" CACHE STRING
+  "Where the screenshots of build/screenshots/ are published, ending in /")
 
 set(packaging ${CMAKE_SOURCE_DIR}/packaging)
 set(made ${CMAKE_BINARY_DIR}/packaging)
