@@ -10,8 +10,9 @@
 #   3. The same after the whole prefix has moved; installing again into the
 #      moved prefix points the menu entry there.
 #   4. A sprite file missing from the installation is named in German, code 0.
-#   5. desktop-file-validate and appstreamcli accept the menu entry and the
-#      metadata; man renders both pages without a warning.
+#   5. desktop-file-validate and appstreamcli --pedantic accept the menu
+#      entry and the metadata, whose screenshots are those the build drew;
+#      man renders both pages without a warning.
 #   6. The programs are hardened: full RELRO with BIND_NOW, PIE, the stack
 #      protector and FORTIFY's checked functions.
 #   7. The Debian package: lintian -I --pedantic finds nothing, dpkg-deb -c
@@ -112,6 +113,14 @@ desktop-file-validate "$MOVED/share/applications/$APP.desktop" >"$WORK/dfv" 2>&1
 [ ! -s "$WORK/dfv" ] || { cat "$WORK/dfv" >&2; fail "desktop-file-validate complains"; }
 appstreamcli validate --no-net --pedantic "$MOVED/share/metainfo/$APP.metainfo.xml" >"$WORK/as" 2>&1 ||
   { cat "$WORK/as" >&2; fail "appstreamcli refuses the metadata"; }
+# Each screenshot it names is one the build drew, at the size it gives.
+sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">.*/\([^/]*\)</image>|\1x\2 \3|p' \
+  "$MOVED/share/metainfo/$APP.metainfo.xml" >"$WORK/screenshots"
+[ -s "$WORK/screenshots" ] || fail "the metadata names no screenshot"
+while read -r size name; do
+  [ "$(identify -format '%wx%h' "$BUILD/screenshots/$name" 2>/dev/null)" = "$size" ] ||
+    fail "the metadata's $name is not a $size picture in $BUILD/screenshots"
+done <"$WORK/screenshots"
 for page in "$MOVED"/share/man/man6/*.6.gz; do
   LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>"$WORK/man" >/dev/null ||
     fail "man cannot render $page"
@@ -158,7 +167,10 @@ PATH=$WORK/bin:$PATH npm_config_registry=http://127.0.0.1:9/ \
   make -C "$COPY" package JOBS="${JOBS:-$(nproc)}" >"$WORK/copy.log" 2>&1 ||
   { tail -n 40 "$WORK/copy.log" >&2; fail "make package in a copy of the source tree failed"; }
 [ ! -e "$WORK/npm-asked" ] || fail "make package asked npm"
-cmp "$DEB" "$COPY"/build/package/wellenfloh_*.deb >&2 ||
+if ! cmp -s "$DEB" "$COPY"/build/package/wellenfloh_*.deb; then
+  dpkg-deb -x "$COPY"/build/package/wellenfloh_*.deb "$WORK/unpacked-copy"
+  diff -r "$WORK/unpacked" "$WORK/unpacked-copy" >&2 || true
   fail "the package built in $COPY differs from the one built in $BUILD"
+fi
 
 echo "install_test: installed, played from elsewhere and after a move, validated, hardened, packaged, uninstalled, rebuilt offline"
