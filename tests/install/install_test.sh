@@ -161,10 +161,17 @@ install_into "$FRESH/a/prefix"
 COPY=$WORK/copy
 mkdir "$COPY" "$WORK/bin"
 (cd "$SOURCE" && tar -cf - --exclude=./build --exclude=./.git --exclude=node_modules .) | tar -xf - -C "$COPY"
+# With the addresses this build was configured with.
+set --
+for setting in WELLENFLOH_MAINTAINER WELLENFLOH_WEB_URL WELLENFLOH_SCREENSHOT_URL; do
+  set -- "$@" "-D$setting=$(sed -n "s|^$setting:STRING=||p" "$BUILD/CMakeCache.txt")"
+done
+(cd "$COPY" && "$CMAKE" --preset default -DWELLENFLOH_TESTS=OFF "$@") >"$WORK/copy.log" 2>&1 ||
+  { tail -n 40 "$WORK/copy.log" >&2; fail "configuring a copy of the source tree failed"; }
 printf '#!/bin/sh\ntouch "%s"\nexit 1\n' "$WORK/npm-asked" >"$WORK/bin/npm"
 chmod +x "$WORK/bin/npm"
 PATH=$WORK/bin:$PATH npm_config_registry=http://127.0.0.1:9/ \
-  make -C "$COPY" package JOBS="${JOBS:-$(nproc)}" >"$WORK/copy.log" 2>&1 ||
+  make -C "$COPY" package JOBS="${JOBS:-$(nproc)}" >>"$WORK/copy.log" 2>&1 ||
   { tail -n 40 "$WORK/copy.log" >&2; fail "make package in a copy of the source tree failed"; }
 [ ! -e "$WORK/npm-asked" ] || fail "make package asked npm"
 if ! cmp -s "$DEB" "$COPY"/build/package/wellenfloh_*.deb; then
