@@ -24,8 +24,7 @@
 set -eu
 
 BUILD=$1 CPACK=$3
-CMAKE=$2
-export CMAKE
+export CMAKE="$2"  # for scripts/install-prefix
 HERE=$(cd "$(dirname "$0")" && pwd)
 SOURCE=$(cd "$HERE/../.." && pwd)
 TEST=install_test
@@ -170,8 +169,9 @@ done
   { tail -n 40 "$WORK/copy.log" >&2; fail "configuring a copy of the source tree failed"; }
 printf '#!/bin/sh\ntouch "%s"\nexit 1\n' "$WORK/npm-asked" >"$WORK/bin/npm"
 chmod +x "$WORK/bin/npm"
+# Niced: the end-to-end tests beside it play in real time.
 PATH=$WORK/bin:$PATH npm_config_registry=http://127.0.0.1:9/ \
-  make -C "$COPY" package JOBS="${JOBS:-$(nproc)}" >>"$WORK/copy.log" 2>&1 ||
+  nice -n 10 make -C "$COPY" package JOBS="${JOBS:-$(nproc)}" >>"$WORK/copy.log" 2>&1 ||
   { tail -n 40 "$WORK/copy.log" >&2; fail "make package in a copy of the source tree failed"; }
 [ ! -e "$WORK/npm-asked" ] || fail "make package asked npm"
 if ! cmp -s "$DEB" "$COPY"/build/package/wellenfloh_*.deb; then
