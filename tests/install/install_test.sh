@@ -18,9 +18,10 @@
 #   7. The Debian package: lintian -I --pedantic finds nothing, dpkg-deb -c
 #      lists the files of files.txt below /usr, owned by root, and its
 #      programs are the bytes make install put in place.
-#   8. make uninstall removes every file and every folder it made.
+#   8. make uninstall's step removes every file of the last installation.
 #   9. make package in a copy of the source tree, with npm failing and its
-#      registry unreachable, builds the same package byte for byte.
+#      registry unreachable, builds the same package byte for byte; make
+#      install and make uninstall there leave no folder behind.
 set -eu
 
 BUILD=$1 CPACK=$3
@@ -147,14 +148,9 @@ for program in wellenfloh wellenfloh-sim; do
     fail "make install's $program differs from the package's"
 done
 
-# 8. Uninstalling the last installation, then a fresh one in a new folder.
+# 8. Uninstalling the last installation.
 "$SOURCE/scripts/install-prefix" uninstall "$WORK/notes" >/dev/null
 [ -z "$(find "$MOVED" ! -type d)" ] || fail "make uninstall left files in $MOVED"
-FRESH=$WORK/fresh
-mkdir "$FRESH"
-install_into "$FRESH/a/prefix"
-"$SOURCE/scripts/install-prefix" uninstall "$WORK/notes" >/dev/null
-[ -z "$(ls -A "$FRESH")" ] || fail "make uninstall left $(ls -A "$FRESH") in $FRESH"
 
 # 9. Offline, elsewhere, later: the same package. npm must not be asked.
 COPY=$WORK/copy
@@ -179,5 +175,14 @@ if ! cmp -s "$DEB" "$COPY"/build/package/wellenfloh_*.deb; then
   diff -r "$WORK/unpacked" "$WORK/unpacked-copy" >&2 || true
   fail "the package built in $COPY differs from the one built in $BUILD"
 fi
+# make install and make uninstall there, into a folder that is not there yet.
+FRESH=$WORK/fresh
+mkdir "$FRESH"
+PATH=$WORK/bin:$PATH npm_config_registry=http://127.0.0.1:9/ \
+  make -C "$COPY" install PREFIX="$FRESH/a/prefix" >>"$WORK/copy.log" 2>&1 &&
+  make -C "$COPY" uninstall >>"$WORK/copy.log" 2>&1 ||
+  { tail -n 40 "$WORK/copy.log" >&2; fail "make install and make uninstall in the copy failed"; }
+[ ! -e "$WORK/npm-asked" ] || fail "make install asked npm"
+[ -z "$(ls -A "$FRESH")" ] || fail "make uninstall left $(ls -A "$FRESH") in $FRESH"
 
 echo "install_test: installed, played from elsewhere and after a move, validated, hardened, packaged, uninstalled, rebuilt offline"
