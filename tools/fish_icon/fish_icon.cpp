@@ -159,7 +159,7 @@ std::string ReadText(const std::string& path) {
 int main(int argc, char** argv) {
   const int size = argc == 4 ? std::atoi(argv[2]) : 0;
   if (size < kSmallest || size > kLargest) {
-    std::fprintf(stderr, "usage: wellenfloh-fish-icon SPRITE_DIR SIZE OUT.png  (SIZE %d to %d)\n",
+    std::fprintf(stderr, "usage: wellenfloh-fish-icon SPRITE_DIR|DRAWN.xpm SIZE OUT.png  (SIZE %d to %d)\n",
                  kSmallest, kLargest);
     return 1;
   }
