@@ -19,8 +19,9 @@
 #      lists the files of files.txt below /usr, owned by root, and its
 #      programs are the bytes make install put in place.
 #   8. make uninstall's step removes every file of the last installation.
-#   9. make package in a copy of the source tree, with npm failing and its
-#      registry unreachable, builds the same package byte for byte; make
+#   9. make package in a copy of the source tree, with npm failing, its
+#      registry unreachable and the test libraries out of reach, builds the
+#      same package byte for byte; make
 #      install and make uninstall there leave no folder behind.
 set -eu
 
@@ -156,8 +157,9 @@ done
 COPY=$WORK/copy
 mkdir "$COPY" "$WORK/bin"
 (cd "$SOURCE" && tar -cf - --exclude=./build --exclude=./.git --exclude=node_modules .) | tar -xf - -C "$COPY"
-# With the addresses this build was configured with.
-set --
+# With the addresses this build was configured with, and as if the test
+# libraries were not there.
+set -- -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
 for setting in WELLENFLOH_MAINTAINER WELLENFLOH_WEB_URL WELLENFLOH_SCREENSHOT_URL; do
   set -- "$@" "-D$setting=$(sed -n "s|^$setting:STRING=||p" "$BUILD/CMakeCache.txt")"
 done
