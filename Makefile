@@ -76,7 +76,7 @@ bench-web: web
 # Ten thousand random games under the sanitizers.
 SOAK_GAMES ?= 10000
 soak:
-	@$(DEPS) game tests
+	@$(DEPS) game tests bench
 	@cmake --preset sanitize >/dev/null
 	@cmake --build --preset sanitize -j $(JOBS) --target wellenfloh-soak
 	@build/sanitize/tests/reliability/wellenfloh-soak --games $(SOAK_GAMES) --jobs $(JOBS)
@@ -84,7 +84,7 @@ soak:
 # Each fuzz target for FUZZ_SECONDS in JOBS workers.
 FUZZ_SECONDS ?= 3600
 fuzz:
-	@$(DEPS) game tests fuzz
+	@$(DEPS) game tests bench fuzz
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@tests/fuzz/run-fuzz build/fuzz $(FUZZ_SECONDS) $(JOBS)
