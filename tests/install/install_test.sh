@@ -167,9 +167,9 @@ done
   { tail -n 40 "$WORK/copy.log" >&2; fail "configuring a copy of the source tree failed"; }
 printf '#!/bin/sh\ntouch "%s"\nexit 1\n' "$WORK/npm-asked" >"$WORK/bin/npm"
 chmod +x "$WORK/bin/npm"
+offline() { PATH=$WORK/bin:$PATH npm_config_registry=http://127.0.0.1:9/ "$@"; }
 # Niced: the end-to-end tests beside it play in real time.
-PATH=$WORK/bin:$PATH npm_config_registry=http://127.0.0.1:9/ \
-  nice -n 10 make -C "$COPY" package JOBS="${JOBS:-$(nproc)}" >>"$WORK/copy.log" 2>&1 ||
+offline nice -n 10 make -C "$COPY" package JOBS="${JOBS:-$(nproc)}" >>"$WORK/copy.log" 2>&1 ||
   { tail -n 40 "$WORK/copy.log" >&2; fail "make package in a copy of the source tree failed"; }
 [ ! -e "$WORK/npm-asked" ] || fail "make package asked npm"
 if ! cmp -s "$DEB" "$COPY"/build/package/wellenfloh_*.deb; then
@@ -180,8 +180,7 @@ fi
 # make install and make uninstall there, into a folder that is not there yet.
 FRESH=$WORK/fresh
 mkdir "$FRESH"
-PATH=$WORK/bin:$PATH npm_config_registry=http://127.0.0.1:9/ \
-  make -C "$COPY" install PREFIX="$FRESH/a/prefix" >>"$WORK/copy.log" 2>&1 &&
+offline make -C "$COPY" install PREFIX="$FRESH/a/prefix" >>"$WORK/copy.log" 2>&1 &&
   make -C "$COPY" uninstall >>"$WORK/copy.log" 2>&1 ||
   { tail -n 40 "$WORK/copy.log" >&2; fail "make install and make uninstall in the copy failed"; }
 [ ! -e "$WORK/npm-asked" ] || fail "make install asked npm"
