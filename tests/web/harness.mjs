@@ -22,9 +22,12 @@ const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '
                 '.webmanifest': 'application/manifest+json' };
 
 // Serves webDir on 127.0.0.1 under the folder base; the files named in
-// missing answer 404. down() takes the whole site off the network (every
-// request fails as with no connection), up() brings it back.
-export async function serve({ missing = [], base = '/' } = {}) {
+// missing answer 404; isolated sends the headers of make serve-web, which
+// make the page cross-origin isolated. down() takes the whole site off the
+// network (every request fails as with no connection), up() brings it back.
+export const kIsolation = { 'Cross-Origin-Opener-Policy': 'same-origin',
+                            'Cross-Origin-Embedder-Policy': 'require-corp' };
+export async function serve({ missing = [], base = '/', isolated = false } = {}) {
   let down = false;
   const server = createServer((request, response) => {
     if (down) return request.socket.destroy();
@@ -39,7 +42,8 @@ export async function serve({ missing = [], base = '/' } = {}) {
       response.writeHead(404, { 'Content-Type': 'text/plain' });
       return response.end('not found');
     }
-    response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
+    response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream',
+                              ...(isolated ? kIsolation : {}) });
     response.end(body);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
