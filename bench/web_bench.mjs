@@ -1,12 +1,16 @@
-// The browser build on this machine, in Chromium and in Firefox ESR: the
-// frame period and the CPU of the browser's processes on the title and
-// while level 1 plays, the time from opening the page to the title on a
-// first visit and on a second one with no network (the offline copy), and
-// the size of what the page loads. Headless by default; --headed shows real
-// windows (run it under xvfb-run).
+// The browser build on this machine, in Chromium and in Firefox ESR, served
+// as make serve-web serves it (cross-origin isolated): the frame period and
+// the CPU of the browser's processes on the title and while level 1 plays
+// (each a median of several runs, with the threads that took most), the
+// time from opening the page to the title on a first visit and on a second
+// one with no network (the offline copy), and the size of what the page
+// loads; for Firefox also the title's frame period when the page is not
+// isolated, with its clock of whole milliseconds. Headless by default;
+// --headed shows real windows (run it under xvfb-run).
 //
-//   node bench/web_bench.mjs [--headed] [--seconds N] [--engine chromium|firefox]
+//   node bench/web_bench.mjs [--headed] [--seconds N] [--runs N] [--engine chromium|firefox]
 import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { engines, launch, openGame, run, serve, waitForRun, webDir } from '../tests/web/harness.mjs';
@@ -16,53 +20,81 @@ const option = (name) => (args.includes(name) ? args[args.indexOf(name) + 1] : u
 const headed = args.includes('--headed');
 const seconds = Number(option('--seconds')) || 30;
 const chosen = option('--engine') ? [option('--engine')] : engines;
+const runs = Number(option('--runs')) || 3;
 const kLoads = 5;
 const kSettleSeconds = 5;
+// Three ticks of the PC's clock; a frame with an effect's tones is longer.
+const kFrameMs = 164.78;
 
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const percentile = (v, p) => [...v].sort((a, b) => a - b)[Math.min(v.length - 1, Math.floor(v.length * p))];
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Clock ticks of user and system time of pid and all that it started.
-function cpuTicks(pid) {
+// Clock ticks of user and system time of each thread of pid and of all that
+// it started, by process and thread name.
+function threadTicks(pid) {
   const parents = new Map();
-  const ticks = new Map();
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      parents.set(Number(entry), Number(fields[1]));
-      ticks.set(Number(entry), Number(fields[11]) + Number(fields[12]));
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
     } catch { /* gone meanwhile */ }
   }
-  let total = 0;
-  for (const [p] of ticks) {
-    for (let q = p; q > 1; q = parents.get(q) ?? 0) {
-      if (q === pid) { total += ticks.get(p); break; }
-    }
+  const ticks = new Map();
+  for (const [p] of parents) {
+    let ours = false;
+    for (let q = p; q > 1 && !ours; q = parents.get(q) ?? 0) ours = q === pid;
+    if (!ours) continue;
+    try {
+      const command = readFileSync(`/proc/${p}/cmdline`, 'utf8');
+      const kind = p === pid ? 'browser' : (command.match(/--type=([a-z-]+)/) || command.match(/-(contentproc)/) || [, 'other'])[1];
+      for (const task of readdirSync(`/proc/${p}/task`)) {
+        const stat = readFileSync(`/proc/${p}/task/${task}/stat`, 'utf8');
+        const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        const name = `${kind}:${stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'))}`;
+        ticks.set(`${p}/${task}`, { name, ticks: Number(fields[11]) + Number(fields[12]) });
+      }
+    } catch { /* gone meanwhile */ }
   }
-  return total;
+  return ticks;
 }
 const kTicksPerSecond = 100;
 
-// The CPU share of one core the browser takes over seconds, and the frame
-// periods in ms of the run meanwhile.
+// The CPU share of one core the browser takes over seconds, the threads
+// that took most, and the frame periods in ms of the run meanwhile.
 async function measure(browser, page) {
   const pid = browser.process().pid;
-  const cpuStart = cpuTicks(pid);
+  const before = threadTicks(pid);
   const wallStart = Date.now();
   const framesBefore = (await run(page)).frameEnds.at(-1);
   await sleep(seconds * 1000);
-  const cpu = (cpuTicks(pid) - cpuStart) / kTicksPerSecond / ((Date.now() - wallStart) / 1000);
+  const after = threadTicks(pid);
+  const wall = (Date.now() - wallStart) / 1000;
+  const byThread = new Map();
+  let total = 0;
+  for (const [id, { name, ticks }] of after) {
+    const used = ticks - (before.get(id)?.ticks ?? 0);
+    total += used;
+    byThread.set(name, (byThread.get(name) ?? 0) + used / kTicksPerSecond / wall);
+  }
   const ends = (await run(page)).frameEnds.filter((t) => t >= framesBefore);
-  return { cpu, periods: ends.slice(1).map((t, i) => (t - ends[i]) / 1000) };
+  return { cpu: total / kTicksPerSecond / wall, byThread, periods: ends.slice(1).map((t, i) => (t - ends[i]) / 1000) };
 }
 
-function describe(what, { cpu, periods }) {
-  console.log(`  ${what}: CPU ${(cpu * 100).toFixed(1)} % of one core; frame period median ` +
-              `${median(periods).toFixed(2)} ms, 99th percentile ${percentile(periods, 0.99).toFixed(2)} ms, ` +
-              `range ${Math.min(...periods).toFixed(2)}..${Math.max(...periods).toFixed(2)} ms over ${periods.length} frames`);
+const percent = (share) => `${(share * 100).toFixed(1)} %`;
+function describe(what, measured) {
+  const cpus = measured.map((m) => m.cpu);
+  const periods = measured.flatMap((m) => m.periods);
+  const middle = measured.find((m) => m.cpu === median(cpus));
+  const top = [...middle.byThread].sort((a, b) => b[1] - a[1]).slice(0, 6)
+    .map(([name, share]) => `${name} ${percent(share)}`).join(', ');
+  console.log(`  ${what}: CPU median ${percent(median(cpus))} of one core (${cpus.map(percent).join(', ')})`);
+  console.log(`    most of it (median run): ${top}`);
+  console.log(`    frame period median ${median(periods).toFixed(2)} ms, 99th percentile ` +
+              `${percentile(periods, 0.99).toFixed(2)} ms, range ${Math.min(...periods).toFixed(2)}..` +
+              `${Math.max(...periods).toFixed(2)} ms over ${periods.length} frames, ` +
+              `${periods.filter((p) => Math.abs(p - kFrameMs) <= 1).length} of them within 1 ms of ${kFrameMs} ms`);
 }
 
 // Opening the page to the first frame of the menu, in ms.
@@ -78,8 +110,24 @@ async function timeToTitle(browser, url) {
   return ms;
 }
 
+// Title and level 1 in a fresh tab of browser.
+async function playOnce(browser, url) {
+  const { page, errors } = await openGame(browser, url);
+  await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 5);
+  // The start's one-time work (compiling the WebAssembly's optimised tier,
+  // the closed tabs' clean-up) is over after a few seconds.
+  await sleep(kSettleSeconds * 1000);
+  const title = await measure(browser, page);
+  await page.keyboard.press('Enter');
+  await waitForRun(page, (r) => r.loop === 'level' && r.frame >= 5, 60000);
+  const level = await measure(browser, page);
+  if (errors.length) console.log('console errors:', errors);
+  await page.close();
+  return { title, level };
+}
+
 async function benchEngine(engine) {
-  const server = await serve();
+  const server = await serve({ isolated: true });
   const browser = await launch([], { headless: !headed, engine });
   try {
     const online = [];
@@ -94,30 +142,39 @@ async function benchEngine(engine) {
     }
     server.up();
 
-    const { page, errors } = await openGame(browser, server.url);
-    await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 5);
-    // The start's one-time work (compiling the WebAssembly's optimised tier,
-    // the closed tabs' clean-up) is over after a few seconds.
-    await sleep(kSettleSeconds * 1000);
-    const title = await measure(browser, page);
-    await page.keyboard.press('Enter');
-    await waitForRun(page, (r) => r.loop === 'level' && r.frame >= 5, 60000);
-    const level = await measure(browser, page);
-    if (errors.length) console.log('console errors:', errors);
-    await page.close();
+    const played = [];
+    for (let i = 0; i < runs; ++i) played.push(await playOnce(browser, server.url));
 
-    console.log(`WELLENFLOH in ${engine}${headed ? ' under Xvfb' : ', headless'}, ${seconds} s of each`);
-    describe('title', title);
-    describe('level 1, with sound', level);
+    console.log(`WELLENFLOH in ${engine}${headed ? ' under Xvfb' : ', headless'}, cross-origin isolated, ` +
+                `${runs} runs of ${seconds} s each`);
+    describe('title', played.map((p) => p.title));
+    describe('level 1, with sound', played.map((p) => p.level));
     console.log(`  opening the page to the title: median ${median(online)} ms of ${kLoads} (${online.join(', ')})`);
     console.log(`  again with no network (the offline copy): median ${median(offline)} ms (${offline.join(', ')})`);
   } finally {
     await browser.close();
     server.close();
   }
+  if (engine !== 'firefox') return;
+  // Not isolated, Firefox's clock has whole milliseconds.
+  const plain = await serve();
+  const again = await launch([], { headless: !headed, engine });
+  try {
+    const { page } = await openGame(again, plain.url);
+    await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 5);
+    await sleep(kSettleSeconds * 1000);
+    console.log(`WELLENFLOH in firefox, not cross-origin isolated`);
+    describe('title', [await measure(again, page)]);
+  } finally {
+    await again.close();
+    plain.close();
+  }
 }
 
+const load = () => loadavg().map((l) => l.toFixed(1)).join(' ');
+console.log(`load average at the start: ${load()} (${readFileSync('/proc/cpuinfo', 'utf8').match(/^processor/gm).length} cores)`);
 for (const engine of chosen) await benchEngine(engine);
+console.log(`load average at the end: ${load()}`);
 
 // What the page loads: every file of the site, which the offline copy keeps.
 let bytes = 0, compressed = 0;
