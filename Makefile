@@ -5,7 +5,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: play test build deps bench bench-web soak fuzz clean install uninstall package web serve-web
+.PHONY: play test build deps bench bench-web soak fuzz clean install uninstall package web serve-web windows
 
 deps:
 	@scripts/install-deps
@@ -50,6 +50,16 @@ EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 web: deps
 	@$(EMSCRIPTEN_ENV) emcmake cmake --preset web >/dev/null
 	@$(EMSCRIPTEN_ENV) cmake --build --preset web -j $(JOBS)
+
+# The Windows programs, the zip and the installer, in build/windows/. The
+# host build's converters and icons go into them; the libraries they link
+# are built once, into build/windows-deps/.
+windows: deps
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default -j $(JOBS) --target wellenfloh-fontc wellenfloh-spritec wellenfloh-icons
+	@JOBS=$(JOBS) scripts/build-windows-deps
+	@cmake --preset windows >/dev/null
+	@cmake --build --preset windows -j $(JOBS)
 
 # Serves build/web/ on this machine only; PORT picks another port.
 PORT ?= 8000
