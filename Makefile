@@ -52,7 +52,7 @@ package:
 # The unit tests of the optimised build: no sanitizers, no fuzzers, nothing
 # end-to-end.
 check: build
-	@ctest --preset default -LE e2e -j $(JOBS) --output-on-failure | tail -n 3
+	@ctest --preset default -LE "e2e|windows" -j $(JOBS) --output-on-failure | tail -n 3
 
 test:
 	@JOBS=$(JOBS) scripts/run-tests
@@ -66,11 +66,12 @@ web:
 	@$(EMSCRIPTEN_ENV) cmake --build --preset web -j $(JOBS)
 
 # The Windows programs, the zip and the installer, in build/windows/. The
-# host build's converters and icons go into them; the libraries they link
-# are built once, into build/windows-deps/.
+# game build's converters and icons go into them (a game build there is kept
+# as it is configured); the libraries they link are built once, into
+# build/windows-deps/.
 windows:
 	@$(DEPS) game windows
-	@$(GAME_BUILD)
+	@[ -f build/CMakeCache.txt ] || $(GAME_BUILD)
 	@cmake --build --preset default -j $(JOBS) --target wellenfloh-fontc wellenfloh-spritec wellenfloh-icons
 	@JOBS=$(JOBS) scripts/build-windows-deps
 	@cmake --preset windows >/dev/null

@@ -4,7 +4,8 @@
 ;   makensis -DVERSION=V -DSHIPPED=FOLDER -DICON=FILE.ico -DOUTFILE=SETUP.exe wellenfloh.nsi
 ; Silent: SETUP.exe /S, and /D=FOLDER (last) for another folder.
 
-Unicode true
+; A 64-bit installer for the 64-bit game.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true
