@@ -16,6 +16,6 @@ void WakeOnTime();
 
 // The connection to the display breaking ends the program at once, with
 // code 0, as a closed window ends it; driver is the window's video driver.
-void EndWithTheDisplay(const char* driver);
+void EndWhenTheDisplayGoes(const char* driver);
 
 }  // namespace wellenfloh

@@ -102,7 +102,7 @@ bool SdlWindow::Open(bool quiet) {
     }
     return false;
   }
-  EndWithTheDisplay(SDL_GetCurrentVideoDriver());
+  EndWhenTheDisplayGoes(SDL_GetCurrentVideoDriver());
   if (!OpenWindow()) {
     if (!quiet) std::fprintf(stderr, "wellenfloh: cannot open the window: %s\n", SDL_GetError());
     DestroyWindow();

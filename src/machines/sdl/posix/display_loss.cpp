@@ -25,7 +25,7 @@ namespace {
 
 // SDL loads Xlib itself, so its handler is set through the library SDL
 // loaded, if it loaded one.
-void EndWithTheDisplay(const char* driver) {
+void EndWhenTheDisplayGoes(const char* driver) {
   if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
   void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
   if (xlib == nullptr) return;
