@@ -65,3 +65,18 @@ add_custom_command(
   COMMENT "Making the installer ${setup}"
   VERBATIM)
 add_custom_target(wellenfloh-windows-packages ALL DEPENDS ${zip} ${setup})
+
+# The Windows forms' own tests (tests/windows runs them under Wine), with
+# GoogleTest from the sources Debian ships; not part of what make windows
+# builds.
+set(WELLENFLOH_GTEST_SOURCE /usr/src/googletest/googletest CACHE PATH "GoogleTest's sources")
+add_library(wellenfloh-windows-gtest STATIC EXCLUDE_FROM_ALL
+  ${WELLENFLOH_GTEST_SOURCE}/src/gtest-all.cc ${WELLENFLOH_GTEST_SOURCE}/src/gtest_main.cc)
+target_include_directories(wellenfloh-windows-gtest SYSTEM PUBLIC ${WELLENFLOH_GTEST_SOURCE}/include
+  PRIVATE ${WELLENFLOH_GTEST_SOURCE})
+target_compile_options(wellenfloh-windows-gtest PRIVATE -w)
+add_executable(wellenfloh-windows-tests EXCLUDE_FROM_ALL
+  ${CMAKE_SOURCE_DIR}/tests/pc/dos_file_windows_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/machines/desktop/windows/file_system_test.cpp)
+target_link_libraries(wellenfloh-windows-tests PRIVATE wellenfloh-desktop wellenfloh-windows-gtest)
+set_target_properties(wellenfloh-windows-tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
