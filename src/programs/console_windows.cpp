@@ -25,10 +25,20 @@ struct ProgramConsole {
       if (out) std::freopen("CONOUT$", "w", stdout);
       if (err) std::freopen("CONOUT$", "w", stderr);
     }
+    codePage_ = GetConsoleOutputCP();
     SetConsoleOutputCP(CP_UTF8);
     _fmode = _O_BINARY;
     for (std::FILE* stream : {stdin, stdout, stderr}) _setmode(_fileno(stream), _O_BINARY);
   }
+  // The console is the prompt's too: it gets its own code page back.
+  ~ProgramConsole() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (codePage_ != 0) SetConsoleOutputCP(codePage_);
+  }
+
+ private:
+  UINT codePage_ = 0;  // 0: no console
 };
 
 // Before main, so that every line finds its console.
