@@ -9,7 +9,9 @@ set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 
 if(NOT WELLENFLOH_WINDOWS_DEPS)
-  set(WELLENFLOH_WINDOWS_DEPS ${CMAKE_CURRENT_LIST_DIR}/../build/windows-deps/prefix)
+  # Without ".." in it: the libraries found there keep the same path from
+  # one configure to the next, and nothing is rebuilt for it.
+  get_filename_component(WELLENFLOH_WINDOWS_DEPS ${CMAKE_CURRENT_LIST_DIR}/../build/windows-deps/prefix ABSOLUTE)
 endif()
 set(CMAKE_FIND_ROOT_PATH ${WELLENFLOH_WINDOWS_DEPS} /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
