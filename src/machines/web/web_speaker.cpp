@@ -7,10 +7,11 @@
 namespace wellenfloh {
 namespace {
 
-// The page asks for a block of this many samples whenever fewer than three
-// blocks wait to be played; the latency covers a block being asked for, the
-// one before it, and the request reaching the program late.
-constexpr int64_t kBlockSamples = 512;
+// The page asks for a block of this many samples whenever fewer than two
+// blocks wait to be played (speaker-worklet.js); the latency covers a block
+// being asked for, the one before it, and the request reaching the program
+// late.
+constexpr int64_t kBlockSamples = 1024;
 constexpr int64_t kLateMicros = 10000;
 
 // The kept percent and mute (0 or 1); false if none is kept.

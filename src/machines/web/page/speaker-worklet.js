@@ -4,8 +4,11 @@
 // time it plays silence rather than stop, and tells the page of the drop-out.
 'use strict';
 
-const kBlock = 512;
-const kKeep = 3 * kBlock;
+// Each block costs the page's thread a message both ways and a call into the
+// program: blocks of 1024 samples cost a third less of a core than 512 did,
+// for about 10 ms more between a tone's start and its sound.
+const kBlock = 1024;
+const kKeep = 2 * kBlock;
 
 class WellenflohSpeaker extends AudioWorkletProcessor {
   constructor() {
