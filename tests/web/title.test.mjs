@@ -143,6 +143,12 @@ test('Alt+Enter and the button switch fullscreen; the picture fills the screen a
   }, { timeout: 5000 });
   await altEnter();
   await fullscreen(false);
+  // The browser refuses a new request while it is still leaving fullscreen:
+  // the button is clicked once the window's picture and bar are back.
+  await page.waitForFunction(() => {
+    const bar = document.getElementById('bar').getBoundingClientRect();
+    return bar.height > 0 && document.getElementById('screen').getBoundingClientRect().bottom <= bar.top + 1;
+  }, { timeout: 5000 });
   await page.click('#fullscreen');
   await fullscreen(true);
   await page.evaluate(() => document.exitFullscreen());
