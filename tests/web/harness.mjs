@@ -21,19 +21,19 @@ const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '
                 '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
                 '.webmanifest': 'application/manifest+json' };
 
-// Serves webDir on 127.0.0.1 under the folder base; the files named in
+// Serves dir (the build) on 127.0.0.1 under the folder base; the files named in
 // missing answer 404; isolated sends the headers of make serve-web, which
 // make the page cross-origin isolated. down() takes the whole site off the
 // network (every request fails as with no connection), up() brings it back.
 export const kIsolation = { 'Cross-Origin-Opener-Policy': 'same-origin',
                             'Cross-Origin-Embedder-Policy': 'require-corp' };
-export async function serve({ missing = [], base = '/', isolated = false } = {}) {
+export async function serve({ missing = [], base = '/', isolated = false, dir = webDir } = {}) {
   let down = false;
   const server = createServer((request, response) => {
     if (down) return request.socket.destroy();
     const pathname = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const path = pathname.startsWith(base) ? normalize('/' + pathname.slice(base.length)).replace(/^\/+/, '') : '..';
-    const file = join(webDir, path === '' ? 'index.html' : path);
+    const file = join(dir, path === '' ? 'index.html' : path);
     let body = null;
     if (!path.startsWith('..') && !missing.includes(path)) {
       try { if (statSync(file).isFile()) body = readFileSync(file); } catch { body = null; }

@@ -1,9 +1,13 @@
 // The installable app: after one visit the page starts with no network, in
-// both engines, from a folder of a site as it is put on one; the manifest
-// names its icons, all of which are there.
+// both engines, from a folder of a site as it is put on one; a new version
+// on the site is used from the next start on, never mixed with the old; the
+// manifest names its icons, all of which are there.
 import assert from 'node:assert/strict';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { engines, launch, openGame, serve, waitForRun } from './harness.mjs';
+import { engines, launch, openGame, serve, waitForRun, webDir } from './harness.mjs';
 
 let server;
 const browsers = {};
@@ -42,6 +46,55 @@ for (const engine of engines) {
     }
   });
 }
+
+test('a new version on the site is fetched meanwhile and used from the next start, all of it', async () => {
+  const site = mkdtempSync(join(tmpdir(), 'wellenfloh-site-'));
+  cpSync(webDir, site, { recursive: true });
+  const own = await serve({ dir: site });
+  const browser = await launch();
+  try {
+    // Which version's page and style a tab has.
+    const versionOf = (page) => page.evaluate(async () => ({
+      page: document.documentElement.dataset.site || 'old',
+      style: (await (await fetch('wellenfloh-page.css')).text()).includes('/* new */') ? 'new' : 'old',
+    }));
+    const first = (await openGame(browser, own.url)).page;
+    await waitForRun(first, (r) => r.loop === 'menu');
+    await first.evaluate(() => navigator.serviceWorker.ready);
+    // A new version goes up: another page and style, and their worker.
+    const put = (file, change) => writeFileSync(join(site, file), change(readFileSync(join(site, file), 'utf8')));
+    put('index.html', (text) => text.replace('<html lang="de"', '<html data-site="new" lang="de"'));
+    put('wellenfloh-page.css', (text) => text + '/* new */\n');
+    put('service-worker.js', (text) => text.replace(/const kVersion = '[^']*'/, "const kVersion = 'new'"));
+
+    // Started again while the old one is open: the old version, all of it,
+    // while the new one is fetched beside it.
+    const second = (await openGame(browser, own.url)).page;
+    await waitForRun(second, (r) => r.loop === 'menu');
+    assert.deepEqual(await versionOf(second), { page: 'old', style: 'old' });
+    await second.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration()).waiting,
+                                 { timeout: 15000, polling: 100 });
+    // With the new one kept and waiting, the open page still gets the old files.
+    assert.deepEqual(await versionOf(second), { page: 'old', style: 'old' });
+    await first.close();
+    await second.close();
+
+    // The next start, with no old page open: the new version, all of it.
+    let next;
+    for (let tries = 0; ; ++tries) {
+      const third = (await openGame(browser, own.url)).page;
+      await waitForRun(third, (r) => r.loop === 'menu');
+      next = await versionOf(third);
+      await third.close();
+      if (next.page === 'new' || tries === 5) break;
+    }
+    assert.deepEqual(next, { page: 'new', style: 'new' });
+  } finally {
+    await browser.close();
+    own.close();
+    rmSync(site, { recursive: true, force: true });
+  }
+});
 
 test('the manifest names the app and its icons, which are there at their sizes', async () => {
   const manifest = await (await fetch(server.url + 'wellenfloh.webmanifest')).json();
