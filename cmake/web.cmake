@@ -35,8 +35,8 @@ target_link_options(wellenfloh-web-game PRIVATE
 )
 
 # The page files beside what emscripten writes, and the page's icons, which
-# the game build draws (build/icons/web, see "make web").
-set(WELLENFLOH_WEB_ICON_DIR ${CMAKE_SOURCE_DIR}/build/icons/web CACHE PATH "The page's icons")
+# the game build draws (build/web-icons, see "make web").
+set(WELLENFLOH_WEB_ICON_DIR ${CMAKE_SOURCE_DIR}/build/web-icons)
 set(page_modules wellenfloh-page.js page-clock.js page-screen.js page-keys.js page-touch.js
     page-gamepad.js page-sound.js page-bar.js page-offline.js)
 set(page_files ${page_modules} wellenfloh-page.css speaker-worklet.js wellenfloh.webmanifest)
