@@ -65,22 +65,16 @@ std::optional<int> RunReplayed(Machine& machine, ReplayBackend& replay, const Ru
   return replay.NoteProgramEnd(*code);
 }
 
-std::optional<Recording> LoadRecording(const std::string& path, const char* program) {
-  Recording recording;
-  std::string error;
-  if (!ReadRecording(path, recording, error)) {
-    std::fprintf(stderr, "%s: cannot replay %s: %s\n", program, path.c_str(), error.c_str());
-    return std::nullopt;
-  }
+void WarnIfRecordedOtherwise(const Recording& recording, const std::string& name,
+                             const char* program) {
   if (recording.Header.GameVersion != kGameVersion) {
     std::fprintf(stderr, "%s: %s was recorded by WELLENFLOH %s, this is %s; it may not replay alike\n",
-                 program, path.c_str(), recording.Header.GameVersion.c_str(), kGameVersion);
+                 program, name.c_str(), recording.Header.GameVersion.c_str(), kGameVersion);
   }
   if (recording.Header.SpriteChecksum != SpriteFilesChecksum()) {
     std::fprintf(stderr, "%s: %s was recorded with other sprite files; it may not replay alike\n",
-                 program, path.c_str());
+                 program, name.c_str());
   }
-  return recording;
 }
 
 }  // namespace wellenfloh

@@ -40,10 +40,10 @@ std::optional<int> RunRecorded(Machine& machine, RecordingBackend& recorder, con
 // code if the run departed), or nothing if the trace cannot be written.
 std::optional<int> RunReplayed(Machine& machine, ReplayBackend& replay, const RunWatch& watch);
 
-// The recording in path, for a replay; nothing, with one line on stderr
-// naming program, if it is no complete recording. A recording of another
-// game version or other sprite files replays, after a warning, as far as it
-// goes on alike.
-std::optional<Recording> LoadRecording(const std::string& path, const char* program);
+// Warns on stderr, naming program and the recording's name, if recording
+// was made by another game version or with other sprite files: it replays
+// as far as it goes on alike.
+void WarnIfRecordedOtherwise(const Recording& recording, const std::string& name,
+                             const char* program);
 
 }  // namespace wellenfloh

@@ -12,8 +12,8 @@
 #      stamps, and the same last page.
 #   2. A run across midnight (the machine's clock set to 23:59:58), ended by
 #      "Ende": the same in the sim.
-#   3. A recording that cannot be written (a full disk): a line on stderr, and
-#      the game plays on.
+#   3. The display goes away while the menu runs: what was recorded replays
+#      in the sim up to its last frame, with the frames the window showed.
 #   4. The window replays the game at 25 times the speed to the same frames
 #      and the same last page; any key ends a replay at once.
 #
@@ -58,6 +58,7 @@ expect_sim_replay() {
 }
 
 start_x_server side
+SIDE_X=$XVFB_PID
 start_x_server main
 
 # 1. A game, to its start.
@@ -83,15 +84,21 @@ wait_for_end 10
 grep -q '"t":[0-9.]*,"loop":"menu","frame":[0-9]*,' "$WORK/midnight.jsonl" || fail "no menu frames"
 expect_sim_replay midnight.wfr midnight.jsonl midnight.png 0
 
-# 3. A full disk.
-TRACE=full.jsonl LAST=full.png
-start_focused_game --record /dev/full
+# 3. The display goes away.
+TRACE=lost.jsonl LAST=""
+start_focused_game --record "$WORK/lost.wfr"
 wait_for_loop menu 10
-keys Right Right Return
+sleep 2
+kill "$SIDE_X"
 wait_for_end 10
-[ "$CODE" -eq 0 ] || fail "with a full disk \"Ende\" gave $CODE, not 0"
-grep -q "cannot write the recording /dev/full.*the game goes on unrecorded" "$WORK/err" ||
-  fail "no line on the full disk"
+rc=0
+"$SIM" --replay "$WORK/lost.wfr" --trace "$WORK/sim.jsonl" >"$WORK/sim.out" 2>"$WORK/sim.err" || rc=$?
+[ "$rc" -eq 4 ] || fail "the replay of a run whose display went away ended with $rc, not 4"
+held=$(sed -n 's/^wellenfloh-sim: the recording ends at frame \([0-9]*\), before the run did$/\1/p' "$WORK/sim.err")
+[ "${held:-0}" -gt 5 ] || fail "the replay of a run whose display went away held ${held:-no} frames"
+untimed "$WORK/sim.jsonl" >"$WORK/sim.frames"
+untimed "$WORK/lost.jsonl" | head -n "$held" >"$WORK/window.frames"
+cmp -s "$WORK/window.frames" "$WORK/sim.frames" || fail "the replay's frames differ from those the window showed"
 
 # 1. The game, played: moves, shots, speed changes, Esc; SIGTERM while the
 # reef drains.

@@ -28,19 +28,35 @@ int RenameKeeping(const char* from, const char* to) {
 
 }  // namespace
 
+int CreateTemporaryBeside(const std::string& path, std::string& temporary) {
+  temporary = FolderOf(path) + "/.wellenfloh-XXXXXX";
+  return ::mkostemp(temporary.data(), O_CLOEXEC);
+}
+
+void GiveUsualPermissions(int fd) {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+}
+
+void SyncFolderOf(const std::string& path) {
+  const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 bool WriteFileSafely(const std::string& path, Existing existing,
                      const std::function<bool(std::FILE*)>& write, std::string& error) {
-  std::string temporary = FolderOf(path) + "/.wellenfloh-XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  std::string temporary;
+  const int fd = CreateTemporaryBeside(path, temporary);
   if (fd < 0) {
     error = std::strerror(errno);
     return false;
   }
   // mkostemp makes the file for the user alone; a finished file gets the
   // permissions any new file of the user would.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
+  GiveUsualPermissions(fd);
   std::FILE* file = ::fdopen(fd, "wb");
   if (file == nullptr) {
     error = std::strerror(errno);

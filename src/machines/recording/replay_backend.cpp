@@ -1,5 +1,6 @@
 #include "machines/recording/replay_backend.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "pc/machine.h"
@@ -11,16 +12,39 @@ ReplayBackend::ReplayBackend(Recording recording, Backend& stage, int speed, con
       stage_(stage),
       speed_(speed < 1 ? 1 : speed),
       program_(program),
-      stageKeys_([this](Keystroke) { stageKeyTyped_ = true; }) {}
+      stageKeys_([this](Keystroke key) {
+        if (key.Char == '+') {
+          ChangeSpeed(std::min(speed_ * 2, kFastest));
+        } else if (key.Char == '-') {
+          ChangeSpeed(std::max(speed_ / 2, 1));
+        } else {
+          stageKeyTyped_ = true;
+        }
+      }) {}
 
 void ReplayBackend::ReportDeparture() const {
-  std::fprintf(stderr, "%s: replay departs from the recording at frame %lld\n", program_,
-               static_cast<long long>(frames_ + 1));
+  if (RanOut()) {
+    std::fprintf(stderr, "%s: the recording ends at frame %lld, before the run did\n", program_,
+                 static_cast<long long>(frames_));
+  } else {
+    std::fprintf(stderr, "%s: replay departs from the recording at frame %lld\n", program_,
+                 static_cast<long long>(frames_ + 1));
+  }
 }
 
 void ReplayBackend::Depart() {
   ReportDeparture();
-  Stop(kDepartureExitCode);
+  Stop(RanOut() ? kCutOffExitCode : kDepartureExitCode);
+}
+
+int64_t ReplayBackend::StageTime(int64_t micros) const {
+  return stageSpeedSince_ + (micros - speedSince_) / speed_;
+}
+
+void ReplayBackend::ChangeSpeed(int speed) {
+  stageSpeedSince_ = StageTime(shown_);
+  speedSince_ = shown_;
+  speed_ = speed;
 }
 
 const RecordedEvent& ReplayBackend::Expect(RecordedEvent::Kind what) {
@@ -29,6 +53,7 @@ const RecordedEvent& ReplayBackend::Expect(RecordedEvent::Kind what) {
 }
 
 void ReplayBackend::Stop(int code) {
+  stopped_ = true;
   next_ = recording_.Events.size();
   throw ProgramEnd{code};
 }
@@ -46,7 +71,7 @@ void ReplayBackend::OnStage(Call call) {
 void ReplayBackend::ShowUntil(int64_t micros) {
   if (micros <= shown_) return;
   shown_ = micros;
-  OnStage([&] { stage_.WaitUntil(micros / speed_, stageKeys_); });
+  OnStage([&] { stage_.WaitUntil(StageTime(micros), stageKeys_); });
 }
 
 void ReplayBackend::CheckFrame(uint32_t pageChecksum) {
@@ -55,11 +80,11 @@ void ReplayBackend::CheckFrame(uint32_t pageChecksum) {
 }
 
 int ReplayBackend::NoteProgramEnd(int code) {
-  if (next_ == recording_.Events.size()) return code;  // stopped already
-  const RecordedEvent& end = recording_.Events[next_];
-  if (end.What != RecordedEvent::ProgramEnd || end.Value != code) {
+  if (stopped_) return code;
+  if (next_ >= recording_.Events.size() || recording_.Events[next_].What != RecordedEvent::ProgramEnd ||
+      recording_.Events[next_].Value != code) {
     ReportDeparture();
-    return kDepartureExitCode;
+    return RanOut() ? kCutOffExitCode : kDepartureExitCode;
   }
   ++next_;
   return code;
