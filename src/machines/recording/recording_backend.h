@@ -5,7 +5,7 @@
 #include <string>
 
 #include "machines/recording/recording_file.h"
-#include "pc/backend.h"
+#include "machines/shared/forwarding_backend.h"
 
 namespace wellenfloh {
 
@@ -13,10 +13,10 @@ namespace wellenfloh {
 // a recording in memory as it happens, from the start of the run. Keys the
 // machine keeps for itself never cross the seam, so they are never
 // recorded.
-class RecordingBackend : public Backend {
+class RecordingBackend : public ForwardingBackend {
  public:
   RecordingBackend(Backend& inner, const std::string& gameVersion, uint32_t spriteChecksum)
-      : inner_(inner), encoder_({gameVersion, spriteChecksum, inner.StartTimeOfDayMicros()}) {}
+      : ForwardingBackend(inner), encoder_({gameVersion, spriteChecksum, inner.StartTimeOfDayMicros()}) {}
 
   // The recording so far: a whole file up to the last frame.
   const RecordingEncoder& Recorded() const { return encoder_; }
@@ -29,17 +29,12 @@ class RecordingBackend : public Backend {
   void NoteProgramEnd(int code);
 
   bool OpenDisplay() override;
-  void CloseDisplay() override { inner_.CloseDisplay(); }
   int64_t NowMicros() override;
-  int64_t StartTimeOfDayMicros() override { return inner_.StartTimeOfDayMicros(); }
   void WaitUntil(int64_t micros, const KeystrokeSink& keys) override;
   void WaitForKeystroke(const KeystrokeSink& keys) override;
   void PollKeystrokes(const KeystrokeSink& keys) override;
-  // The machine repeats held keys only into an empty buffer; the repeats it
-  // types are recorded like any other keystroke.
-  void KeysWaiting(bool waiting) override { inner_.KeysWaiting(waiting); }
-  void SetSpeaker(uint16_t hz) override { inner_.SetSpeaker(hz); }
-  void Present(const Screen& screen) override { inner_.Present(screen); }
+  // The machine repeats held keys only into an empty buffer (it is told so
+  // as before); the repeats it types are recorded like any other keystroke.
 
  private:
   void Add(const RecordedEvent& event);
@@ -48,7 +43,6 @@ class RecordingBackend : public Backend {
   template <typename Call>
   void TakeKeys(const KeystrokeSink& keys, Call call);
 
-  Backend& inner_;
   RecordingEncoder encoder_;
   std::function<void(const RecordingEncoder&)> sealed_;
   uint64_t calls_ = 0;

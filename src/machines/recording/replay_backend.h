@@ -4,7 +4,7 @@
 #include <string>
 
 #include "machines/recording/recording_file.h"
-#include "pc/backend.h"
+#include "machines/shared/forwarding_backend.h"
 
 namespace wellenfloh {
 
@@ -21,7 +21,7 @@ namespace wellenfloh {
 // program ends with kDepartureExitCode. A recording that was cut off before
 // its run ended (the recorder killed, a recording saved during the run)
 // replays up to its last frame and ends with kCutOffExitCode.
-class ReplayBackend : public Backend {
+class ReplayBackend : public ForwardingBackend {
  public:
   static constexpr int kDepartureExitCode = 3;
   static constexpr int kCutOffExitCode = 4;
@@ -38,14 +38,15 @@ class ReplayBackend : public Backend {
   int64_t Frames() const { return frames_; }
 
   bool OpenDisplay() override;
-  void CloseDisplay() override { stage_.CloseDisplay(); }
   int64_t NowMicros() override;
   int64_t StartTimeOfDayMicros() override { return recording_.Header.StartTimeOfDayMicros; }
   void WaitUntil(int64_t micros, const KeystrokeSink& keys) override;
   void WaitForKeystroke(const KeystrokeSink& keys) override;
   void PollKeystrokes(const KeystrokeSink& keys) override;
-  void SetSpeaker(uint16_t hz) override { stage_.SetSpeaker(hz); }
-  void Present(const Screen& screen) override { stage_.Present(screen); }
+  // The recording holds the repeats the machine typed; a key on the stage
+  // only changes the speed or ends the replay, so the stage's own repeat has
+  // nothing to know.
+  void KeysWaiting(bool) override {}
 
  private:
   // The next event, which must be of kind what.
@@ -74,7 +75,6 @@ class ReplayBackend : public Backend {
   void OnStage(Call call);
 
   Recording recording_;
-  Backend& stage_;
   int speed_;
   const char* program_;
   size_t next_ = 0;
