@@ -92,13 +92,6 @@ GameRun Recorded(HeadlessBackend::Options options) {
   return run;
 }
 
-GameRun Unrecorded(HeadlessBackend::Options options) {
-  HeadlessBackend stage(std::move(options));
-  return Watched(stage, stage, [&](Machine& m, const RunWatch& w) {
-    return RunTraced(m, stage, w.TracePath, w.Program);
-  });
-}
-
 GameRun Replayed(Recording recording, HeadlessBackend::Options stageOptions = {}) {
   HeadlessBackend stage(std::move(stageOptions));
   ReplayBackend replay(std::move(recording), stage, 1, "test");
