@@ -61,6 +61,7 @@ int PlayRecorded(SdlBackend& sdl, const std::string& recordPath, const RunWatch&
     if (!recordPath.empty() && !file.emplace(recorder, kProgram).Open(recordPath)) {
       return kBadCommandLine;
     }
+    sdl.KeepRecording(&recorder.Recorded());
     Machine machine(recorder);
     std::string console;
     machine.Console = [&console, toStdout = machine.Console](std::string_view text) {
@@ -69,11 +70,10 @@ int PlayRecorded(SdlBackend& sdl, const std::string& recordPath, const RunWatch&
     };
     const std::optional<int> ended = RunRecorded(machine, recorder, watch);
     const int code = Finish(machine, ended, lastPage);
-    if (file) {
-      file->Finish();
-      return code;
-    }
-    if (!ended || sdl.ShowEndScreen(console) != SdlBackend::EndChoice::NewRun) return code;
+    if (file) file->Finish();
+    const bool again = !file && ended && sdl.ShowEndScreen(console) == SdlBackend::EndChoice::NewRun;
+    sdl.KeepRecording(nullptr);
+    if (!again) return code;
   }
 }
 

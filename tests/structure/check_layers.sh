@@ -31,8 +31,8 @@ allowed() {
     machines/recording) echo "pc machines/shared machines/recording" ;;
     machines/desktop) echo "pc machines/shared machines/recording machines/desktop" ;;
     machines/headless) echo "pc machines/shared machines/headless" ;;
-    machines/sdl) echo "pc machines/shared machines/desktop machines/sdl" ;;
-    machines/web) echo "pc machines/shared machines/web" ;;
+    machines/sdl) echo "pc machines/shared machines/recording machines/desktop machines/sdl" ;;
+    machines/web) echo "pc machines/shared machines/recording machines/web" ;;
     timing) echo "pc core timing" ;;
     title) echo "pc core timing title" ;;
     play) echo "pc core timing play" ;;

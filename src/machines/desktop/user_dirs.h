@@ -14,6 +14,9 @@ std::string ConfigHome();
 // The user's pictures folder: XDG_PICTURES_DIR from the environment, else
 // from user-dirs.dirs in the config home, else ~/Pictures.
 std::string PicturesDir();
+// The user's documents folder, the same way: XDG_DOCUMENTS_DIR, else
+// ~/Documents.
+std::string DocumentsDir();
 
 // The value of an XDG_*_DIR line of user-dirs.dirs ("$HOME/..." or an
 // absolute path, in double quotes), with $HOME put in; empty if the line is

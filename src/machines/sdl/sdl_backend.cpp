@@ -3,7 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <ctime>
 
+#include "machines/desktop/recording_disk.h"
+#include "machines/desktop/time_named_file.h"
+#include "machines/desktop/user_dirs.h"
 #include "machines/shared/text_screen.h"
 #include "pc/machine.h"
 
@@ -145,6 +150,19 @@ void SdlBackend::LoudnessChanged(const Loudness& loudness) {
   speaker_.SetLevel(loudness.Level());
 }
 
+void SdlBackend::SaveRecording() {
+  std::string note = "Keine Aufnahme: dies ist eine Wiedergabe";
+  if (recording_ != nullptr) {
+    const std::time_t now = std::time(nullptr);
+    std::tm when{};
+    localtime_r(&now, &when);
+    std::string error;
+    const std::optional<std::string> path = wellenfloh::SaveRecording(DocumentsDir(), when, *recording_, error);
+    note = SavedNote("Aufnahme", path, path ? 0 : errno);
+  }
+  controls_.ShowNote(note, MachineControls::kFileNoteMicros, clock_.RealMicros());
+}
+
 void SdlBackend::ShowMark(const std::string& mark) {
   // The end screen's text begins at the top; its marks go below it.
   window_.SetMark(mark, onEndScreen_ ? SdlWindow::MarkCorner::BottomLeft
@@ -257,7 +275,8 @@ std::optional<SdlBackend::EndChoice> SdlBackend::EndScreenAnswer(const SDL_Event
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
       if (event.key.repeat != 0) return std::nullopt;
-      // Of the machine's keys, only fullscreen and the screenshot work here.
+      // Of the machine's keys, only fullscreen, the screenshot and saving
+      // the recording work here.
       const MachineKey machine = MachineKeyOf(KeyPressOf(key));
       if (machine == MachineKey::Fullscreen) {
         window_.ToggleFullscreen();
@@ -265,6 +284,10 @@ std::optional<SdlBackend::EndChoice> SdlBackend::EndScreenAnswer(const SDL_Event
       }
       if (machine == MachineKey::Screenshot) {
         window_.TakeScreenshot();
+        return std::nullopt;
+      }
+      if (machine == MachineKey::SaveRecording) {
+        SaveRecording();
         return std::nullopt;
       }
       // Shift, Ctrl and Alt on their own are on the way to another key.

@@ -9,6 +9,7 @@
 #include "machines/sdl/sdl_gamepad.h"
 #include "machines/sdl/sdl_keys.h"
 #include "machines/desktop/settings.h"
+#include "machines/recording/recording_file.h"
 #include "machines/shared/machine_controls.h"
 #include "machines/sdl/sdl_speaker.h"
 #include "machines/sdl/sdl_window.h"
@@ -32,7 +33,8 @@ namespace wellenfloh {
 //
 // The machine's own keys (MachineControls) pause it inside its waits and
 // polls, where the program does not notice, change the loudness, go
-// fullscreen and take screenshots; a mark over the picture tells of them.
+// fullscreen, take screenshots and save the recording; a mark over the
+// picture tells of them.
 // Losing the window's focus or minimising it pauses too, until it comes
 // back (unless the settings say otherwise).
 //
@@ -61,6 +63,10 @@ class SdlBackend : public Backend, private MachinePanel {
   void SetSpeaker(uint16_t hz) override { speaker_.Set(hz); }
   void Present(const Screen& screen) override { window_.Present(screen); }
 
+  // The recording of the run, which the machine's key saves as a file in the
+  // documents folder; none (in a replay) until told.
+  void KeepRecording(const RecordingEncoder* recording) { recording_ = recording; }
+
   // The settings as they stand now, with the player's changes.
   const WindowSettings& Settings() const { return settings_; }
 
@@ -88,6 +94,7 @@ class SdlBackend : public Backend, private MachinePanel {
   void LoudnessChanged(const Loudness& loudness) override;
   void ToggleFullscreen() override { window_.ToggleFullscreen(); }
   void TakeScreenshot() override { window_.TakeScreenshot(); }
+  void SaveRecording() override;
   void ShowMark(const std::string& mark) override;
   [[noreturn]] void EndAtOnce();
   void CloseAll();
@@ -107,6 +114,7 @@ class SdlBackend : public Backend, private MachinePanel {
   MachineControls controls_;
   bool dropText_ = false;  // the text of the key just pressed is not typed
   bool onEndScreen_ = false;
+  const RecordingEncoder* recording_ = nullptr;
 };
 
 }  // namespace wellenfloh

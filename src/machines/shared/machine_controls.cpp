@@ -18,6 +18,8 @@ const MachineKeyBinding kMachineKeyBindings[] = {
     {MachineKey::Softer, Place::KeypadMinus, 0, true, false},
     {MachineKey::Fullscreen, Place::Enter, 0, false, true},
     {MachineKey::Screenshot, Place::Other, 's', true, false},
+    // "Aufnahme"; a browser lets the page have Ctrl+A, unlike Ctrl+R.
+    {MachineKey::SaveRecording, Place::Other, 'a', true, false},
 };
 const size_t kMachineKeyBindingCount = std::size(kMachineKeyBindings);
 
@@ -31,6 +33,9 @@ const MachineKeyRow kMachineKeys[] = {
     {MachineKey::Softer, "Ctrl+Minus (also on the keypad)", "softer by 10 %, shown for a moment"},
     {MachineKey::Fullscreen, "Alt+Enter", "fullscreen on and off"},
     {MachineKey::Screenshot, "Ctrl+S", "a screenshot of the picture as shown, also while paused"},
+    {MachineKey::SaveRecording, "Ctrl+A",
+     "save the game as recorded up to now (\"Aufnahme gespeichert\"), also while paused and "
+     "after the game"},
 };
 const size_t kMachineKeyCount = std::size(kMachineKeys);
 
@@ -56,6 +61,9 @@ bool MachineControls::KeyDown(MachineKey key, bool endsPause, int64_t now) {
       return false;
     case MachineKey::Screenshot:
       panel_.TakeScreenshot();
+      return false;
+    case MachineKey::SaveRecording:
+      panel_.SaveRecording();
       return false;
     case MachineKey::Mute:
     case MachineKey::Louder:
