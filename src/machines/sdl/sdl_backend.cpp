@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 
 #include "machines/desktop/recording_disk.h"
@@ -151,16 +152,26 @@ void SdlBackend::LoudnessChanged(const Loudness& loudness) {
 }
 
 void SdlBackend::SaveRecording() {
-  std::string note = "Keine Aufnahme: dies ist eine Wiedergabe";
-  if (recording_ != nullptr) {
-    const std::time_t now = std::time(nullptr);
-    std::tm when{};
-    localtime_r(&now, &when);
-    std::string error;
-    const std::optional<std::string> path = wellenfloh::SaveRecording(DocumentsDir(), when, *recording_, error);
-    note = SavedNote("Aufnahme", path, path ? 0 : errno);
+  if (recording_ == nullptr) {
+    controls_.ShowNote("Keine Aufnahme: dies ist eine Wiedergabe", MachineControls::kFileNoteMicros,
+                       clock_.RealMicros());
+    return;
   }
-  controls_.ShowNote(note, MachineControls::kFileNoteMicros, clock_.RealMicros());
+  const std::time_t now = std::time(nullptr);
+  std::tm when{};
+  localtime_r(&now, &when);
+  saving_.Start([recording = *recording_, when] {
+    const std::string folder = DocumentsDir();
+    std::string error;
+    const std::optional<std::string> path = wellenfloh::SaveRecording(folder, when, recording, error);
+    const int failure = errno;
+    if (path) {
+      std::fprintf(stderr, "wellenfloh: recording saved in %s\n", path->c_str());
+    } else {
+      std::fprintf(stderr, "wellenfloh: no recording saved in %s: %s\n", folder.c_str(), error.c_str());
+    }
+    return SavedNote("Aufnahme", path, failure);
+  });
 }
 
 void SdlBackend::ShowMark(const std::string& mark) {
@@ -170,8 +181,8 @@ void SdlBackend::ShowMark(const std::string& mark) {
 }
 
 void SdlBackend::UpdateMark() {
-  if (std::optional<std::string> note = window_.ScreenshotTaken()) {
-    controls_.ShowNote(*note, MachineControls::kFileNoteMicros, clock_.RealMicros());
+  for (std::optional<std::string> note : {window_.ScreenshotTaken(), saving_.Done()}) {
+    if (note) controls_.ShowNote(*note, MachineControls::kFileNoteMicros, clock_.RealMicros());
   }
   controls_.UpdateMark(clock_.RealMicros());
 }

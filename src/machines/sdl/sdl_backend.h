@@ -8,6 +8,7 @@
 #include "machines/sdl/sdl_clock.h"
 #include "machines/sdl/sdl_gamepad.h"
 #include "machines/sdl/sdl_keys.h"
+#include "machines/desktop/note_in_background.h"
 #include "machines/desktop/settings.h"
 #include "machines/recording/recording_file.h"
 #include "machines/shared/machine_controls.h"
@@ -87,7 +88,8 @@ class SdlBackend : public Backend, private MachinePanel {
   void CheckForEnd(const KeystrokeSink& keys);
   void TakeEvents(const KeystrokeSink& keys);
   void HandleWindowEvent(const SDL_WindowEvent& event);
-  // The mark that is due, with a screenshot's note once it is known.
+  // The mark that is due, with a screenshot's or a saved recording's note
+  // once it is known.
   void UpdateMark();
   void PauseMachine() override;
   void ResumeMachine() override;
@@ -115,6 +117,7 @@ class SdlBackend : public Backend, private MachinePanel {
   bool dropText_ = false;  // the text of the key just pressed is not typed
   bool onEndScreen_ = false;
   const RecordingEncoder* recording_ = nullptr;
+  NoteInBackground saving_;
 };
 
 }  // namespace wellenfloh

@@ -220,7 +220,7 @@ void SdlWindow::DestroyWindow() {
 }
 
 void SdlWindow::Close() {
-  if (screenshot_.valid()) screenshot_.wait();
+  screenshot_.Wait();
   if (window_ == nullptr) return;
   RememberWindowSize();
   SDL_StopTextInput();
@@ -351,7 +351,7 @@ void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& event) {
 }
 
 void SdlWindow::TakeScreenshot() {
-  if (screen_ == nullptr || renderer_ == nullptr || screenshot_.valid()) return;
+  if (screen_ == nullptr || renderer_ == nullptr || screenshot_.Busy()) return;
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   const PixelRect area = Letterbox(width, height);
@@ -360,7 +360,7 @@ void SdlWindow::TakeScreenshot() {
   const std::time_t now = std::time(nullptr);
   std::tm when{};
   localtime_r(&now, &when);
-  screenshot_ = std::async(std::launch::async, [page = screen_->Visible(), scaler, when] {
+  screenshot_.Start([page = screen_->Visible(), scaler, when] {
     const std::string folder = PicturesDir();
     std::string error;
     const std::optional<std::string> path = SaveScreenshot(
@@ -376,11 +376,7 @@ void SdlWindow::TakeScreenshot() {
 }
 
 std::optional<std::string> SdlWindow::ScreenshotTaken() {
-  if (!screenshot_.valid() ||
-      screenshot_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-    return std::nullopt;
-  }
-  return screenshot_.get();
+  return screenshot_.Done();
 }
 
 // The size the player gave the window, taken while it is a window: a

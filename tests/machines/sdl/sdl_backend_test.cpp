@@ -333,6 +333,14 @@ TEST(SdlBackend, TheSaveKeyWritesTheRecordingSoFarIntoTheDocumentsFolder) {
       RecordingBackend recorder(backend, "1.0.0", 0);
       backend.KeepRecording(&recorder.Recorded());
       int typed = 0;
+      std::vector<std::string> names;
+      const auto saved = [&] {
+        names.clear();
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+          if (entry.path().extension() == ".wfr") names.push_back(entry.path().filename());
+        }
+        return names.size();
+      };
       for (uint32_t frame = 1; frame <= 2; ++frame) {
         recorder.NowMicros();
         recorder.NoteFrame(frame);
@@ -341,13 +349,14 @@ TEST(SdlBackend, TheSaveKeyWritesTheRecordingSoFarIntoTheDocumentsFolder) {
         event.key.keysym.sym = SDLK_a;
         event.key.keysym.mod = KMOD_LCTRL;
         SDL_PushEvent(&event);
+        // It is saved beside the game; the next poll after takes its note.
+        for (int wait = 0; wait < 200 && saved() < frame; ++wait) {
+          recorder.PollKeystrokes([&](Keystroke) { ++typed; });
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         recorder.PollKeystrokes([&](Keystroke) { ++typed; });
       }
       std::string report = std::to_string(typed);
-      std::vector<std::string> names;
-      for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
-        names.push_back(entry.path().filename());
-      }
       std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         return a.size() != b.size() ? a.size() < b.size() : a < b;
       });
