@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "machines/desktop/safe_file.h"
+#include "machines/shared/saved_files.h"
 
 namespace wellenfloh {
 namespace {
@@ -38,11 +39,8 @@ std::optional<std::string> SaveTimeNamedFile(const std::string& folder, const st
     errno = ENOENT;
     return std::nullopt;
   }
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &when);
   for (int n = 1; n <= kMostFilesASecond; ++n) {
-    const std::string path = folder + "/wellenfloh-" + stamp +
-                             (n > 1 ? "-" + std::to_string(n) : "") + "." + extension;
+    const std::string path = folder + "/" + SavedFileName(when, n, extension);
     if (WriteFileSafely(path, Existing::Keep, write, error)) return path;
     if (errno != EEXIST) return std::nullopt;
   }
@@ -51,7 +49,7 @@ std::optional<std::string> SaveTimeNamedFile(const std::string& folder, const st
 }
 
 std::string SavedNote(const char* what, const std::optional<std::string>& path, int failure) {
-  if (path) return std::string(what) + " gespeichert: " + path->substr(path->rfind('/') + 1);
+  if (path) return SavedNote(what, path->substr(path->rfind('/') + 1));
   for (const Trouble& trouble : kTroubles) {
     if (trouble.Errno == failure) return std::string(what) + " nicht gespeichert: " + trouble.Words;
   }

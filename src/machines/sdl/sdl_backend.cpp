@@ -10,6 +10,7 @@
 #include "machines/desktop/recording_disk.h"
 #include "machines/desktop/time_named_file.h"
 #include "machines/desktop/user_dirs.h"
+#include "machines/shared/saved_files.h"
 #include "machines/shared/text_screen.h"
 #include "pc/machine.h"
 
@@ -153,8 +154,7 @@ void SdlBackend::LoudnessChanged(const Loudness& loudness) {
 
 void SdlBackend::SaveRecording() {
   if (recording_ == nullptr) {
-    controls_.ShowNote("Keine Aufnahme: dies ist eine Wiedergabe", MachineControls::kFileNoteMicros,
-                       clock_.RealMicros());
+    controls_.ShowNote(kNothingRecordedNote, MachineControls::kFileNoteMicros, clock_.RealMicros());
     return;
   }
   const std::time_t now = std::time(nullptr);
