@@ -16,6 +16,9 @@
 #      in the sim up to its last frame, with the frames the window showed.
 #   4. The window replays the game at 25 times the speed to the same frames
 #      and the same last page; any key ends a replay at once.
+#   5. The page replays the game, in Chromium and in Firefox, to the same
+#      frames: each frame's page as the window had it (when the browser
+#      build is there, as make test makes it).
 #
 # The start of the game takes half a minute; 2 and 3 run on a second X
 # server meanwhile.
@@ -141,4 +144,18 @@ keys x
 wait_for_end 3
 [ "$CODE" -eq 0 ] || fail "a key ended the replay with $CODE, not 0"
 
-echo "replay_e2e: 4 passed, 0 failed (the game's recording: $size bytes for $frames frames)"
+# 5. The page replays the game.
+WEB_DIR=${WELLENFLOH_WEB_DIR:-$(dirname "$0")/../../build/web}
+if [ -f "$WEB_DIR/wellenfloh.wasm" ]; then
+  WELLENFLOH_WEB_DIR=$WEB_DIR node "$(dirname "$0")/../web/replay_file.mjs" "$WORK/game.wfr" >"$WORK/page.out" 2>&1 ||
+    fail "the page could not replay the game: $(cat "$WORK/page.out")"
+  [ "$(grep -cxF -e "chromium: Die Wiedergabe ist zu Ende ($frames Bilder)." \
+        -e "firefox: Die Wiedergabe ist zu Ende ($frames Bilder)." "$WORK/page.out")" -eq 2 ] ||
+    fail "the page's replays of the game: $(cat "$WORK/page.out")"
+  pages=5
+else
+  echo "replay_e2e: no browser build in $WEB_DIR, so the page's replay is left out"
+  pages=4
+fi
+
+echo "replay_e2e: $pages passed, 0 failed (the game's recording: $size bytes for $frames frames)"
