@@ -1,7 +1,7 @@
 // Recordings in the page: Ctrl+A saves the run so far, which the sim replays
 // bit for bit up to where it was saved; a recording of the sim replays in the
-// page, named in its address, to the same frames; one cut short or damaged
-// is told in German. In Chromium and in Firefox.
+// page, named in its address, to the same frames; one cut short, departing
+// or damaged is told in German. In Chromium and in Firefox.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -39,6 +39,36 @@ function simRecording() {
   return { bytes: readFileSync(file), frames: readFileSync(trace, 'utf8').trim().split('\n').length };
 }
 
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let bit = 0; bit < 8; ++bit) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+function crc32(bytes, previous = 0) {
+  let c = ~previous >>> 0;
+  for (const b of bytes) c = (crcTable[(c ^ b) & 0xFF] ^ (c >>> 8)) >>> 0;
+  return ~c >>> 0;
+}
+
+// The recording with the page checksum of its frame number frame changed,
+// and its blocks' checksums made to match again: a run that departs there.
+function departingAt(bytes, frame) {
+  const out = Buffer.from(bytes);
+  let at = 8 + 2 + 1 + out[10] + 4 + 8;
+  let crc = out.readUInt32LE(at);
+  at += 4;
+  for (let block = 1; at < out.length; ++block) {
+    const length = out.readUInt16LE(at);
+    const events = out.subarray(at + 4, at + 4 + length);
+    // A block ends with its frame's page checksum.
+    if (block === frame) events[length - 1] ^= 1;
+    crc = crc32(events, crc);
+    out.writeUInt32LE(crc, at + 4 + length);
+    at += 4 + length + 4;
+  }
+  return out;
+}
+
 for (const name of ['chromium', 'firefox']) {
   test(`${name}: Ctrl+A saves the run so far, and the sim replays it up to there`, async () => {
     const { page, errors } = await openGame(browsers[name], server.url);
@@ -73,6 +103,11 @@ for (const name of ['chromium', 'firefox']) {
     const held = /ends at frame (\d+)/.exec(simReplay(cut).errors)[1];
     assert.equal((await replayInPage(browsers[name], server.url, cut)).report,
                  `Die Aufnahme endet bei Bild ${held}, vor dem Ende des Spiels.`);
+    // A page that is not the recorded one: where the sim finds it too.
+    const departing = departingAt(bytes, 100);
+    assert.match(simReplay(departing).errors, /departs from the recording at frame 100\n/);
+    assert.equal((await replayInPage(browsers[name], server.url, departing)).report,
+                 'Die Wiedergabe weicht bei Bild 100 von der Aufnahme ab.');
   });
 }
 
