@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 
 #include "machines/desktop/recording_disk.h"
 #include "machines/desktop/time_named_file.h"
@@ -152,15 +151,9 @@ void SdlBackend::LoudnessChanged(const Loudness& loudness) {
   speaker_.SetLevel(loudness.Level());
 }
 
-void SdlBackend::SaveRecording() {
-  if (recording_ == nullptr) {
-    controls_.ShowNote(kNothingRecordedNote, MachineControls::kFileNoteMicros, clock_.RealMicros());
-    return;
-  }
-  const std::time_t now = std::time(nullptr);
-  std::tm when{};
-  localtime_r(&now, &when);
-  saving_.Start([recording = *recording_, when] {
+bool SdlBackend::SaveRecording() {
+  if (recording_ == nullptr) return false;
+  saving_.Start([recording = *recording_, when = LocalTimeNow()] {
     const std::string folder = DocumentsDir();
     std::string error;
     const std::optional<std::string> path = wellenfloh::SaveRecording(folder, when, recording, error);
@@ -172,6 +165,7 @@ void SdlBackend::SaveRecording() {
     }
     return SavedNote("Aufnahme", path, failure);
   });
+  return true;
 }
 
 void SdlBackend::ShowMark(const std::string& mark) {
@@ -298,7 +292,7 @@ std::optional<SdlBackend::EndChoice> SdlBackend::EndScreenAnswer(const SDL_Event
         return std::nullopt;
       }
       if (machine == MachineKey::SaveRecording) {
-        SaveRecording();
+        controls_.KeyDown(machine, false, clock_.RealMicros());
         return std::nullopt;
       }
       // Shift, Ctrl and Alt on their own are on the way to another key.

@@ -96,7 +96,7 @@ class SdlBackend : public Backend, private MachinePanel {
   void LoudnessChanged(const Loudness& loudness) override;
   void ToggleFullscreen() override { window_.ToggleFullscreen(); }
   void TakeScreenshot() override { window_.TakeScreenshot(); }
-  void SaveRecording() override;
+  bool SaveRecording() override;
   void ShowMark(const std::string& mark) override;
   [[noreturn]] void EndAtOnce();
   void CloseAll();

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "machines/shared/overlay_mark.h"
+#include "machines/shared/saved_files.h"
 #include "machines/desktop/quiet_stderr.h"
 #include "machines/desktop/screenshot.h"
 #include "machines/sdl/sdl_clock.h"
@@ -357,10 +358,7 @@ void SdlWindow::TakeScreenshot() {
   const PixelRect area = Letterbox(width, height);
   PictureScaler scaler;
   scaler.Resize(std::max(area.W, 1), std::max(area.H, 1));
-  const std::time_t now = std::time(nullptr);
-  std::tm when{};
-  localtime_r(&now, &when);
-  screenshot_.Start([page = screen_->Visible(), scaler, when] {
+  screenshot_.Start([page = screen_->Visible(), scaler, when = LocalTimeNow()] {
     const std::string folder = PicturesDir();
     std::string error;
     const std::optional<std::string> path = SaveScreenshot(

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "machines/shared/saved_files.h"
+
 namespace wellenfloh {
 
 using Place = KeyPress::Place;
@@ -63,7 +65,7 @@ bool MachineControls::KeyDown(MachineKey key, bool endsPause, int64_t now) {
       panel_.TakeScreenshot();
       return false;
     case MachineKey::SaveRecording:
-      panel_.SaveRecording();
+      if (!panel_.SaveRecording()) ShowNote(kNothingRecordedNote, kFileNoteMicros, now);
       return false;
     case MachineKey::Mute:
     case MachineKey::Louder:

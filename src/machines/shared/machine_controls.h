@@ -65,8 +65,9 @@ class MachinePanel {
   // back through ShowNote when it is known.
   virtual void TakeScreenshot() = 0;
   // The run as recorded up to now, as a recording file of its own; the note
-  // saying where it went comes back through ShowNote.
-  virtual void SaveRecording() = 0;
+  // saying where it went comes back through ShowNote. false if nothing is
+  // recorded (a replay).
+  virtual bool SaveRecording() = 0;
   // The mark over the picture from now on; empty for none.
   virtual void ShowMark(const std::string& mark) = 0;
 };

@@ -9,6 +9,13 @@ std::string SavedFileName(const std::tm& when, int number, const char* extension
          "." + extension;
 }
 
+std::tm LocalTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm when{};
+  localtime_r(&now, &when);
+  return when;
+}
+
 std::string SavedNote(const char* what, const std::string& name) {
   return std::string(what) + " gespeichert: " + name;
 }

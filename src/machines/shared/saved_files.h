@@ -14,6 +14,9 @@ std::string SavedFileName(const std::tm& when, int number, const char* extension
 // the game's language.
 std::string SavedNote(const char* what, const std::string& name);
 
+// The local time now, as files are named after it.
+std::tm LocalTimeNow();
+
 // The note on the save key in a replay, which is never recorded again.
 inline constexpr char kNothingRecordedNote[] = "Keine Aufnahme: dies ist eine Wiedergabe";
 

@@ -3,7 +3,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <ctime>
 #include <string>
 
 #include "machines/shared/saved_files.h"
@@ -134,19 +133,14 @@ void WebBackend::LoudnessChanged(const Loudness& loudness) {
   speaker_.SetLevel(loudness.Level());
 }
 
-void WebBackend::SaveRecording() {
-  if (recording_ == nullptr) {
-    controls_.ShowNote(kNothingRecordedNote, MachineControls::kFileNoteMicros, clock_.RealMicros());
-    return;
-  }
-  const std::time_t now = std::time(nullptr);
-  std::tm when{};
-  localtime_r(&now, &when);
-  const std::string name = SavedFileName(when, 1, "wfr");
+bool WebBackend::SaveRecording() {
+  if (recording_ == nullptr) return false;
+  const std::string name = SavedFileName(LocalTimeNow(), 1, "wfr");
   const std::vector<uint8_t>& bytes = recording_->Bytes();
   wf_offer_download(bytes.data(), bytes.size(), name.c_str());
   controls_.ShowNote(SavedNote("Aufnahme", name), MachineControls::kFileNoteMicros,
                      clock_.RealMicros());
+  return true;
 }
 
 void WebBackend::ShowMark(const std::string& mark) {

@@ -91,7 +91,7 @@ class WebBackend : public Backend, private MachinePanel {
   // allow it nowhere else.
   void ToggleFullscreen() override {}
   void TakeScreenshot() override {}
-  void SaveRecording() override;
+  bool SaveRecording() override;
   void ShowMark(const std::string& mark) override;
 
   WebClock clock_;

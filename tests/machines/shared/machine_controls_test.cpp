@@ -1,4 +1,5 @@
 #include "machines/shared/machine_controls.h"
+#include "machines/shared/saved_files.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,11 @@ class PanelLog : public MachinePanel {
   }
   void ToggleFullscreen() override { Calls.push_back("fullscreen"); }
   void TakeScreenshot() override { Calls.push_back("screenshot"); }
-  void SaveRecording() override { Calls.push_back("save recording"); }
+  bool SaveRecording() override {
+    Calls.push_back("save recording");
+    return Recorded;
+  }
+  bool Recorded = true;
   void ShowMark(const std::string& mark) override { Mark = mark; }
 };
 
@@ -191,6 +196,10 @@ TEST(MachineControls, ThePlatformIsAskedForEachEffectAndAttentionEndsItsOwnPause
   EXPECT_EQ(panel.Calls, expected);
   EXPECT_TRUE(controls.Paused());
   EXPECT_TRUE(controls.CurrentLoudness().Muted);
+  // In a replay there is nothing to save, and the note says so.
+  panel.Recorded = false;
+  controls.KeyDown(MachineKey::SaveRecording, true, kStart);
+  EXPECT_EQ(panel.Mark, kNothingRecordedNote);
 }
 
 }  // namespace
