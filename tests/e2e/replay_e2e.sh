@@ -17,8 +17,9 @@
 #   4. The window replays the game at 25 times the speed to the same frames
 #      and the same last page; any key ends a replay at once.
 #   5. The page replays the game, in Chromium and in Firefox, to the same
-#      frames: each frame's page as the window had it (when the browser
-#      build is there, as make test makes it).
+#      frames: each frame's page as the window had it; a run saved in the
+#      page replays in the window up to where it was saved, as in the sim
+#      (when the browser build is there, as make test makes it).
 #
 # The start of the game takes half a minute; 2 and 3 run on a second X
 # server meanwhile.
@@ -147,11 +148,25 @@ wait_for_end 3
 # 5. The page replays the game.
 WEB_DIR=${WELLENFLOH_WEB_DIR:-$(dirname "$0")/../../build/web}
 if [ -f "$WEB_DIR/wellenfloh.wasm" ]; then
-  WELLENFLOH_WEB_DIR=$WEB_DIR node "$(dirname "$0")/../web/replay_file.mjs" "$WORK/game.wfr" >"$WORK/page.out" 2>&1 ||
+  PAGE="node $(dirname "$0")/../web/page_recordings.mjs"
+  WELLENFLOH_WEB_DIR=$WEB_DIR $PAGE replay "$WORK/game.wfr" >"$WORK/page.out" 2>&1 ||
     fail "the page could not replay the game: $(cat "$WORK/page.out")"
   [ "$(grep -cxF -e "chromium: Die Wiedergabe ist zu Ende ($frames Bilder)." \
         -e "firefox: Die Wiedergabe ist zu Ende ($frames Bilder)." "$WORK/page.out")" -eq 2 ] ||
     fail "the page's replays of the game: $(cat "$WORK/page.out")"
+  WELLENFLOH_WEB_DIR=$WEB_DIR $PAGE record 20 "$WORK/page.wfr" >"$WORK/page.out" 2>&1 ||
+    fail "the page could not save a run: $(cat "$WORK/page.out")"
+  rc=0
+  "$SIM" --replay "$WORK/page.wfr" >"$WORK/sim.out" 2>"$WORK/sim.err" || rc=$?
+  held=$(sed -n 's/^wellenfloh-sim: the recording ends at frame \([0-9]*\), before the run did$/\1/p' "$WORK/sim.err")
+  [ "$rc" -eq 4 ] && [ "${held:-0}" -ge 20 ] || fail "the sim's replay of the page's run: $rc, ${held:-no} frames"
+  TRACE=pagereplay.jsonl LAST=""
+  start_focused_game --replay "$WORK/page.wfr" --speed 25
+  wait_for_end 20
+  [ "$CODE" -eq 4 ] || fail "the window's replay of the page's run ended with $CODE, not 4"
+  [ "$(wc -l <"$WORK/pagereplay.jsonl")" -eq "$held" ] || fail "the window replayed another number of the page's frames"
+  grep -qx "wellenfloh: the recording ends at frame $held, before the run did" "$WORK/err" ||
+    fail "the window did not say where the page's run ends"
   pages=5
 else
   echo "replay_e2e: no browser build in $WEB_DIR, so the page's replay is left out"

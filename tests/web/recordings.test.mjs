@@ -111,6 +111,25 @@ for (const name of ['chromium', 'firefox']) {
   });
 }
 
+test('a reload keeps the run that went on as the last; a tap on the picture ends a replay', async () => {
+  const { page, errors } = await openGame(browsers.chromium, server.url);
+  await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 5);
+  const before = await page.evaluate(() => window.wellenflohRecordings.stored('current'));
+  await page.reload();
+  await waitForRun(page, (r) => r.loop === 'menu');
+  const last = await page.evaluate(() => window.wellenflohRecordings.stored('last'));
+  assert.ok(last && last.length >= before.length);
+  assert.deepEqual(last.slice(0, before.length), before);
+  // The last run replays in the page, up to where the reload cut it off,
+  // unless a tap ends it first.
+  await page.evaluate((b) => window.wellenflohRecordings.replay(b), last);
+  await page.waitForFunction(() => window.wellenflohRecordings.state().replaying);
+  await page.tap('#screen');
+  await page.waitForFunction(() => /zu Ende/.test(window.wellenflohRecordings.state().report));
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('a recording named in the address replays; one of another site, or damaged, is refused', async () => {
   const { bytes, frames } = simRecording();
   const name = `test-replay-${process.pid}.wfr`;
