@@ -161,7 +161,8 @@ if [ -f "$WEB_DIR/wellenfloh.wasm" ]; then
   held=$(sed -n 's/^wellenfloh-sim: the recording ends at frame \([0-9]*\), before the run did$/\1/p' "$WORK/sim.err")
   [ "$rc" -eq 4 ] && [ "${held:-0}" -ge 20 ] || fail "the sim's replay of the page's run: $rc, ${held:-no} frames"
   TRACE=pagereplay.jsonl LAST=""
-  start_focused_game --replay "$WORK/page.wfr" --speed 25
+  # At 1x: the window must stay long enough to be found.
+  start_focused_game --replay "$WORK/page.wfr"
   wait_for_end 20
   [ "$CODE" -eq 4 ] || fail "the window's replay of the page's run ended with $CODE, not 4"
   [ "$(wc -l <"$WORK/pagereplay.jsonl")" -eq "$held" ] || fail "the window replayed another number of the page's frames"
