@@ -22,7 +22,7 @@ namespace {
 struct RecordedHour {
   RecordedHour() : stage(Options()), recorder(stage, kGameVersion, SpriteFilesChecksum()), machine(recorder) {
     machine.Console = [](std::string_view) {};
-    RunRecorded(machine, recorder, {stage, "", "bench"});
+    RunRecorded(machine, recorder);
   }
   static HeadlessBackend::Options Options() {
     HeadlessBackend::Options options;

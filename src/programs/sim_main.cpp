@@ -108,8 +108,8 @@ int main(int argc, char** argv) {
     backend.At(shot.Ms, [&machine, file = shot.File] { WriteShot(file, machine); });
   }
   const RunWatch watch{backend, options.Trace, kProgram};
-  const std::optional<int> code = replay     ? RunReplayed(machine, *replay, watch)
-                                  : recorder ? RunRecorded(machine, *recorder, watch)
+  const std::optional<int> code = replay     ? RunReplayed(machine, *replay, Traced(watch))
+                                  : recorder ? RunRecorded(machine, *recorder, Traced(watch))
                                              : RunTraced(machine, backend, options.Trace, kProgram);
   if (!code || (file && !file->Finish())) return 2;
 

@@ -68,7 +68,7 @@ int PlayRecorded(SdlBackend& sdl, const std::string& recordPath, const RunWatch&
       toStdout(text);
       console += text;
     };
-    const std::optional<int> ended = RunRecorded(machine, recorder, watch);
+    const std::optional<int> ended = RunRecorded(machine, recorder, Traced(watch));
     const int code = Finish(machine, ended, lastPage);
     if (file) file->Finish();
     const bool again = !file && ended && sdl.ShowEndScreen(console) == SdlBackend::EndChoice::NewRun;
@@ -84,7 +84,7 @@ int Play(SdlBackend& sdl, const WellenflohOptions& options, const RunWatch& watc
   if (!recording) return kBadCommandLine;
   ReplayBackend replay(std::move(*recording), sdl, options.Speed, kProgram);
   Machine machine(replay);
-  return Finish(machine, RunReplayed(machine, replay, watch), lastPage);
+  return Finish(machine, RunReplayed(machine, replay, Traced(watch)), lastPage);
 }
 
 }  // namespace

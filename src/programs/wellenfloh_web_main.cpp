@@ -6,7 +6,6 @@
 
 #include <emscripten.h>
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "core/run_observer.h"
 #include "machines/shared/forwarding_backend.h"
 #include "machines/shared/loudness.h"
+#include "machines/shared/stderr_line.h"
 #include "machines/web/web_backend.h"
 #include "machines/recording/recording_backend.h"
 #include "machines/recording/replay_backend.h"
@@ -148,7 +148,7 @@ void RunRecordedOn(WebBackend& backend, Backend& machine) {
   backend.KeepRecording(recorded);
   Machine game(*recorder);
   game.Console = [&backend](std::string_view text) { backend.WriteConsole(text); };
-  RunRecorded(game, *recorder, {backend, "", kProgram});
+  RunRecorded(game, *recorder);
 }
 
 // Replays the recording the page gave, on machine over backend; a file that
@@ -158,7 +158,7 @@ void RunReplayOn(WebBackend& backend, Backend& machine) {
   std::string error;
   if (!ParseRecording(replayBytes.data(), replayBytes.size(), recording, error)) {
     replayReport = "Diese Datei kann nicht abgespielt werden: " + error + ".";
-    std::fprintf(stderr, "%s: cannot replay the file: %s\n", kProgram, error.c_str());
+    SayOnStderr(kProgram, "cannot replay the file: " + error);
     return;
   }
   WarnIfRecordedOtherwise(recording, "the recording", kProgram);
@@ -166,7 +166,7 @@ void RunReplayOn(WebBackend& backend, Backend& machine) {
   replaying = &replay;
   Machine game(replay);
   game.Console = [&backend](std::string_view text) { backend.WriteConsole(text); };
-  const int code = RunReplayed(game, replay, {backend, "", kProgram}).value_or(0);
+  const int code = RunReplayed(game, replay).value_or(0);
   replayReport = ReplayReport(code, replay.Frames());
   replaying = nullptr;
 }

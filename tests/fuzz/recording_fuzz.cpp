@@ -132,7 +132,7 @@ void Replay(Recording recording) {
   ReplayBackend replay(std::move(recording), stage, 1, "recording fuzz");
   Machine machine(replay);
   machine.Console = [](std::string_view) {};
-  RunReplayed(machine, replay, {stage, "", "recording fuzz"});
+  RunReplayed(machine, replay);
 }
 
 }  // namespace

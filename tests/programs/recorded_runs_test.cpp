@@ -86,7 +86,7 @@ GameRun Recorded(HeadlessBackend::Options options) {
   HeadlessBackend stage(std::move(options));
   RecordingBackend recorder(stage, kGameVersion, SpriteFilesChecksum());
   GameRun run = Watched(stage, recorder, [&](Machine& m, const RunWatch& w) {
-    return RunRecorded(m, recorder, w);
+    return RunRecorded(m, recorder, Traced(w));
   });
   run.Recorded = recorder.Recorded().Bytes();
   return run;
@@ -95,7 +95,7 @@ GameRun Recorded(HeadlessBackend::Options options) {
 GameRun Replayed(Recording recording, HeadlessBackend::Options stageOptions = {}) {
   HeadlessBackend stage(std::move(stageOptions));
   ReplayBackend replay(std::move(recording), stage, 1, "test");
-  return Watched(stage, replay, [&](Machine& m, const RunWatch& w) { return RunReplayed(m, replay, w); });
+  return Watched(stage, replay, [&](Machine& m, const RunWatch& w) { return RunReplayed(m, replay, Traced(w)); });
 }
 
 Recording Read(const std::vector<uint8_t>& bytes) {

@@ -60,7 +60,7 @@ std::pair<int, std::string> Replay(const std::string& path) {
   Machine machine(replay);
   machine.Console = [](std::string_view) {};
   testing::internal::CaptureStderr();
-  const int code = RunReplayed(machine, replay, {stage, "", "test"}).value_or(-1);
+  const int code = RunReplayed(machine, replay).value_or(-1);
   return {code, testing::internal::GetCapturedStderr()};
 }
 
@@ -78,7 +78,7 @@ TEST(RecordingFiles, AKilledRecorderLeavesARecordingOfTheRunUpToItsLastFrame) {
     ObserverScope killing(kill);
     Machine game(recorder);
     game.Console = [](std::string_view) {};
-    RunRecorded(game, recorder, {machine, "", "test"});
+    RunRecorded(game, recorder);
     return std::string("not killed");
   });
   EXPECT_EQ(Replay("killed.wfr"),

@@ -300,15 +300,20 @@ RecordingEncoder::RecordingEncoder(const RecordingHeader& header) {
 }
 
 void RecordingEncoder::PutLittle(std::vector<uint8_t>& to, uint64_t value, size_t bytes) {
-  for (size_t i = 0; i < bytes; ++i) to.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  uint8_t raw[8];
+  for (size_t i = 0; i < bytes; ++i) raw[i] = static_cast<uint8_t>(value >> (8 * i));
+  to.insert(to.end(), raw, raw + bytes);
 }
 
 void RecordingEncoder::PutNumber(uint64_t value) {
+  uint8_t raw[10];
+  size_t n = 0;
   do {
     const auto low = static_cast<uint8_t>(value & 0x7F);
     value >>= 7;
-    block_.push_back(value != 0 ? low | 0x80 : low);
+    raw[n++] = value != 0 ? low | 0x80 : low;
   } while (value != 0);
+  block_.insert(block_.end(), raw, raw + n);
 }
 
 void RecordingEncoder::CloseBlock() {

@@ -1,8 +1,9 @@
 #include "machines/recording/replay_backend.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string>
 
+#include "machines/shared/stderr_line.h"
 #include "pc/machine.h"
 
 namespace wellenfloh {
@@ -24,11 +25,10 @@ ReplayBackend::ReplayBackend(Recording recording, Backend& stage, int speed, con
 
 void ReplayBackend::ReportDeparture() const {
   if (RanOut()) {
-    std::fprintf(stderr, "%s: the recording ends at frame %lld, before the run did\n", program_,
-                 static_cast<long long>(frames_));
+    SayOnStderr(program_, "the recording ends at frame " + std::to_string(frames_) +
+                              ", before the run did");
   } else {
-    std::fprintf(stderr, "%s: replay departs from the recording at frame %lld\n", program_,
-                 static_cast<long long>(frames_ + 1));
+    SayOnStderr(program_, "replay departs from the recording at frame " + std::to_string(frames_ + 1));
   }
 }
 
@@ -93,7 +93,7 @@ int ReplayBackend::NoteProgramEnd(int code) {
 bool ReplayBackend::OpenDisplay() {
   const bool open = Expect(RecordedEvent::Display).Value != 0;
   if (open && !Inner().OpenDisplay()) {
-    std::fprintf(stderr, "%s: cannot open a display to show the replay\n", program_);
+    SayOnStderr(program_, "cannot open a display to show the replay");
     Stop(2);
   }
   return open;
