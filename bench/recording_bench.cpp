@@ -51,7 +51,19 @@ void BM_RecordingOfAnHour(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordingOfAnHour)->Iterations(1);
 
-// The save key's work, into a folder on the disk the build is on.
+// The save key's share of the frame it is pressed in: the window hands a
+// copy of the recording to the work beside the game.
+void BM_CopyAnHourOfRecording(benchmark::State& state) {
+  const RecordingEncoder& recording = Hour().recorder.Recorded();
+  for (auto _ : state) {
+    RecordingEncoder copy = recording;
+    benchmark::DoNotOptimize(copy.Bytes().data());
+  }
+}
+BENCHMARK(BM_CopyAnHourOfRecording)->Unit(benchmark::kMicrosecond);
+
+// The save key's work beside the game, into a folder on the disk the build
+// is on.
 void BM_SaveAnHourOfRecording(benchmark::State& state) {
   const RecordingEncoder& recording = Hour().recorder.Recorded();
   const std::filesystem::path folder = std::filesystem::path(WELLENFLOH_GAME_DIR) / "bench-saves";
