@@ -91,9 +91,20 @@ const wfRecordings = (() => {
     bar.appendChild(b);
     return b;
   }
+  // The buttons in one row; the note beside them takes two lines of the bar
+  // where one is too narrow for it, and its whole text is its title.
+  Object.assign(bar.style, { display: 'flex', alignItems: 'center', gap: '4px', minWidth: '0',
+                             flex: '1 1 auto', whiteSpace: 'nowrap' });
   const note = document.createElement('span');
+  Object.assign(note.style, { whiteSpace: 'normal', lineHeight: '1.1', maxHeight: '2.2em',
+                              overflow: 'hidden', minWidth: '14em', marginRight: '8px' });
+  note.hidden = true;
   bar.appendChild(note);
-  function say(text) { note.textContent = text; }
+  function say(text) {
+    note.textContent = text;
+    note.title = text;
+    note.hidden = !text;
+  }
   const picker = document.createElement('input');
   Object.assign(picker, { type: 'file', accept: '.wfr', hidden: true });
   bar.appendChild(picker);
@@ -122,8 +133,8 @@ const wfRecordings = (() => {
     for (const b of playing) b.hidden = state.replaying;
     for (const b of replaying) b.hidden = !state.replaying;
     if (state.replaying) {
-      say(`Wiedergabe ${state.speed}× (Bild ${state.frames}): Plus/Minus ändern das Tempo, ` +
-          'jede andere Taste oder ein Tipp auf das Bild beendet sie.');
+      // Short enough for the bar beside the buttons, whose titles say the rest.
+      say(`Wiedergabe ${state.speed}×, Bild ${state.frames} (Plus/Minus: Tempo)`);
     } else if (wasReplaying || state.report) {
       say(state.report);
     }
