@@ -57,7 +57,19 @@ const wfRecordings = (() => {
       run.ended ? put('last', run.bytes).then(() => remove('current')) : put('current', run.bytes));
     return keeping;
   }
-  setInterval(keep, 2000);
+  // The run is written whole each time, so a long one is written less often:
+  // the storage takes about 16 KB a second however long the run goes on (an
+  // hour's, 650 KB, every 40 s). A run's end, a hidden tab and a closed one
+  // are kept at once.
+  let keptAt = 0;
+  setInterval(() => {
+    const m = program();
+    if (!m) return;
+    const due = Math.max(2000, m._wf_recording_size() / 16);
+    if (m._wf_recording_ended() === 0 && Date.now() - keptAt < due) return;
+    keptAt = Date.now();
+    keep();
+  }, 2000);
   document.addEventListener('visibilitychange', () => { if (document.hidden) keep(); });
   window.addEventListener('pagehide', keep);
 
