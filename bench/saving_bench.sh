@@ -17,6 +17,7 @@ GAME=$GAME_DIR/wellenfloh
 WORK=$(mktemp -d)
 TEST=saving_bench
 . "$(dirname "$0")/../tests/e2e/x_session.sh"
+. "$(dirname "$0")/menu_periods.sh"
 
 cd "$GAME_DIR"
 start_x_server quiet
@@ -45,18 +46,6 @@ saved=$(find "$WORK/documents" -name '*.wfr' | wc -l)
 [ "$saved" -gt 0 ] || fail "none of the $saves saves made a file"
 echo "saved $saved recordings ($saves presses), the last $(wc -c <"$(find "$WORK/documents" -name '*.wfr' | sort | tail -n 1)") bytes"
 
-# Periods between the ends of consecutive menu frames; the first frame of a
-# loop may be short, so its end only starts the count.
 for window in quiet saving; do
-  sed -n 's/^{"t":\([0-9.]*\),"loop":"menu".*/\1/p' "$WORK/$window.jsonl" |
-    awk 'NR > 1 { printf "%.3f\n", $1 - last } { last = $1 }' | sed 1d | sort -n >"$WORK/periods"
-  frames=$(wc -l <"$WORK/periods")
-  [ "$frames" -gt 10 ] || fail "only $frames menu frames in the trace of the $window window"
-  awk -v n="$frames" -v window="$window" '
-    function at(p) { i = int(p * (n - 1) + 0.5) + 1; return v[i] }
-    { v[NR] = $1 }
-    END {
-      printf "%s window: %d periods, median %.2f ms, 1st percentile %.2f ms, 99th percentile %.2f ms, longest %.2f ms\n",
-        window, n, at(0.5), at(0.01), at(0.99), v[n]
-    }' "$WORK/periods"
+  menu_periods "$WORK/$window.jsonl" "$window window"
 done
