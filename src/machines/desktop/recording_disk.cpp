@@ -1,13 +1,12 @@
 #include "machines/desktop/recording_disk.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
+#include "machines/desktop/file_system.h"
 #include "machines/desktop/safe_file.h"
 #include "machines/desktop/time_named_file.h"
 
@@ -66,17 +65,15 @@ bool ReadRecording(const std::string& path, Recording& recording, std::string& e
 RecordingFileWriter::~RecordingFileWriter() { Close(); }
 
 bool RecordingFileWriter::Open(const std::string& path, std::string& error) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
-    error = S_ISDIR(info.st_mode) ? "it is a directory" : "it is not a regular file";
+  if (IsFolder(path) || IsDeviceOrPipe(path)) {
+    error = IsFolder(path) ? "it is a directory" : "it is not a regular file";
     return false;
   }
-  fd_ = CreateTemporaryBeside(path, temporary_);
+  fd_ = CreateFileBeside(path, temporary_);
   if (fd_ < 0) {
     error = std::strerror(errno);
     return false;
   }
-  GiveUsualPermissions(fd_);
   path_ = path;
   return true;
 }
@@ -90,7 +87,7 @@ void RecordingFileWriter::Close() {
   if (fd_ < 0) return;
   ::close(fd_);
   fd_ = -1;
-  if (!inPlace_) ::unlink(temporary_.c_str());
+  if (!inPlace_) RemoveFile(temporary_);
 }
 
 bool RecordingFileWriter::Write(const RecordingEncoder& recording) {
@@ -104,7 +101,7 @@ bool RecordingFileWriter::Write(const RecordingEncoder& recording) {
   const bool syncDue = recording.Ended() || recording.Frames() - syncedFrames_ >= kFramesBetweenSyncs;
   if (!inPlace_ && recording.Frames() > 0) {
     // In place only once it holds a frame, and only with its bytes on the disk.
-    if (::fsync(fd_) != 0 || ::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    if (!SyncToDisk(fd_) || !RenameReplacing(temporary_, path_)) {
       Fail(errno);
       return false;
     }
@@ -112,7 +109,7 @@ bool RecordingFileWriter::Write(const RecordingEncoder& recording) {
     syncedFrames_ = recording.Frames();
     SyncFolderOf(path_);
   } else if (inPlace_ && syncDue) {
-    ::fdatasync(fd_);
+    SyncToDisk(fd_);
     syncedFrames_ = recording.Frames();
   }
   if (recording.Ended()) Close();

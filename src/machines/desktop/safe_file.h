@@ -17,16 +17,6 @@ enum class Existing { Replace, Keep };
 bool WriteFileSafely(const std::string& path, Existing existing,
                      const std::function<bool(std::FILE*)>& write, std::string& error);
 
-// Creates a new, empty temporary file beside path, for the user alone, and
-// opens it for writing: its descriptor, with its name in temporary, or -1
-// with errno set.
-int CreateTemporaryBeside(const std::string& path, std::string& temporary);
-// Gives the temporary file of fd the permissions any new file of the user
-// would have.
-void GiveUsualPermissions(int fd);
-// Makes the rename of a file into path last through a power cut.
-void SyncFolderOf(const std::string& path);
-
 // Reads the whole of a regular file of at most limit bytes, and never waits
 // for a writer: a named pipe or a device under the name is refused, not
 // opened for good. The caller words the trouble; failure is errno's for

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "machines/desktop/posix/xdg_user_dirs.h"
+
 namespace wellenfloh {
 namespace {
 
