@@ -19,7 +19,6 @@ enum EventCode : uint8_t { kKeyCode, kFrameCode, kDisplayCode, kMachineEndCode, 
 constexpr int64_t kMicrosPerDay = 86400LL * 1000000;
 // Far beyond any run, and far from overflowing when added up.
 constexpr uint64_t kLargestStep = uint64_t{1} << 48;
-constexpr int64_t kLatestReading = int64_t{1} << 56;
 constexpr size_t kTrailerBytes = 4;
 
 uint64_t OddHead(EventCode code, uint64_t arg) { return arg << 4 | uint64_t{code} << 1 | 1; }
@@ -106,7 +105,7 @@ Fault ReadEvent(Cursor& in, int64_t& reading, uint64_t& call, RecordedEvent& eve
   if (!in.Number(head)) return in.AtEnd() ? Fault::Short : Fault::Damaged;
   if ((head & 1) == 0) {
     const uint64_t step = head >> 1;
-    if (step > kLargestStep || reading + static_cast<int64_t>(step) > kLatestReading) {
+    if (step > kLargestStep || reading + static_cast<int64_t>(step) > kLongestRunMicros) {
       return Fault::Damaged;
     }
     reading += static_cast<int64_t>(step);
@@ -143,7 +142,10 @@ Fault ReadEvent(Cursor& in, int64_t& reading, uint64_t& call, RecordedEvent& eve
       uint64_t code = 0, step = 0;
       if (!nextCall()) return Fault::Damaged;
       if (!in.Number(code) || !in.Number(step)) return in.AtEnd() ? Fault::Short : Fault::Damaged;
-      if (code > 255 || step > kLargestStep) return Fault::Damaged;
+      if (code > 255 || step > kLargestStep ||
+          reading + static_cast<int64_t>(step) > kLongestRunMicros) {
+        return Fault::Damaged;
+      }
       event = {RecordedEvent::MachineEnd, static_cast<int64_t>(code), call, {},
                reading + static_cast<int64_t>(step)};
       return Fault::None;

@@ -27,7 +27,8 @@ namespace wellenfloh {
 //   file checksum         32 bits, CRC-32 of every byte before it
 //
 // An event starts with an unsigned LEB128 number h. An even h is a clock
-// reading h / 2 microseconds after the one before (the first after 0). An
+// reading h / 2 microseconds after the one before (the first after 0); a
+// reading, or a machine end, past kLongestRunMicros is damaged. An
 // odd h is (arg << 4 | kind << 1 | 1) with these kinds:
 //   0 keystroke   arg: calls that take keys since the keystroke or end
 //                 before; then the character and the scan code, a byte each

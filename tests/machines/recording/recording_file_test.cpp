@@ -118,6 +118,30 @@ TEST(RecordingFile, NamesWhatIsWrong) {
   }
 }
 
+// A clock that runs past the longest run would overflow the PC's tick count:
+// such a recording is damaged, however well its checksum matches.
+TEST(RecordingFile, RefusesAClockPastTheLongestRun) {
+  test::TempDir dir;
+  const RecordedEvent display{Kind::Display, 1, 0, {}};
+  const RecordedEvent last{Kind::Clock, kLongestRunMicros, 0, {}};
+  const RecordedEvent end{Kind::ProgramEnd, 0, 0, {}};
+  const std::vector<std::pair<std::vector<RecordedEvent>, bool>> cases = {
+      {{display, last, end}, true},
+      {{display, {Kind::Clock, kLongestRunMicros + 1, 0, {}}, end}, false},
+      {{display, {Kind::Clock, int64_t{1} << 48, 0, {}}, end}, false},
+      {{display, last, {Kind::MachineEnd, 124, 1, {}, kLongestRunMicros}}, true},
+      {{display, last, {Kind::MachineEnd, 124, 1, {}, kLongestRunMicros + 1}}, false},
+  };
+  for (const auto& [events, reads] : cases) {
+    const std::string why = Refusal(Written(events));
+    if (reads) {
+      EXPECT_EQ(why, "read");
+    } else {
+      EXPECT_EQ(why.substr(0, 22), "it is damaged at byte ");
+    }
+  }
+}
+
 TEST(RecordingFile, RefusesWhatIsNoFileOfItsOwnWithoutWaiting) {
   test::TempDir dir;
   std::filesystem::create_directory("folder");
