@@ -112,12 +112,10 @@ int main(int argc, char** argv) {
   UseInstalledDataDirectory();
 
   const std::string settingsPath = SettingsPath();
-  const WindowSettings remembered = LoadSettings(settingsPath);
-  const WindowSettings start = WithOptions(remembered, options);
+  const WindowSettings start = WithOptions(LoadSettings(settingsPath), options);
   SdlBackend sdl(start, startTimeOfDay);
   const int code = Play(sdl, options, {sdl, Environment("WELLENFLOH_TRACE"), kProgram},
                         Environment("WELLENFLOH_LAST_PAGE"));
-  const WindowSettings kept = RememberedSettings(remembered, start, sdl.Settings());
-  if (kept != remembered) SaveSettings(settingsPath, kept);
+  SaveSettingChanges(settingsPath, start, sdl.Settings());
   return code;
 }

@@ -79,18 +79,69 @@ const SettingRule* FindRule(std::string_view key) {
   return nullptr;
 }
 
+// One line of the file, split at its first "=".
+struct SettingLine {
+  bool Blank = false;  // empty, or a comment
+  bool HasEquals = false;
+  std::string_view Key, Value;  // trimmed
+};
+
+SettingLine SplitLine(std::string_view line) {
+  SettingLine split;
+  const std::string_view trimmed = Trim(line);
+  split.Blank = trimmed.empty() || trimmed[0] == '#';
+  const size_t equals = line.find('=');
+  split.HasEquals = equals != std::string_view::npos;
+  if (!split.Blank && split.HasEquals) {
+    split.Key = Trim(line.substr(0, equals));
+    split.Value = Trim(line.substr(equals + 1));
+    // An empty value stands where the text after "=" ends.
+    if (split.Value.empty()) split.Value = line.substr(line.size() - (line.ends_with('\r') ? 1 : 0), 0);
+  }
+  return split;
+}
+
+// Hands each line of text to take, with its number from 1 and where it
+// starts; stops at the first line take says no to.
+template <typename Take>
+bool EachLine(std::string_view text, Take take) {
+  int number = 1;
+  for (size_t start = 0; start < text.size(); ++number) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    if (!take(text.substr(start, end - start), number, start)) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 // Why the line is not a setting of ours; empty if it was taken.
 std::string TakeLine(std::string_view line, WindowSettings& settings) {
-  line = Trim(line);
-  if (line.empty() || line[0] == '#') return "";
-  const size_t equals = line.find('=');
-  if (equals == std::string_view::npos) return "no \"key = value\"";
-  const std::string_view key = Trim(line.substr(0, equals));
-  const std::string_view value = Trim(line.substr(equals + 1));
-  const SettingRule* rule = FindRule(key);
-  if (rule == nullptr) return "no setting \"" + std::string(key) + "\"";
-  if (!rule->Parse(value, settings)) return std::string(rule->Key) + " needs " + rule->Value;
+  const SettingLine split = SplitLine(line);
+  if (split.Blank) return "";
+  if (!split.HasEquals) return "no \"key = value\"";
+  const SettingRule* rule = FindRule(split.Key);
+  if (rule == nullptr) return "no setting \"" + std::string(split.Key) + "\"";
+  if (!rule->Parse(split.Value, settings)) return std::string(rule->Key) + " needs " + rule->Value;
   return "";
+}
+
+// Where the value of a key's last line stands in a text.
+struct ValueSpan {
+  bool Found = false;
+  size_t At = 0, Length = 0;
+};
+
+ValueSpan LastValueOf(std::string_view text, std::string_view key) {
+  ValueSpan span;
+  EachLine(text, [&](std::string_view line, int, size_t start) {
+    const SettingLine split = SplitLine(line);
+    if (!split.Blank && split.HasEquals && split.Key == key) {
+      span = {true, start + static_cast<size_t>(split.Value.data() - line.data()), split.Value.size()};
+    }
+    return true;
+  });
+  return span;
 }
 
 }  // namespace
@@ -118,16 +169,12 @@ bool ParseSettings(std::string_view text, WindowSettings& settings, std::string&
     return false;
   }
   WindowSettings read = settings;
-  int number = 1;
-  for (size_t start = 0; start < text.size(); ++number) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    if (std::string why = TakeLine(text.substr(start, end - start), read); !why.empty()) {
-      error = "line " + std::to_string(number) + ": " + why;
-      return false;
-    }
-    start = end + 1;
-  }
+  const bool taken = EachLine(text, [&](std::string_view line, int number, size_t) {
+    const std::string why = TakeLine(line, read);
+    if (!why.empty()) error = "line " + std::to_string(number) + ": " + why;
+    return why.empty();
+  });
+  if (!taken) return false;
   settings = read;
   return true;
 }
@@ -140,14 +187,21 @@ std::string FormatSettings(const WindowSettings& settings) {
   return text;
 }
 
-WindowSettings RememberedSettings(const WindowSettings& before, const WindowSettings& start,
-                               const WindowSettings& end) {
-  WindowSettings kept = before;
+std::string UpdatedSettingsText(std::string_view text, const WindowSettings& start,
+                                const WindowSettings& end) {
+  std::string updated(text);
   for (const SettingRule& rule : kRules) {
-    const std::string now = rule.Format(end);
-    if (now != rule.Format(start)) rule.Parse(now, kept);
+    const std::string value = rule.Format(end);
+    if (value == rule.Format(start)) continue;
+    const ValueSpan last = LastValueOf(updated, rule.Key);
+    if (last.Found) {
+      updated.replace(last.At, last.Length, value);
+    } else {
+      if (!updated.empty() && updated.back() != '\n') updated += '\n';
+      updated += std::string(rule.Key) + " = " + value + "\n";
+    }
   }
-  return kept;
+  return updated;
 }
 
 std::string SettingsPath() {
@@ -189,20 +243,48 @@ WindowSettings LoadSettings(const std::string& path) {
   return WindowSettings{};
 }
 
-bool SaveSettings(const std::string& path, const WindowSettings& settings) {
-  std::string error;
-  const std::string text = FormatSettings(settings);
-  const bool saved =
-      !path.empty() && MakeFolders(path.substr(0, path.rfind('/')), error) &&
-      WriteFileSafely(path, Existing::Replace, [&](std::FILE* file) {
-        return std::fwrite(text.data(), 1, text.size(), file) == text.size();
-      }, error);
-  if (!saved) {
-    std::fprintf(stderr, "wellenfloh: cannot save the settings in %s (%s)\n",
-                 path.empty() ? "the config folder" : path.c_str(),
-                 path.empty() ? "no home folder" : error.c_str());
+bool SaveSettingChanges(const std::string& path, const WindowSettings& start,
+                        const WindowSettings& end) {
+  if (FormatSettings(start) == FormatSettings(end)) return true;
+  std::string error = path.empty() ? "no home folder" : "";
+  std::vector<uint8_t> bytes;
+  int failure = 0;
+  switch (path.empty() ? ReadTrouble::None : ReadWholeFile(path, kLongestFile, bytes, failure)) {
+    case ReadTrouble::None:
+      if (std::memchr(bytes.data(), 0, bytes.size()) != nullptr) error = "not a text file";
+      break;
+    case ReadTrouble::Open:
+      // None yet: the defaults are what the player did not change.
+      if (failure == ENOENT) {
+        const std::string defaults = FormatSettings(WindowSettings{});
+        bytes.assign(defaults.begin(), defaults.end());
+      } else {
+        error = std::strerror(failure);
+      }
+      break;
+    case ReadTrouble::Directory:
+    case ReadTrouble::NotRegular:
+      error = "not a file";
+      break;
+    case ReadTrouble::TooLarge:
+      error = kTooLong;
+      break;
+    case ReadTrouble::Read:
+      error = std::strerror(failure);
+      break;
   }
-  return saved;
+  if (error.empty()) {
+    const std::string text = UpdatedSettingsText({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, start, end);
+    if (MakeFolders(path.substr(0, path.rfind('/')), error) &&
+        WriteFileSafely(path, Existing::Replace, [&](std::FILE* file) {
+          return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        }, error)) {
+      return true;
+    }
+  }
+  std::fprintf(stderr, "wellenfloh: the changed settings were not saved in %s (%s)\n",
+               path.empty() ? "the config folder" : path.c_str(), error.c_str());
+  return false;
 }
 
 }  // namespace wellenfloh
