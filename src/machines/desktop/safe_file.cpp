@@ -1,10 +1,13 @@
 #include "machines/desktop/safe_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace wellenfloh {
@@ -26,11 +29,52 @@ int RenameKeeping(const char* from, const char* to) {
   return 0;
 }
 
+// The temporary files are named after the process that writes them, so that
+// one left by a process that was killed can be told from one still being
+// written.
+constexpr char kTemporaryPrefix[] = ".wellenfloh-";
+
+std::string TemporaryTemplate(const std::string& folder) {
+  return folder + "/" + kTemporaryPrefix + std::to_string(::getpid()) + "-XXXXXX";
+}
+
+bool WriterIsGone(const char* name) {
+  const char* pid = name + sizeof kTemporaryPrefix - 1;
+  char* end = nullptr;
+  errno = 0;
+  const long number = std::strtol(pid, &end, 10);
+  if (end == pid || *end != '-' || errno != 0 || number <= 0) return false;
+  return ::kill(static_cast<pid_t>(number), 0) != 0 && errno == ESRCH;
+}
+
+// What an earlier writer left when it was killed before it could clean up.
+void RemoveStrayTemporaries(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (std::strncmp(entry->d_name, kTemporaryPrefix, sizeof kTemporaryPrefix - 1) == 0 &&
+        WriterIsGone(entry->d_name)) {
+      ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+  }
+  ::closedir(dir);
+}
+
+// The rename reaches the disk only with its folder.
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 }  // namespace
 
 bool WriteFileSafely(const std::string& path, Existing existing,
                      const std::function<bool(std::FILE*)>& write, std::string& error) {
-  std::string temporary = FolderOf(path) + "/.wellenfloh-XXXXXX";
+  const std::string folder = FolderOf(path);
+  RemoveStrayTemporaries(folder);
+  std::string temporary = TemporaryTemplate(folder);
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) {
     error = std::strerror(errno);
@@ -61,6 +105,7 @@ bool WriteFileSafely(const std::string& path, Existing existing,
                             : RenameKeeping(temporary.c_str(), path.c_str());
     ok = renamed == 0;
     problem = errno;
+    if (ok) SyncFolder(folder);
   }
   if (!ok) {
     problem = problem != 0 ? problem : EIO;
