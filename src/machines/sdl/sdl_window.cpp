@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "machines/shared/overlay_mark.h"
 #include "machines/desktop/quiet_stderr.h"
@@ -360,7 +361,7 @@ void SdlWindow::TakeScreenshot() {
   const std::time_t now = std::time(nullptr);
   std::tm when{};
   localtime_r(&now, &when);
-  screenshot_ = std::async(std::launch::async, [page = screen_->Visible(), scaler, when] {
+  std::packaged_task<std::string()> shot([page = screen_->Visible(), scaler, when] {
     const std::string folder = PicturesDir();
     std::string error;
     const std::optional<std::string> path = SaveScreenshot(
@@ -373,6 +374,10 @@ void SdlWindow::TakeScreenshot() {
     }
     return ScreenshotNote(path, failure);
   });
+  screenshot_ = shot.get_future();
+  // Not waited for at the end: a folder that hangs (a network share gone)
+  // must not keep the program from ending.
+  std::thread(std::move(shot)).detach();
 }
 
 std::optional<std::string> SdlWindow::ScreenshotTaken() {

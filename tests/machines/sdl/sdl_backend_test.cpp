@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -202,6 +203,42 @@ TEST(SdlBackend, SigtermDuringAnEatingEffectEndsTheProgramAtOnce) {
   EXPECT_GE(ms, 120);
   EXPECT_LT(ms, 450);
   EXPECT_EQ(score, 0);
+}
+
+// A named pipe where user-dirs.dirs should be cannot hold up a screenshot,
+// nor with it the end of the program: SIGTERM on the end screen ends it.
+TEST(SdlBackend, AScreenshotNeverWaitsOnANamedPipeAndSigtermEndsTheEndScreen) {
+  test::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir.Path() / "user-dirs.dirs").c_str(), 0600), 0);
+  const auto run = test::RunInChild([&dir] {
+    ::setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
+    ::setenv("HOME", dir.Path().c_str(), 1);
+    ::unsetenv("XDG_PICTURES_DIR");
+    return WithDrivers("dummy", "dummy", [] {
+      std::string choice;
+      {
+        SdlBackend backend;
+        if (!backend.OpenDisplay()) return std::string("no display");
+        Screen screen;
+        backend.Present(screen);
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = SDLK_s;
+        event.key.keysym.mod = KMOD_LCTRL;
+        SDL_PushEvent(&event);
+        backend.PollKeystrokes([](Keystroke) {});
+        std::thread sender([] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          ::kill(::getpid(), SIGTERM);
+        });
+        choice = backend.ShowEndScreen("Ende\n") == SdlBackend::EndChoice::Done ? "done" : "again";
+        sender.join();
+      }
+      return choice;
+    });
+  }, std::chrono::seconds(5));
+  ASSERT_TRUE(run.Ended);
+  EXPECT_EQ(run.Report, "done");
 }
 
 void PushWindowEvent(SDL_WindowEventID what) {
