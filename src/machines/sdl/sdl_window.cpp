@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,8 @@
 
 namespace wellenfloh {
 namespace {
+
+constexpr std::chrono::seconds kScreenshotGrace{2};
 
 constexpr int kFirstWindowWidth = 1280, kFirstWindowHeight = 960;
 constexpr int kTitleBarAllowance = 64;  // of the desktop's height, for the frame around the window
@@ -221,7 +224,8 @@ void SdlWindow::DestroyWindow() {
 }
 
 void SdlWindow::Close() {
-  if (screenshot_.valid()) screenshot_.wait();
+  // A shot on its way is given the time it takes on a working disk.
+  if (screenshot_.valid()) screenshot_.wait_for(kScreenshotGrace);
   if (window_ == nullptr) return;
   RememberWindowSize();
   SDL_StopTextInput();
