@@ -241,6 +241,44 @@ TEST(SdlBackend, AScreenshotNeverWaitsOnANamedPipeAndSigtermEndsTheEndScreen) {
   EXPECT_EQ(run.Report, "done");
 }
 
+void PushWindowEvent(SDL_WindowEventID what);
+
+// A window manager may give the window any size, its smallest-size hint
+// ignored: the window shows the picture at that size, and the settings keep
+// the nearest size they take, so that the next run reads them.
+TEST(SdlBackend, AnySizeTheWindowIsGivenIsShownAndRememberedWithinTheSettings) {
+  struct Case {
+    int Width, Height;
+    const char* Remembered;
+  };
+  for (const Case c : {Case{100, 100, "320x240"}, Case{319, 600, "320x600"}, Case{20000, 300, "16384x300"}}) {
+    const auto run = test::RunInChild([c] {
+      return WithDrivers("dummy", "dummy", [c] {
+        SdlBackend backend;
+        if (!backend.OpenDisplay()) return std::string("no display");
+        Screen screen;
+        backend.Present(screen);
+        SDL_Window* window = SDL_GetWindowFromID(1);
+        SDL_SetWindowMinimumSize(window, 1, 1);
+        SDL_SetWindowMaximumSize(window, 30000, 30000);
+        SDL_SetWindowSize(window, c.Width, c.Height);
+        PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+        backend.PollKeystrokes([](Keystroke) {});
+        backend.Present(screen);
+        // Closing the end screen closes the window.
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        backend.ShowEndScreen("");
+        const WindowSettings& s = backend.Settings();
+        return std::to_string(s.WindowWidth) + "x" + std::to_string(s.WindowHeight);
+      });
+    });
+    ASSERT_TRUE(run.Ended) << c.Width << "x" << c.Height;
+    EXPECT_EQ(run.Report, c.Remembered) << c.Width << "x" << c.Height;
+  }
+}
+
 void PushWindowEvent(SDL_WindowEventID what) {
   SDL_Event event{};
   event.type = SDL_WINDOWEVENT;
