@@ -236,6 +236,7 @@ void SdlBackend::CheckForEnd(const KeystrokeSink& keys) {
     TakeEvents(keys);
   }
   ShowMark();
+  speaker_.RetryIfGone();
   if (typematic_.RepeatComing()) typematic_.TypeRepeat(NowMicros(), keys);
   if (SdlClock::EndRequested()) EndAtOnce();
 }
