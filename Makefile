@@ -1,11 +1,12 @@
-# Thin wrapper around CMake. "make play" starts the game, "make test" runs
-# every test; "make soak" and "make fuzz" are the long reliability runs;
+# Thin wrapper around CMake. "make play" starts the game, "make check" runs
+# the unit tests (the fast loop), "make test" runs every test; "make soak"
+# and "make fuzz" are the long reliability runs;
 # "make install PREFIX=P", "make uninstall" and "make package" install it.
 
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: play test build deps bench bench-web soak fuzz clean install uninstall package web serve-web
+.PHONY: play check test build deps bench bench-web soak fuzz clean install uninstall package web serve-web
 
 deps:
 	@scripts/install-deps
@@ -40,6 +41,11 @@ package: deps
 	@cmake --preset default >/dev/null
 	@cmake --build --preset default -j $(JOBS) --target wellenfloh-installation
 	@cd build && cpack
+
+# The unit tests of the optimised build: no sanitizers, no fuzzers, nothing
+# end-to-end.
+check: build
+	@ctest --preset default -LE e2e -j $(JOBS) --output-on-failure | tail -n 3
 
 test:
 	@JOBS=$(JOBS) scripts/run-tests
