@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
+#include <cstring>
 #include <map>
 #include <sstream>
 
+#include "machines/desktop/safe_file.h"
 #include "machines/shared/pc_keys.h"
 #include "pc/cp437.h"
 #include "pc/keyboard.h"
@@ -20,6 +21,17 @@ bool ParseInt(const std::string& text, int64_t& value) {
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
   return ec == std::errc() && ptr == end;
 }
+
+// A virtual time of the run, from 0 to the longest run.
+bool ParseMs(const std::string& text, int64_t& ms) {
+  int64_t value = 0;
+  if (!ParseInt(text, value) || value < 0 || value > kLatestSimMs) return false;
+  ms = value;
+  return true;
+}
+
+// A key script is a few items a second of play; one far longer is no script.
+constexpr size_t kLongestKeyScript = 16 * 1024 * 1024;
 
 // The keys a script names: the PC's keys that type no text, as the keyboard
 // gives them, and three that type a character a script cannot write alone.
@@ -62,13 +74,32 @@ bool ParseKey(const std::string& name, Keystroke& key) {
   return true;
 }
 
-bool ReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  text = all.str();
-  return true;
+// The script in a file: a regular file only, read whole, so that a folder,
+// a device or a named pipe is refused at once.
+bool ReadKeyScript(const std::string& path, std::string& script, std::string& error) {
+  std::vector<uint8_t> bytes;
+  int failure = 0;
+  std::string why;
+  switch (ReadWholeFile(path, kLongestKeyScript, bytes, failure)) {
+    case ReadTrouble::None:
+      script.assign(bytes.begin(), bytes.end());
+      return true;
+    case ReadTrouble::Directory:
+      why = "it is a directory";
+      break;
+    case ReadTrouble::NotRegular:
+      why = "it is not a regular file";
+      break;
+    case ReadTrouble::TooLarge:
+      why = "it is larger than 16 MiB";
+      break;
+    case ReadTrouble::Open:
+    case ReadTrouble::Read:
+      why = std::strerror(failure);
+      break;
+  }
+  error = "cannot read key script " + path + ": " + why;
+  return false;
 }
 
 // A replay takes what the program observes from its recording alone.
@@ -89,8 +120,7 @@ bool CheckReplay(const std::vector<std::string>& args, SimOptions& options, std:
 
 bool TakeKeys(SimOptions& options, const std::string& value, std::string& error) {
   std::string script = value;
-  if (!value.empty() && value[0] == '@' && !ReadFile(value.substr(1), script)) {
-    error = "cannot read key script " + value.substr(1);
+  if (!value.empty() && value[0] == '@' && !ReadKeyScript(value.substr(1), script, error)) {
     return false;
   }
   return ParseKeyScript(script, options.Machine.Keys, error);
@@ -105,7 +135,7 @@ bool TakeHeap(SimOptions& options, const std::string& value, std::string&) {
 
 bool TakeUntil(SimOptions& options, const std::string& value, std::string&) {
   int64_t ms = 0;
-  if (!ParseInt(value, ms) || ms < 0) return false;
+  if (!ParseMs(value, ms)) return false;
   options.Machine.UntilMs = ms;
   return true;
 }
@@ -113,8 +143,7 @@ bool TakeUntil(SimOptions& options, const std::string& value, std::string&) {
 bool TakeShot(SimOptions& options, const std::string& value, std::string&) {
   const size_t colon = value.find(':');
   int64_t ms = 0;
-  if (colon == std::string::npos || !ParseInt(value.substr(0, colon), ms) || ms < 0 ||
-      colon + 1 == value.size()) {
+  if (colon == std::string::npos || !ParseMs(value.substr(0, colon), ms) || colon + 1 == value.size()) {
     return false;
   }
   options.Shots.push_back({ms, value.substr(colon + 1)});
@@ -149,10 +178,11 @@ const SimOption kOptions[] = {
      }},
     {{"--until", "MS",
       "end the run at virtual MS (exit code 124); without it a run ends the same way at 4 "
-      "virtual hours (14400000 ms), a replay when its recording ends"},
-     "milliseconds", TakeUntil},
+      "virtual hours (14400000 ms), a replay when its recording ends. Every MS of the sim, here, "
+      "in --shot and in a key script, is at most 2592000000 (30 days)"},
+     "milliseconds from 0 to 2592000000", TakeUntil},
     {{"--shot", "MS:FILE.png", "PNG of the visible page at virtual MS (repeatable)"},
-     "MS:FILE.png", TakeShot},
+     "MS:FILE.png, MS from 0 to 2592000000", TakeShot},
     {{"--final-shot", "FILE.png", "PNG of the visible page at the end of the run"}, "a file name",
      TakeFile<&SimOptions::FinalShot>},
     {{"--sound-log", "FILE", "one line per speaker change: \"ms.mmm hz\" (0 = silent)"},
@@ -187,9 +217,10 @@ bool ParseKeyScript(const std::string& script,
     const size_t colon = item.find(':');
     int64_t ms = 0;
     Keystroke key;
-    if (colon == std::string::npos || !ParseInt(item.substr(0, colon), ms) || ms < 0 ||
+    if (colon == std::string::npos || !ParseMs(item.substr(0, colon), ms) ||
         !ParseKey(item.substr(colon + 1), key)) {
-      error = "bad key script item \"" + item + "\" (expected MS:KEY, for example 500:Enter)";
+      error = "bad key script item \"" + item +
+              "\" (expected MS:KEY, MS from 0 to 2592000000, for example 500:Enter)";
       return false;
     }
     keys.push_back({ms, key});
