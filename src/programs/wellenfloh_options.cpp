@@ -35,6 +35,16 @@ const WellenflohOption kOptions[] = {
      "WxH from 320x240 to 16384x16384", TakeWindow},
     {{"--mute", nullptr, "start with the sound off"}, nullptr,
      [](WellenflohOptions& o, const std::string&, std::string&) { return o.Mute = true; }},
+    {{"--pause-on-focus-loss", "yes|no",
+      "whether the game pauses while the window has lost the keyboard focus or is minimised "
+      "(default yes, or what the settings file says)"},
+     "yes or no",
+     [](WellenflohOptions& o, const std::string& v, std::string&) {
+       bool pause = true;
+       if (!ParseYesNo(v, pause)) return false;
+       o.PauseOnFocusLoss = pause;
+       return true;
+     }},
     {{"--record", "FILE", "record the game into FILE"}, "a file name",
      [](WellenflohOptions& o, const std::string& v, std::string&) { return !(o.Record = v).empty(); }},
     {{"--replay", "FILE", "replay the recording in FILE instead of playing (any key ends the replay)"},
@@ -104,6 +114,7 @@ WindowSettings WithOptions(WindowSettings settings, const WellenflohOptions& opt
   }
   if (options.Fullscreen) settings.Fullscreen = *options.Fullscreen;
   if (options.Mute) settings.Muted = true;
+  if (options.PauseOnFocusLoss) settings.PauseOnFocusLoss = *options.PauseOnFocusLoss;
   return settings;
 }
 

@@ -25,12 +25,6 @@ bool ParseNumber(std::string_view text, int low, int high, int& value) {
   return true;
 }
 
-bool ParseYesNo(std::string_view text, bool& value) {
-  if (text == "yes" || text == "true" || text == "on") return value = true, true;
-  if (text == "no" || text == "false" || text == "off") return value = false, true;
-  return false;
-}
-
 std::string YesNo(bool value) { return value ? "yes" : "no"; }
 
 // One line of the file: its key, what its value must be (for messages), and
@@ -145,6 +139,12 @@ ValueSpan LastValueOf(std::string_view text, std::string_view key) {
 }
 
 }  // namespace
+
+bool ParseYesNo(std::string_view text, bool& value) {
+  if (text == "yes" || text == "true" || text == "on") return value = true, true;
+  if (text == "no" || text == "false" || text == "off") return value = false, true;
+  return false;
+}
 
 bool ParseWindowSize(std::string_view text, int& width, int& height) {
   const size_t x = text.find('x');

@@ -22,6 +22,8 @@ constexpr int kLargestWindowSide = 16384;
 
 // "WxH", for example "1280x960", within the sizes above.
 bool ParseWindowSize(std::string_view text, int& width, int& height);
+// "yes" or "no" (also "true", "on"; "false", "off").
+bool ParseYesNo(std::string_view text, bool& value);
 
 // The settings file: "key = value" lines, "#" comments. A file with any line
 // that is not one of ours, or a value out of range, is not taken at all:
