@@ -12,6 +12,7 @@
 #include "programs/data_directory.h"
 #include "programs/frame_trace.h"
 #include "programs/recorded_runs.h"
+#include "programs/standard_output.h"
 #include "programs/sim_options.h"
 #include "programs/wav_file.h"
 
@@ -40,6 +41,7 @@ bool WriteSoundLog(const std::string& path, const HeadlessBackend& backend) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  SurviveBrokenPipes();
   SimOptions options;
   std::string error;
   if (!ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -48,11 +50,11 @@ int main(int argc, char** argv) {
   }
   if (options.Help) {
     std::fputs(SimHelp().c_str(), stdout);
-    return 0;
+    return StandardOutputWritten() ? 0 : kOutputLostExitCode;
   }
   if (options.Version) {
     std::printf("%s %s\n", kProgram, kGameVersion);
-    return 0;
+    return StandardOutputWritten() ? 0 : kOutputLostExitCode;
   }
 
   UseInstalledDataDirectory();
@@ -88,6 +90,10 @@ int main(int argc, char** argv) {
   if (!options.Wav.empty() &&
       !WriteSpeakerWav(options.Wav, backend.SpeakerLog(), backend.NowMicros(), error)) {
     std::fprintf(stderr, "wellenfloh-sim: cannot write %s: %s\n", options.Wav.c_str(), error.c_str());
+  }
+  if (!StandardOutputWritten()) {
+    std::fprintf(stderr, "wellenfloh-sim: the console text could not be written to stdout\n");
+    return kOutputLostExitCode;
   }
   return *code;
 }

@@ -10,6 +10,7 @@
 #include "machines/shared/pc_keys.h"
 #include "pc/cp437.h"
 #include "pc/keyboard.h"
+#include "programs/standard_output.h"
 
 namespace wellenfloh {
 
@@ -238,6 +239,8 @@ ProgramDoc SimDoc() {
                "anything runs; a recording that cannot be created"},
            {3, "a replay departed from its recording: a line on stderr names the frame"},
            {100, "a sprite file could not be read"},
+           {kOutputLostExitCode, "the standard output could not be written (a pipe nobody reads, a full disk): "
+                "--version, --help, or the console text of a run"},
            {124, "the run was stopped by --until or the bound of 4 virtual hours"},
            {203, "memory ran out"}}};
 }

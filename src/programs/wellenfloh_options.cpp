@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "machines/shared/machine_controls.h"
+#include "programs/standard_output.h"
 
 namespace wellenfloh {
 
@@ -70,6 +71,8 @@ ProgramDoc WellenflohDoc() {
            {2, "a malformed option, a file that is no recording, or a recording that cannot be "
                "created"},
            {3, "a replay departed from its recording"},
+           {kOutputLostExitCode, "--version or --help could not write to the standard output (a pipe nobody "
+                "reads, a full disk); the game itself plays on whatever happens to it"},
            {100, "a sprite file could not be read (\"Runtime error 100 ...\")"},
            {203, "memory ran out (\"Runtime error 203 ...\")"}}};
 }
