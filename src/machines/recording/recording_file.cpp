@@ -209,17 +209,15 @@ bool ParseRecording(const uint8_t* bytes, size_t size, Recording& recording, std
   }
   Cursor in(bytes, size);
   Fault fault = ReadHeader(in, recording.Header, error);
+  const size_t firstEvent = in.Pos();
   int64_t reading = 0;
   uint64_t call = 0;
-  while (fault == Fault::None && (recording.Events.empty() || !IsEnd(recording.Events.back()))) {
+  for (bool ended = false; fault == Fault::None && !ended;) {
     const size_t at = in.Pos();
     RecordedEvent event;
     fault = ReadEvent(in, reading, call, event);
-    if (fault == Fault::None) {
-      recording.Events.push_back(event);
-    } else if (fault == Fault::Damaged) {
-      error = "it is damaged at byte " + std::to_string(at);
-    }
+    ended = fault == Fault::None && IsEnd(event);
+    if (fault == Fault::Damaged) error = "it is damaged at byte " + std::to_string(at);
   }
   if (fault == Fault::None && in.Left() < kTrailerBytes) fault = Fault::Short;
   if (fault == Fault::None && in.Left() > kTrailerBytes) {
@@ -237,7 +235,25 @@ bool ParseRecording(const uint8_t* bytes, size_t size, Recording& recording, std
     error = "it is damaged: its checksum does not match";
     return false;
   }
+  recording.Events = RecordedEvents(std::vector<uint8_t>(bytes + firstEvent, bytes + body));
   return true;
+}
+
+RecordedEvents::Place RecordedEvents::First() const {
+  Place place;
+  place.bytes_ = bytes_.data();
+  place.size_ = bytes_.size();
+  place.Next();
+  return place;
+}
+
+void RecordedEvents::Place::Next() {
+  atEnd_ = true;
+  if (pos_ >= size_) return;
+  Cursor in(bytes_ + pos_, size_ - pos_);
+  if (ReadEvent(in, reading_, call_, event_) != Fault::None) return;
+  pos_ += in.Pos();
+  atEnd_ = false;
 }
 
 bool ReadRecording(const std::string& path, Recording& recording, std::string& error) {
