@@ -6,23 +6,29 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: play check test build deps bench bench-web soak fuzz clean install uninstall package web serve-web
+.PHONY: play check test build bench bench-web soak fuzz clean install uninstall package web serve-web
 
-deps:
-	@scripts/install-deps
+# Each target installs only the Debian packages it needs (scripts/install-deps
+# names the sets); playing, installing and packaging configure the game build
+# without its tests and benchmarks.
+DEPS = scripts/install-deps
+GAME_BUILD = cmake --preset default -DWELLENFLOH_TESTS=OFF >/dev/null
 
-build: deps
+build:
+	@$(DEPS) game tests bench
 	@cmake --preset default >/dev/null
 	@cmake --build --preset default -j $(JOBS)
 
-# Only the game and its sprite files, not the tests and benchmarks.
-play: deps
-	@cmake --preset default >/dev/null
+# Only the game and its sprite files.
+play:
+	@$(DEPS) game
+	@$(GAME_BUILD)
 	@cmake --build --preset default -j $(JOBS) --target wellenfloh wellenfloh-sprites
 	@cd build/game && ./wellenfloh
 
-install: deps
-	@cmake --preset default >/dev/null
+install:
+	@$(DEPS) game
+	@$(GAME_BUILD)
 	@cmake --build --preset default -j $(JOBS) --target wellenfloh-installation
 	@cmake --install build --prefix "$(PREFIX)"
 	@cp build/install_manifest.txt build/installed-files.txt
@@ -37,8 +43,9 @@ uninstall:
 	@rm build/installed-files.txt
 
 # The Debian package, in build/package/.
-package: deps
-	@cmake --preset default >/dev/null
+package:
+	@$(DEPS) game package
+	@$(GAME_BUILD)
 	@cmake --build --preset default -j $(JOBS) --target wellenfloh-installation
 	@cd build && cpack
 
@@ -53,7 +60,8 @@ test:
 # The browser build: a static folder, build/web/, for any web server.
 # Debian's emscripten finds its JavaScript parser only on this path.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
-web: deps
+web:
+	@$(DEPS) web
 	@$(EMSCRIPTEN_ENV) emcmake cmake --preset web >/dev/null
 	@$(EMSCRIPTEN_ENV) cmake --build --preset web -j $(JOBS)
 
@@ -67,19 +75,22 @@ bench: build
 
 # The browser build in headless Chromium and in Chromium under Xvfb.
 bench-web: web
+	@$(DEPS) web-tests
 	@node bench/web_bench.mjs
 	@xvfb-run -a -s "-screen 0 1280x1024x24" node bench/web_bench.mjs --headed
 
 # Ten thousand random games under the sanitizers.
 SOAK_GAMES ?= 10000
-soak: deps
+soak:
+	@$(DEPS) game tests
 	@cmake --preset sanitize >/dev/null
 	@cmake --build --preset sanitize -j $(JOBS) --target wellenfloh-soak
 	@build/sanitize/tests/reliability/wellenfloh-soak --games $(SOAK_GAMES) --jobs $(JOBS)
 
 # Each fuzz target for FUZZ_SECONDS in JOBS workers.
 FUZZ_SECONDS ?= 3600
-fuzz: deps
+fuzz:
+	@$(DEPS) game tests fuzz
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@tests/fuzz/run-fuzz build/fuzz $(FUZZ_SECONDS) $(JOBS)
