@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <map>
 #include <sstream>
 
@@ -80,27 +79,13 @@ bool ParseKey(const std::string& name, Keystroke& key) {
 bool ReadKeyScript(const std::string& path, std::string& script, std::string& error) {
   std::vector<uint8_t> bytes;
   int failure = 0;
-  std::string why;
-  switch (ReadWholeFile(path, kLongestKeyScript, bytes, failure)) {
-    case ReadTrouble::None:
-      script.assign(bytes.begin(), bytes.end());
-      return true;
-    case ReadTrouble::Directory:
-      why = "it is a directory";
-      break;
-    case ReadTrouble::NotRegular:
-      why = "it is not a regular file";
-      break;
-    case ReadTrouble::TooLarge:
-      why = "it is larger than 16 MiB";
-      break;
-    case ReadTrouble::Open:
-    case ReadTrouble::Read:
-      why = std::strerror(failure);
-      break;
+  const ReadTrouble trouble = ReadWholeFile(path, kLongestKeyScript, bytes, failure);
+  if (trouble != ReadTrouble::None) {
+    error = "cannot read key script " + path + ": " + ReadTroubleWords(trouble, failure, "it is larger than 16 MiB");
+    return false;
   }
-  error = "cannot read key script " + path + ": " + why;
-  return false;
+  script.assign(bytes.begin(), bytes.end());
+  return true;
 }
 
 // A replay takes what the program observes from its recording alone.

@@ -155,6 +155,23 @@ ReadTrouble ReadWholeFile(const std::string& path, size_t limit, std::vector<uin
   return trouble;
 }
 
+std::string ReadTroubleWords(ReadTrouble trouble, int failure, const char* tooLarge) {
+  switch (trouble) {
+    case ReadTrouble::None:
+      return "";
+    case ReadTrouble::Directory:
+      return "it is a directory";
+    case ReadTrouble::NotRegular:
+      return "it is not a regular file";
+    case ReadTrouble::TooLarge:
+      return tooLarge;
+    case ReadTrouble::Open:
+    case ReadTrouble::Read:
+      break;
+  }
+  return std::strerror(failure);
+}
+
 bool MakeFolders(const std::string& dir, std::string& error) {
   for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
     const std::string part = slash == std::string::npos ? dir : dir.substr(0, slash);

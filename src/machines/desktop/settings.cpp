@@ -15,6 +15,7 @@ namespace {
 constexpr size_t kLongestFile = 4096;
 constexpr char kHeading[] = "# WELLENFLOH: the window machine's settings\n";
 constexpr char kTooLong[] = "far too long for a settings file";
+constexpr char kNotText[] = "not a text file";
 
 bool ParseNumber(std::string_view text, int low, int high, int& value) {
   int v = 0;
@@ -138,6 +139,22 @@ ValueSpan LastValueOf(std::string_view text, std::string_view key) {
   return span;
 }
 
+// The settings file read whole, never waiting on a named pipe under its
+// name: its text, or why there is none that could be a settings file.
+enum class SettingsText { Read, Missing, Unreadable };
+SettingsText ReadSettingsText(const std::string& path, std::string& text, std::string& error) {
+  std::vector<uint8_t> bytes;
+  int failure = 0;
+  const ReadTrouble trouble = ReadWholeFile(path, kLongestFile, bytes, failure);
+  if (trouble == ReadTrouble::Open && failure == ENOENT) return SettingsText::Missing;
+  error = ReadTroubleWords(trouble, failure, kTooLong);
+  if (trouble == ReadTrouble::None && std::memchr(bytes.data(), 0, bytes.size()) != nullptr) {
+    error = kNotText;
+  }
+  text.assign(bytes.begin(), bytes.end());
+  return error.empty() ? SettingsText::Read : SettingsText::Unreadable;
+}
+
 }  // namespace
 
 bool ParseYesNo(std::string_view text, bool& value) {
@@ -165,7 +182,7 @@ bool ParseSettings(std::string_view text, WindowSettings& settings, std::string&
     return false;
   }
   if (text.find('\0') != std::string_view::npos) {
-    error = "not a text file";
+    error = kNotText;
     return false;
   }
   WindowSettings read = settings;
@@ -211,32 +228,8 @@ std::string SettingsPath() {
 
 WindowSettings LoadSettings(const std::string& path) {
   WindowSettings settings;
-  if (path.empty()) return settings;
-  // A named pipe under the name cannot hold the game up.
-  std::vector<uint8_t> bytes;
-  int failure = 0;
-  std::string error;
-  switch (ReadWholeFile(path, kLongestFile, bytes, failure)) {
-    case ReadTrouble::None:
-      break;
-    case ReadTrouble::Open:
-      if (failure != ENOENT) {
-        std::fprintf(stderr, "wellenfloh: cannot read %s (%s); default settings\n", path.c_str(),
-                     std::strerror(failure));
-      }
-      return settings;
-    case ReadTrouble::Directory:
-    case ReadTrouble::NotRegular:
-      error = "not a file";
-      break;
-    case ReadTrouble::TooLarge:
-      error = kTooLong;
-      break;
-    case ReadTrouble::Read:
-      error = std::strerror(failure);
-      break;
-  }
-  const std::string text(bytes.begin(), bytes.end());
+  std::string text, error;
+  if (path.empty() || ReadSettingsText(path, text, error) == SettingsText::Missing) return settings;
   if (error.empty() && ParseSettings(text, settings, error)) return settings;
   std::fprintf(stderr, "wellenfloh: ignoring %s (%s); default settings\n", path.c_str(),
                error.c_str());
@@ -246,38 +239,16 @@ WindowSettings LoadSettings(const std::string& path) {
 bool SaveSettingChanges(const std::string& path, const WindowSettings& start,
                         const WindowSettings& end) {
   if (FormatSettings(start) == FormatSettings(end)) return true;
-  std::string error = path.empty() ? "no home folder" : "";
-  std::vector<uint8_t> bytes;
-  int failure = 0;
-  switch (path.empty() ? ReadTrouble::None : ReadWholeFile(path, kLongestFile, bytes, failure)) {
-    case ReadTrouble::None:
-      if (std::memchr(bytes.data(), 0, bytes.size()) != nullptr) error = "not a text file";
-      break;
-    case ReadTrouble::Open:
-      // None yet: the defaults are what the player did not change.
-      if (failure == ENOENT) {
-        const std::string defaults = FormatSettings(WindowSettings{});
-        bytes.assign(defaults.begin(), defaults.end());
-      } else {
-        error = std::strerror(failure);
-      }
-      break;
-    case ReadTrouble::Directory:
-    case ReadTrouble::NotRegular:
-      error = "not a file";
-      break;
-    case ReadTrouble::TooLarge:
-      error = kTooLong;
-      break;
-    case ReadTrouble::Read:
-      error = std::strerror(failure);
-      break;
+  std::string text, error = path.empty() ? "no home folder" : "";
+  if (!path.empty() && ReadSettingsText(path, text, error) == SettingsText::Missing) {
+    // None yet: the defaults are what the player did not change.
+    text = FormatSettings(WindowSettings{});
   }
   if (error.empty()) {
-    const std::string text = UpdatedSettingsText({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, start, end);
+    const std::string updated = UpdatedSettingsText(text, start, end);
     if (MakeFolders(path.substr(0, path.rfind('/')), error) &&
         WriteFileSafely(path, Existing::Replace, [&](std::FILE* file) {
-          return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+          return std::fwrite(updated.data(), 1, updated.size(), file) == updated.size();
         }, error)) {
       return true;
     }

@@ -148,6 +148,31 @@ struct SettingsFolder {
   test::TempDir dir;
 };
 
+// Each thing under the settings file's name that cannot be read as one, in
+// turn, for check to look at: far too long, no text, a folder, a named pipe,
+// a device, a file without read permission (not for root, who reads all).
+void ForEachUnreadable(const std::string& path, const std::function<void()>& check) {
+  const std::vector<std::function<void()>> makers = {
+      [&] { std::ofstream(path) << std::string(100000, 'x'); },
+      [&] { std::ofstream(path) << std::string("volume = 80\0\n", 13); },
+      [&] { std::filesystem::create_directory(path); },
+      [&] { ::mkfifo(path.c_str(), 0600); },
+      [&] { std::filesystem::create_symlink("/dev/zero", path); },
+      [&] {
+        std::ofstream(path) << "volume = 80\n";
+        ::chmod(path.c_str(), 0);
+      },
+  };
+  for (size_t i = 0; i < makers.size(); ++i) {
+    SCOPED_TRACE(i);
+    std::filesystem::remove_all(path);
+    makers[i]();
+    if (i + 1 == makers.size() && ::access(path.c_str(), R_OK) == 0) continue;
+    check();
+  }
+  std::filesystem::remove_all(path);
+}
+
 std::string Text(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
@@ -188,22 +213,7 @@ TEST(WindowSettings, AFileThatIsNotTakenKeepsItsLinesAndOneThatCannotBeReadIsLef
   EXPECT_EQ(folder.Stderr([&] { EXPECT_TRUE(SaveSettingChanges(path, WindowSettings{}, louder)); }), "");
   EXPECT_EQ(Text(path), "volume = 90\nfoo = bar\nwindow = banana\n");
 
-  const std::vector<std::function<void()>> makers = {
-      [&] { std::ofstream(path) << std::string(100000, 'x'); },
-      [&] { std::ofstream(path) << std::string("volume = 80\0\n", 13); },
-      [&] { std::filesystem::create_directory(path); },
-      [&] { ::mkfifo(path.c_str(), 0600); },
-      [&] { std::filesystem::create_symlink("/dev/zero", path); },
-      [&] {
-        std::ofstream(path) << "volume = 80\n";
-        ::chmod(path.c_str(), 0);
-      },
-  };
-  for (size_t i = 0; i < makers.size(); ++i) {
-    SCOPED_TRACE(i);
-    std::filesystem::remove_all(path);
-    makers[i]();
-    if (i + 1 == makers.size() && ::access(path.c_str(), R_OK) == 0) continue;  // root reads all
+  ForEachUnreadable(path, [&] {
     struct stat before {};
     ASSERT_EQ(::lstat(path.c_str(), &before), 0);
     const std::string err = folder.Stderr([&] { EXPECT_FALSE(SaveSettingChanges(path, WindowSettings{}, louder)); });
@@ -213,8 +223,7 @@ TEST(WindowSettings, AFileThatIsNotTakenKeepsItsLinesAndOneThatCannotBeReadIsLef
     ASSERT_EQ(::lstat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_size, before.st_size);
-  }
-  std::filesystem::remove_all(path);
+  });
 }
 
 // What lies under the file's name, when it is not our file: one line on
@@ -224,27 +233,14 @@ TEST(WindowSettings, AFileThatIsNotOursGivesOneLineAndTheDefaults) {
   const std::string path = SettingsPath();
   const std::filesystem::path dir = folder.dir.Path() / "wellenfloh";
   std::filesystem::create_directories(dir);
-  const std::vector<std::function<void()>> makers = {
-      [&] { std::ofstream(path) << "volume = 80\nwindow = huge\n"; },
-      [&] { std::ofstream(path) << std::string(100000, 'x'); },
-      [&] { std::filesystem::create_directory(path); },
-      [&] { ::mkfifo(path.c_str(), 0600); },
-      [&] { std::filesystem::create_symlink("/dev/zero", path); },
-      [&] {
-        std::ofstream(path) << FormatSettings(kChanged);
-        ::chmod(path.c_str(), 0);
-      },
-  };
-  for (size_t i = 0; i < makers.size(); ++i) {
-    SCOPED_TRACE(i);
-    std::filesystem::remove_all(path);
-    makers[i]();
-    if (i + 1 == makers.size() && ::access(path.c_str(), R_OK) == 0) continue;  // root reads all
+  const auto expectOneLine = [&] {
     const std::string err = folder.Stderr([&] { EXPECT_EQ(LoadSettings(path), WindowSettings{}); });
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find(path), std::string::npos) << err;
-  }
-  std::filesystem::remove_all(path);
+  };
+  std::ofstream(path) << "volume = 80\nwindow = huge\n";
+  expectOneLine();
+  ForEachUnreadable(path, expectOneLine);
 }
 
 TEST(WindowSettings, ASettingsFolderThatCannotBeMadeGivesOneLine) {
