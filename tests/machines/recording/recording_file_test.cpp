@@ -179,8 +179,7 @@ TEST(RecordingFile, ARecordingTakesAboutItsOwnSizeInMemory) {
     }
     ::getrusage(RUSAGE_SELF, &after);
     const long grown[2] = {events, (after.ru_maxrss - before.ru_maxrss) / 1024};
-    ::write(report[1], grown, sizeof grown);
-    ::_exit(0);
+    ::_exit(::write(report[1], grown, sizeof grown) == sizeof grown ? 0 : 1);
   }
   ::close(report[1]);
   long grown[2] = {-1, -1};
