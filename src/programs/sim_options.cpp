@@ -223,9 +223,9 @@ ProgramDoc SimDoc() {
            {2, "a malformed option or key script, or a file that is no recording, before "
                "anything runs; a recording that cannot be created"},
            {3, "a replay departed from its recording: a line on stderr names the frame"},
-           {100, "a sprite file could not be read"},
            {kOutputLostExitCode, "the standard output could not be written (a pipe nobody reads, a full disk): "
                 "--version, --help, or the console text of a run"},
+           {100, "a sprite file could not be read"},
            {124, "the run was stopped by --until or the bound of 4 virtual hours"},
            {203, "memory ran out"}}};
 }
