@@ -149,7 +149,8 @@ const SimOption kOptions[] = {
       "keystrokes: whitespace-separated MS:KEY items; at virtual millisecond MS since program "
       "start KEY enters the keyboard buffer (items with the same MS keep their order). KEY is one "
       "printable character or one of Enter Esc Space Plus Minus Left Right Up Down Tab Backspace "
-      "Home End PgUp PgDn Ins Del F1 ... F10. @FILE reads the script from FILE."},
+      "Home End PgUp PgDn Ins Del F1 ... F10. @FILE reads the script from FILE, a regular file of "
+      "at most 16 MiB."},
      "a key script", TakeKeys},
     {{"--heap", "BYTES", "total free heap at program start (default 262144)"},
      "a byte count from 0 to 16777216", TakeHeap},
@@ -175,7 +176,7 @@ const SimOption kOptions[] = {
      "a file name", TakeFile<&SimOptions::SoundLog>},
     {{"--wav", "FILE",
       "the speaker as a player hears it, from virtual 0 to the end of the run: WAV, 48000 Hz, "
-      "16-bit mono"},
+      "16-bit mono, written as it is rendered; RF64 past 4 GiB (a run of about 12.4 hours)"},
      "a file name", TakeFile<&SimOptions::Wav>},
     {{"--trace", "FILE", "one JSON object per paced frame"}, "a file name",
      TakeFile<&SimOptions::Trace>},
