@@ -1,7 +1,5 @@
 #include "machines/recording/recording_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -9,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "machines/desktop/file_system.h"
 #include "machines/desktop/safe_file.h"
 
 namespace wellenfloh {
@@ -257,18 +256,16 @@ RecordingWriter::~RecordingWriter() {
 
 bool RecordingWriter::Open(const std::string& path, const RecordingHeader& header,
                            std::string& error) {
-  // Never waits for a reader of a named pipe.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
-  struct stat info {};
-  if (fd < 0 || ::fstat(fd, &info) != 0 || ::fcntl(fd, F_SETFL, 0) != 0 ||
-      (file_ = ::fdopen(fd, "wb")) == nullptr) {
+  bool regular = false;
+  const int fd = OpenToWrite(path, regular);
+  if (fd < 0 || (file_ = ::fdopen(fd, "wb")) == nullptr) {
     error = std::strerror(errno);
     if (fd >= 0) ::close(fd);
     return false;
   }
   // Only a file of our own is removed when the recording fails, never a
   // device or a pipe that stood under the name.
-  if (S_ISREG(info.st_mode)) path_ = path;
+  if (regular) path_ = path;
   Put(kRecordingMagic, sizeof kRecordingMagic);
   PutLittle(kRecordingFormat, 2);
   const std::string version = header.GameVersion.substr(0, kLongestGameVersion);
@@ -316,7 +313,7 @@ void RecordingWriter::Fail() {
 }
 
 void RecordingWriter::RemoveFile() const {
-  if (!path_.empty()) std::remove(path_.c_str());
+  if (!path_.empty()) wellenfloh::RemoveFile(path_);
 }
 
 void RecordingWriter::Finish() {

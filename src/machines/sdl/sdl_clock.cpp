@@ -1,12 +1,13 @@
 #include "machines/sdl/sdl_clock.h"
 
 #include <SDL.h>
-#include <sys/prctl.h>
 
 #include <algorithm>
 #include <csignal>
 #include <ctime>
 #include <thread>
+
+#include "machines/sdl/sdl_system.h"
 
 namespace wellenfloh {
 namespace {
@@ -22,7 +23,6 @@ constexpr int64_t kLongestSleepMicros = 50000;
 // tens of microseconds late, so the last stretch is spun.
 constexpr int64_t kPreciseSleepMicros = 2000;
 constexpr int64_t kSpinMicros = 100;
-constexpr unsigned long kTimerSlackNanos = 1000;
 
 int64_t LocalTimeOfDayMicros(std::chrono::system_clock::time_point now) {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
@@ -42,15 +42,8 @@ SdlClock::SdlClock(std::optional<int64_t> startTimeOfDay)
       startTimeOfDay_(startTimeOfDay.value_or(LocalTimeOfDayMicros(std::chrono::system_clock::now()))) {
   // The program's own handlers only note the request; the next wait acts on it.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  struct sigaction action {};
-  action.sa_handler = RequestEnd;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  // Waits end within microseconds of their time, as the BIOS's did: the
-  // silences of the tune and the tones of the effects are the speaker's
-  // changes apart.
-  prctl(PR_SET_TIMERSLACK, kTimerSlackNanos);
+  TakeEndRequests(RequestEnd);
+  WakeOnTime();
 }
 
 int64_t SdlClock::RealMicros() const {

@@ -1,9 +1,7 @@
 #include "machines/sdl/sdl_window.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 #include <strings.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +15,7 @@
 #include "machines/desktop/quiet_stderr.h"
 #include "machines/desktop/screenshot.h"
 #include "machines/sdl/sdl_clock.h"
+#include "machines/sdl/sdl_system.h"
 #include "machines/desktop/user_dirs.h"
 
 namespace wellenfloh {
@@ -81,31 +80,6 @@ bool DriverRequested(const char* name) {
   return false;
 }
 
-// Xlib ends the process from inside any call when the connection to the X
-// server breaks, with exit code 1, and with the audio thread and the
-// program's state halfway. The server going away is the desktop ending the
-// session: the program ends at once, as a closed window ends it, with
-// code 0 and what it printed flushed.
-[[noreturn]] int EndWithTheDisplay(void* /*display*/) {
-  std::fflush(stdout);
-  static constexpr char kLine[] = "wellenfloh: the display is gone\n";
-  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
-  ::_exit(0);
-}
-
-// SDL loads Xlib itself, so its handler is set through the library SDL
-// loaded, if it loaded one.
-void TakeXlibConnectionLoss() {
-  void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (xlib == nullptr) return;
-  using IoErrorHandler = int (*)(void*);
-  using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
-  if (auto set = reinterpret_cast<SetIoErrorHandler>(::dlsym(xlib, "XSetIOErrorHandler"))) {
-    set(EndWithTheDisplay);
-  }
-  ::dlclose(xlib);
-}
-
 }  // namespace
 
 SdlWindow::SdlWindow(const SdlClock& clock, WindowSettings& settings)
@@ -132,9 +106,7 @@ bool SdlWindow::Open(bool quiet) {
     }
     return false;
   }
-  if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && std::strcmp(driver, "x11") == 0) {
-    TakeXlibConnectionLoss();
-  }
+  EndWhenTheDisplayGoes(SDL_GetCurrentVideoDriver());
   if (!OpenWindow()) {
     if (!quiet) std::fprintf(stderr, "wellenfloh: cannot open the window: %s\n", SDL_GetError());
     DestroyWindow();

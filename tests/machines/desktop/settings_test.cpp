@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 
+#include "machines/desktop/posix/xdg_user_dirs.h"
 #include "machines/desktop/user_dirs.h"
 #include "support/test_machine.h"
 

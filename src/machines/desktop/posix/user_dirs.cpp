@@ -9,6 +9,8 @@
 
 #include "machines/desktop/safe_file.h"
 
+#include "machines/desktop/posix/xdg_user_dirs.h"
+
 namespace wellenfloh {
 namespace {
 
