@@ -3,7 +3,8 @@
 namespace wellenfloh {
 
 // The programs' standard output may be a pipe that nobody reads, or is
-// closed: a write there fails instead of killing the program with SIGPIPE.
+// closed: a write there fails instead of killing the program (POSIX
+// systems' SIGPIPE).
 void SurviveBrokenPipes();
 
 // Whether all that was written to standard output reached it.
