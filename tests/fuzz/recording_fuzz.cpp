@@ -23,6 +23,7 @@
 #include "machines/recording/replay_backend.h"
 #include "pc/machine.h"
 #include "programs/recorded_runs.h"
+#include "support/recorded_events.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -49,7 +50,7 @@ struct SpriteFolder {
 };
 
 void CheckPromises(const Recording& recording) {
-  const std::vector<RecordedEvent>& events = recording.Events;
+  const std::vector<RecordedEvent> events = test::EventsOf(recording);
   int64_t reading = 0;
   uint64_t call = 0;
   for (size_t i = 0; i < events.size(); ++i) {
@@ -70,9 +71,10 @@ void CheckPromises(const Recording& recording) {
 
 // Whether b holds the first count events of a.
 bool SameEvents(const Recording& a, const Recording& b, size_t count) {
-  if (b.Events.size() != count) return false;
+  const std::vector<RecordedEvent> those = test::EventsOf(a), these = test::EventsOf(b);
+  if (these.size() != count) return false;
   for (size_t i = 0; i < count; ++i) {
-    const RecordedEvent &x = a.Events[i], &y = b.Events[i];
+    const RecordedEvent &x = those[i], &y = these[i];
     if (x.What != y.What || x.Value != y.Value || x.Call != y.Call ||
         x.Stroke.Char != y.Stroke.Char || x.Stroke.Scan != y.Stroke.Scan || x.At != y.At) {
       return false;
@@ -85,16 +87,17 @@ bool SameEvents(const Recording& a, const Recording& b, size_t count) {
 
 void CheckWrittenAgain(const Recording& recording) {
   RecordingEncoder encoder(recording.Header);
-  for (const RecordedEvent& event : recording.Events) encoder.Add(event);
+  const std::vector<RecordedEvent> events = test::EventsOf(recording);
+  for (const RecordedEvent& event : events) encoder.Add(event);
   Recording again;
   std::string error;
   if (!ParseRecording(encoder.Bytes().data(), encoder.Bytes().size(), again, error)) {
     Finding("written again, the recording " + error);
   }
   // Of a recording cut off, what follows its last frame may wait for a block.
-  size_t count = recording.Events.size();
-  while (!recording.Ended && count > 0 && again.Events.size() < count &&
-         recording.Events[count - 1].What != RecordedEvent::Frame) {
+  size_t count = events.size();
+  const size_t read = test::EventsOf(again).size();
+  while (!recording.Ended && count > 0 && read < count && events[count - 1].What != RecordedEvent::Frame) {
     --count;
   }
   if (!SameEvents(recording, again, count)) Finding("written again, the recording reads otherwise");

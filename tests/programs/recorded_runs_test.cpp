@@ -15,6 +15,7 @@
 #include "pc/machine.h"
 #include "programs/frame_trace.h"
 #include "programs/sim_options.h"
+#include "support/recorded_events.h"
 #include "support/test_machine.h"
 
 namespace wellenfloh {
@@ -105,6 +106,13 @@ Recording Read(const std::vector<uint8_t>& bytes) {
   return recording;
 }
 
+// A recording of these events, as a file holds them.
+Recording Holding(const std::vector<RecordedEvent>& events) {
+  RecordingEncoder encoder({kGameVersion, 0, 0});
+  for (const RecordedEvent& event : events) encoder.Add(event);
+  return Read(encoder.Bytes());
+}
+
 void ExpectAlike(const GameRun& replayed, const GameRun& recorded) {
   EXPECT_EQ(replayed.Code, recorded.Code);
   EXPECT_FALSE(recorded.Trace.empty());
@@ -137,7 +145,7 @@ TEST(RecordedRuns, AnEndByTheMachineReplaysToTheSameCall) {
   const GameRun recorded = Recorded(options);
   EXPECT_EQ(recorded.Code, 124);
   const Recording recording = Read(recorded.Recorded);
-  EXPECT_EQ(recording.Events.back().What, Kind::MachineEnd);
+  EXPECT_EQ(test::EventsOf(recording).back().What, Kind::MachineEnd);
   GameRun replayed = Replayed(recording);
   ExpectAlike(replayed, recorded);
   EXPECT_EQ(replayed.Errors, "");
@@ -159,10 +167,10 @@ TEST(RecordedRuns, OtherSpriteFilesDepartAtTheFirstFrameThatDiffers) {
   std::ofstream("06.SPR", std::ios::binary).write(jellyfish.data(), static_cast<long>(jellyfish.size()));
   const Recording recording = Read(game.Recorded), other = Read(Recorded(Script(kGame)).Recorded);
   std::vector<int64_t> frames, otherFrames;
-  for (const RecordedEvent& e : recording.Events) {
+  for (const RecordedEvent& e : test::EventsOf(recording)) {
     if (e.What == Kind::Frame) frames.push_back(e.Value);
   }
-  for (const RecordedEvent& e : other.Events) {
+  for (const RecordedEvent& e : test::EventsOf(other)) {
     if (e.What == Kind::Frame) otherFrames.push_back(e.Value);
   }
   const auto first = std::mismatch(frames.begin(), frames.end(), otherFrames.begin(), otherFrames.end());
@@ -178,15 +186,14 @@ TEST(RecordedRuns, OtherSpriteFilesDepartAtTheFirstFrameThatDiffers) {
 TEST(RecordedRuns, WhatTheRecordingDoesNotHoldIsADeparture) {
   GameFolder folder;
   // The display opened, and then the program ended: but it reads the clock.
-  Recording recording;
-  recording.Events = {{Kind::Display, 1, 0, {}}, {Kind::ProgramEnd, 0, 0, {}}};
-  GameRun replayed = Replayed(recording);
+  GameRun replayed = Replayed(Holding({{Kind::Display, 1, 0, {}}, {Kind::ProgramEnd, 0, 0, {}}}));
   EXPECT_EQ(replayed.Code, ReplayBackend::kDepartureExitCode);
   EXPECT_EQ(replayed.Errors, "test: replay departs from the recording at frame 1\n");
   // A recording that ends before the program does.
-  recording = Read(Recorded(Script("500:Right 1000:Enter 2000:x 3000:Right 3500:Right 4000:Enter")).Recorded);
-  recording.Events.erase(recording.Events.end() - 40, recording.Events.end() - 1);
-  replayed = Replayed(recording);
+  std::vector<RecordedEvent> events = test::EventsOf(
+      Read(Recorded(Script("500:Right 1000:Enter 2000:x 3000:Right 3500:Right 4000:Enter")).Recorded));
+  events.erase(events.end() - 40, events.end() - 1);
+  replayed = Replayed(Holding(events));
   EXPECT_EQ(replayed.Code, ReplayBackend::kDepartureExitCode);
   EXPECT_NE(replayed.Errors.find("departs from the recording at frame"), std::string::npos);
 }
@@ -227,8 +234,9 @@ TEST(RecordedRuns, ARecordingCutAnywhereInItsLastSecondsReplaysUpToItsLastFrame)
     Recording cut;
     std::string error;
     ASSERT_TRUE(ParseRecording(whole.data(), size, cut, error)) << size << ": " << error;
+    const std::vector<RecordedEvent> events = test::EventsOf(cut);
     const auto held = static_cast<size_t>(std::count_if(
-        cut.Events.begin(), cut.Events.end(), [](const RecordedEvent& e) { return e.What == Kind::Frame; }));
+        events.begin(), events.end(), [](const RecordedEvent& e) { return e.What == Kind::Frame; }));
     EXPECT_FALSE(cut.Ended);
     EXPECT_LE(held, lastHeld);
     EXPECT_GE(held + 1, lastHeld) << "a cut lost more than a frame, at " << size;

@@ -5,6 +5,7 @@
 #include <future>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace wellenfloh {
 
@@ -13,13 +14,20 @@ namespace wellenfloh {
 // shows of it, is taken once it is there.
 class NoteInBackground {
  public:
+  // Work on its way at the end is given the time it takes on a working
+  // disk, no more: a folder that hangs (a network share gone) must not keep
+  // the program from ending.
+  static constexpr std::chrono::seconds kGrace{2};
+
   ~NoteInBackground() { Wait(); }
 
   bool Busy() const { return work_.valid(); }
   // Starts work, unless work is still going on; false then.
   bool Start(std::function<std::string()> work) {
     if (Busy()) return false;
-    work_ = std::async(std::launch::async, std::move(work));
+    std::packaged_task<std::string()> task(std::move(work));
+    work_ = task.get_future();
+    std::thread(std::move(task)).detach();
     return true;
   }
   // The note of the work, once, when it is done.
@@ -30,7 +38,7 @@ class NoteInBackground {
     return work_.get();
   }
   void Wait() {
-    if (Busy()) work_.wait();
+    if (Busy()) work_.wait_for(kGrace);
   }
 
  private:

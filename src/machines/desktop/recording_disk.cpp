@@ -20,24 +20,9 @@ constexpr int64_t kFramesBetweenSyncs = 60;
 // The whole file, if it is a regular file of a sensible size.
 bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
   int failure = 0;
-  switch (ReadWholeFile(path, kLargestRecording, bytes, failure)) {
-    case ReadTrouble::None:
-      return true;
-    case ReadTrouble::Directory:
-      error = "it is a directory";
-      break;
-    case ReadTrouble::NotRegular:
-      error = "it is not a regular file";
-      break;
-    case ReadTrouble::TooLarge:
-      error = "it is too large to be a WELLENFLOH recording";
-      break;
-    case ReadTrouble::Open:
-    case ReadTrouble::Read:
-      error = std::strerror(failure);
-      break;
-  }
-  return false;
+  const ReadTrouble trouble = ReadWholeFile(path, kLargestRecording, bytes, failure);
+  error = ReadTroubleWords(trouble, failure, "it is too large to be a WELLENFLOH recording");
+  return trouble == ReadTrouble::None;
 }
 
 bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
@@ -107,7 +92,6 @@ bool RecordingFileWriter::Write(const RecordingEncoder& recording) {
     }
     inPlace_ = true;
     syncedFrames_ = recording.Frames();
-    SyncFolderOf(path_);
   } else if (inPlace_ && syncDue) {
     SyncToDisk(fd_);
     syncedFrames_ = recording.Frames();

@@ -12,7 +12,6 @@ enum EventCode : uint8_t { kKeyCode, kFrameCode, kDisplayCode, kMachineEndCode, 
 constexpr int64_t kMicrosPerDay = 86400LL * 1000000;
 // Far beyond any run, and far from overflowing when added up.
 constexpr uint64_t kLargestStep = uint64_t{1} << 48;
-constexpr int64_t kLatestReading = int64_t{1} << 56;
 constexpr size_t kChecksumBytes = 4;
 constexpr size_t kBlockHeadBytes = 4;
 
@@ -102,7 +101,7 @@ Fault ReadEvent(Cursor& in, int64_t& reading, uint64_t& call, RecordedEvent& eve
   if (!in.Number(head)) return in.AtEnd() ? Fault::Short : Fault::Damaged;
   if ((head & 1) == 0) {
     const uint64_t step = head >> 1;
-    if (step > kLargestStep || reading + static_cast<int64_t>(step) > kLatestReading) {
+    if (step > kLargestStep || reading + static_cast<int64_t>(step) > kLongestRunMicros) {
       return Fault::Damaged;
     }
     reading += static_cast<int64_t>(step);
@@ -139,7 +138,10 @@ Fault ReadEvent(Cursor& in, int64_t& reading, uint64_t& call, RecordedEvent& eve
       uint64_t code = 0, step = 0;
       if (!nextCall()) return Fault::Damaged;
       if (!in.Number(code) || !in.Number(step)) return in.AtEnd() ? Fault::Short : Fault::Damaged;
-      if (code > 255 || step > kLargestStep) return Fault::Damaged;
+      if (code > 255 || step > kLargestStep ||
+          reading + static_cast<int64_t>(step) > kLongestRunMicros) {
+        return Fault::Damaged;
+      }
       event = {RecordedEvent::MachineEnd, static_cast<int64_t>(code), call, {},
                reading + static_cast<int64_t>(step)};
       return Fault::None;
@@ -157,23 +159,25 @@ bool IsEnd(const RecordedEvent& event) {
   return event.What == RecordedEvent::MachineEnd || event.What == RecordedEvent::ProgramEnd;
 }
 
-// Where the events of a recording stand as they are read.
+// Where the events of a recording stand as they are read: the bytes of the
+// events read whole, and whether the end was among them.
 struct EventReader {
-  Recording& Into;
+  std::vector<uint8_t> Bytes;
+  bool Ended = false;
   int64_t Reading = 0;
   uint64_t Call = 0;
 
-  // Reads the events in from up to its end, or up to the end event; offset
-  // is where from starts in the file.
-  Fault ReadAll(Cursor& from, size_t offset, std::string& error) {
-    while (!Into.Ended && !from.AtEnd()) {
+  // Reads the events in from, whose bytes start at first, up to its end or
+  // up to the end event; offset is where first stands in the file.
+  Fault ReadAll(Cursor& from, const uint8_t* first, size_t offset, std::string& error) {
+    while (!Ended && !from.AtEnd()) {
       const size_t at = from.Pos();
       RecordedEvent event;
       const Fault fault = ReadEvent(from, Reading, Call, event);
       if (fault == Fault::Damaged) error = "it is damaged at byte " + std::to_string(offset + at);
       if (fault != Fault::None) return fault;
-      Into.Events.push_back(event);
-      Into.Ended = IsEnd(event);
+      Bytes.insert(Bytes.end(), first + at, first + from.Pos());
+      Ended = IsEnd(event);
     }
     return Fault::None;
   }
@@ -181,8 +185,8 @@ struct EventReader {
 
 // Format 1: the events in one piece, the file's checksum after them.
 Fault ReadWholeRun(const uint8_t* bytes, Cursor& in, EventReader& events, std::string& error) {
-  if (const Fault fault = events.ReadAll(in, 0, error); fault != Fault::None) return fault;
-  if (!events.Into.Ended) return Fault::Short;
+  if (const Fault fault = events.ReadAll(in, bytes, 0, error); fault != Fault::None) return fault;
+  if (!events.Ended) return Fault::Short;
   uint64_t stored = 0;
   const size_t body = in.Pos();
   if (!in.Little(stored, kChecksumBytes)) return Fault::Short;
@@ -210,7 +214,7 @@ Fault ReadBlocks(const uint8_t* bytes, Cursor& in, EventReader& events, std::str
   }
   while (!in.AtEnd()) {
     const size_t at = in.Pos();
-    if (events.Into.Ended) {
+    if (events.Ended) {
       error = "it is damaged: bytes follow the end of the run";
       return Fault::Damaged;
     }
@@ -232,7 +236,7 @@ Fault ReadBlocks(const uint8_t* bytes, Cursor& in, EventReader& events, std::str
       return Fault::Damaged;
     }
     const size_t first = at + kBlockHeadBytes;
-    const Fault fault = events.ReadAll(blockIn, first, error);
+    const Fault fault = events.ReadAll(blockIn, block, first, error);
     if (fault == Fault::None && !blockIn.AtEnd()) {
       error = "it is damaged: events follow the end of the run at byte " +
               std::to_string(first + blockIn.Pos());
@@ -276,7 +280,7 @@ bool ParseRecording(const uint8_t* bytes, size_t size, Recording& recording, std
   }
   Cursor in(bytes, size);
   recording.Ended = false;
-  EventReader events{recording};
+  EventReader events;
   Fault fault = ReadHeader(in, recording.Header, error);
   if (fault == Fault::None) {
     fault = recording.Header.Format == 1 ? ReadWholeRun(bytes, in, events, error)
@@ -284,7 +288,27 @@ bool ParseRecording(const uint8_t* bytes, size_t size, Recording& recording, std
   }
   if (fault == Fault::Short) error = "it is cut short (" + std::to_string(size) + " bytes)";
   if (fault == Fault::Damaged && error.empty()) error = "it is damaged at byte " + std::to_string(in.Pos());
-  return fault == Fault::None;
+  if (fault != Fault::None) return false;
+  recording.Events = RecordedEvents(std::move(events.Bytes));
+  recording.Ended = events.Ended;
+  return true;
+}
+
+RecordedEvents::Place RecordedEvents::First() const {
+  Place place;
+  place.bytes_ = bytes_.data();
+  place.size_ = bytes_.size();
+  place.Next();
+  return place;
+}
+
+void RecordedEvents::Place::Next() {
+  atEnd_ = true;
+  if (pos_ >= size_) return;
+  Cursor in(bytes_ + pos_, size_ - pos_);
+  if (ReadEvent(in, reading_, call_, event_) != Fault::None) return;
+  pos_ += in.Pos();
+  atEnd_ = false;
 }
 
 RecordingEncoder::RecordingEncoder(const RecordingHeader& header) {

@@ -50,12 +50,12 @@ class ReplayBackend : public ForwardingBackend {
 
  private:
   // The next event, which must be of kind what.
-  const RecordedEvent& Expect(RecordedEvent::Kind what);
+  RecordedEvent Expect(RecordedEvent::Kind what);
   [[noreturn]] void Depart();
   // The line on stderr that says where the replay departed, or where the
   // recording ends if it ran out before its run did.
   void ReportDeparture() const;
-  bool RanOut() const { return next_ >= recording_.Events.size() && !recording_.Ended; }
+  bool RanOut() const { return next_.AtEnd() && !recording_.Ended; }
   // The stage's time for replay time micros, at the speeds so far.
   int64_t StageTime(int64_t micros) const;
   void ChangeSpeed(int speed);
@@ -77,8 +77,8 @@ class ReplayBackend : public ForwardingBackend {
   Recording recording_;
   int speed_;
   const char* program_;
-  size_t next_ = 0;
-  bool stopped_ = false;
+  RecordedEvents::Place next_;
+  bool stopped_ = false;  // the program was ended, the rest of the events unread
   int64_t speedSince_ = 0;       // replay time
   int64_t stageSpeedSince_ = 0;  // the stage's time then
   uint64_t calls_ = 0;

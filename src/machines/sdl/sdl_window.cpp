@@ -357,8 +357,10 @@ void SdlWindow::RememberWindowSize() {
   int width = 0, height = 0;
   SDL_GetWindowSize(window_, &width, &height);
   if (width == openedWidth_ && height == openedHeight_) return;
-  settings_.WindowWidth = width;
-  settings_.WindowHeight = height;
+  // A window manager may ignore the smallest size the window asks for; the
+  // settings keep one they take.
+  settings_.WindowWidth = std::clamp(width, kSmallestWindowWidth, kLargestWindowSide);
+  settings_.WindowHeight = std::clamp(height, kSmallestWindowHeight, kLargestWindowSide);
 }
 
 void SdlWindow::DeviceReset() {

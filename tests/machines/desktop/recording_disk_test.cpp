@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "reliability/child_run.h"
+#include "support/recorded_events.h"
 #include "support/test_machine.h"
 
 namespace wellenfloh {
@@ -39,7 +40,8 @@ int64_t FramesIn(const std::string& path, bool& ended) {
   std::string error;
   EXPECT_TRUE(ReadRecording(path, recording, error)) << error;
   ended = recording.Ended;
-  return std::count_if(recording.Events.begin(), recording.Events.end(),
+  const std::vector<RecordedEvent> events = test::EventsOf(recording);
+  return std::count_if(events.begin(), events.end(),
                        [](const RecordedEvent& e) { return e.What == Kind::Frame; });
 }
 

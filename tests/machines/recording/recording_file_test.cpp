@@ -5,6 +5,11 @@
 #include "machines/recording/recording_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/recorded_events.h"
 
 namespace wellenfloh {
 namespace {
@@ -72,7 +77,7 @@ TEST(RecordingFile, ReadsBackWhatWasWritten) {
   EXPECT_EQ(read.Header.SpriteChecksum, kHeader.SpriteChecksum);
   EXPECT_EQ(read.Header.StartTimeOfDayMicros, kHeader.StartTimeOfDayMicros);
   EXPECT_TRUE(read.Ended);
-  ExpectEvents(read.Events, kEvents);
+  ExpectEvents(test::EventsOf(read), kEvents);
   // A program end with its code; and nothing after an end.
   RecordingEncoder encoder(kHeader);
   for (const RecordedEvent& e : {RecordedEvent{Kind::Clock, 7, 0, {}}, {Kind::ProgramEnd, 203, 0, {}},
@@ -80,20 +85,20 @@ TEST(RecordingFile, ReadsBackWhatWasWritten) {
     encoder.Add(e);
   }
   EXPECT_TRUE(encoder.Ended());
-  EXPECT_EQ(Parsed(encoder.Bytes()).Events.back().Value, 203);
+  EXPECT_EQ(test::EventsOf(Parsed(encoder.Bytes())).back().Value, 203);
 }
 
 TEST(RecordingFile, ARunWithoutFramesIsKeptInBlocksOfItsOwn) {
   RecordingEncoder encoder(kHeader);
   std::vector<RecordedEvent> events;
   for (int64_t n = 1; encoder.Bytes().size() < 3 * kBlockBytes; ++n) {
-    events.push_back({Kind::Clock, n * (int64_t{1} << 40), 0, {}});
+    events.push_back({Kind::Clock, n * (int64_t{1} << 20), 0, {}});
     encoder.Add(events.back());
   }
   EXPECT_EQ(encoder.Frames(), 0);
   const Recording read = Parsed(encoder.Bytes());
   EXPECT_FALSE(read.Ended);
-  ExpectEvents(read.Events, events);
+  ExpectEvents(test::EventsOf(read), events);
 }
 
 TEST(RecordingFile, ACutAnywhereAfterTheHeaderReadsUpToTheLastWholeBlock) {
@@ -113,7 +118,7 @@ TEST(RecordingFile, ACutAnywhereAfterTheHeaderReadsUpToTheLastWholeBlock) {
     }
     const Recording read = Parsed(cut);
     EXPECT_FALSE(read.Ended) << size;
-    ExpectEvents(read.Events, {kEvents.begin(), kEvents.begin() + static_cast<long>(held)});
+    ExpectEvents(test::EventsOf(read), {kEvents.begin(), kEvents.begin() + static_cast<long>(held)});
   }
 }
 
@@ -162,11 +167,81 @@ const std::vector<uint8_t> kFormat1 = {
     0x10, 0x16, 0x0c, 0x00, 0xb0, 0xeb, 0x0e, 0x0a, 0x00, 0x00, 0x00, 0x05, 0x19, 0xdb, 0xbc,
     0xce, 0x32};
 
+// A clock that runs past the longest run would overflow the PC's tick count:
+// such a recording is damaged, however well its checksums match.
+TEST(RecordingFile, RefusesAClockPastTheLongestRun) {
+  const RecordedEvent display{Kind::Display, 1, 0, {}};
+  const RecordedEvent last{Kind::Clock, kLongestRunMicros, 0, {}};
+  const RecordedEvent end{Kind::ProgramEnd, 0, 0, {}};
+  const std::vector<std::pair<std::vector<RecordedEvent>, bool>> cases = {
+      {{display, last, end}, true},
+      {{display, {Kind::Clock, kLongestRunMicros + 1, 0, {}}, end}, false},
+      {{display, {Kind::Clock, int64_t{1} << 48, 0, {}}, end}, false},
+      {{display, last, {Kind::MachineEnd, 124, 1, {}, kLongestRunMicros}}, true},
+      {{display, last, {Kind::MachineEnd, 124, 1, {}, kLongestRunMicros + 1}}, false},
+  };
+  for (const auto& [events, reads] : cases) {
+    const std::string why = Refusal(Encoded(events).back());
+    if (reads) {
+      EXPECT_EQ(why, "read");
+    } else {
+      EXPECT_EQ(why.substr(0, 22), "it is damaged at byte ");
+    }
+  }
+}
+
+// The largest recording, of the smallest events (16 MB of clock readings
+// that do not move, in blocks of their own), read and gone through as a
+// replay does, in a child whose growth in memory is measured: about the
+// file's size, not the tens of bytes an event would take decoded.
+TEST(RecordingFile, ARecordingTakesAboutItsOwnSizeInMemory) {
+  const size_t readings = (kLargestRecording - 1000) / (kBlockBytes + 8) * kBlockBytes;
+  std::vector<uint8_t> bytes;
+  {
+    RecordingEncoder encoder(kHeader);
+    encoder.Add({Kind::Display, 1, 0, {}});
+    for (size_t i = 0; i < readings; ++i) encoder.Add({Kind::Clock, 0, 0, {}});
+    encoder.Add({Kind::ProgramEnd, 0, 0, {}});
+    bytes = encoder.Bytes();
+  }
+  ASSERT_LE(bytes.size(), kLargestRecording);
+
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    long events = 0;
+    {
+      // A copy, as a file read whole would be.
+      const std::vector<uint8_t> file(bytes);
+      Recording recording;
+      std::string error;
+      if (ParseRecording(file.data(), file.size(), recording, error)) {
+        for (RecordedEvents::Place p = recording.Events.First(); !p.AtEnd(); p.Next()) ++events;
+      }
+      ::getrusage(RUSAGE_SELF, &after);
+    }
+    const long grown[2] = {events, (after.ru_maxrss - before.ru_maxrss) / 1024};
+    ::_exit(::write(report[1], grown, sizeof grown) == sizeof grown ? 0 : 1);
+  }
+  ::close(report[1]);
+  long grown[2] = {-1, -1};
+  EXPECT_EQ(::read(report[0], grown, sizeof grown), static_cast<ssize_t>(sizeof grown));
+  ::close(report[0]);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_EQ(grown[0], static_cast<long>(readings + 2));
+  // The file whole, and its events kept: twice its size at most, and the
+  // sanitizers' share of that.
+  EXPECT_LT(grown[1], 80) << "MB";
+}
+
 TEST(RecordingFile, ReadsTheFirstFormatWholeAndNothingLess) {
   const Recording read = Parsed(kFormat1);
   EXPECT_EQ(read.Header.Format, 1);
   EXPECT_TRUE(read.Ended);
-  ExpectEvents(read.Events, {{Kind::Display, 0, 0, {}}, {Kind::ProgramEnd, 1, 0, {}}});
+  ExpectEvents(test::EventsOf(read), {{Kind::Display, 0, 0, {}}, {Kind::ProgramEnd, 1, 0, {}}});
   for (size_t size = 1; size < kFormat1.size(); ++size) {
     EXPECT_EQ(Refusal({kFormat1.begin(), kFormat1.begin() + static_cast<long>(size)}),
               "it is cut short (" + std::to_string(size) + " bytes)");

@@ -110,9 +110,6 @@ int CreateFileBeside(const std::string& path, std::string& temporary) {
 
 bool SyncToDisk(int fd) { return _commit(fd) == 0; }
 
-// Renames are written through to the disk (MOVEFILE_WRITE_THROUGH).
-void SyncFolderOf(const std::string&) {}
-
 bool RenameReplacing(const std::string& from, const std::string& to) {
   if (MoveFileExW(Widened(from).c_str(), Widened(to).c_str(),
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
