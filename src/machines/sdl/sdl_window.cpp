@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "machines/shared/overlay_mark.h"
 #include "machines/desktop/quiet_stderr.h"
@@ -18,6 +20,8 @@
 
 namespace wellenfloh {
 namespace {
+
+constexpr std::chrono::seconds kScreenshotGrace{2};
 
 constexpr int kFirstWindowWidth = 1280, kFirstWindowHeight = 960;
 constexpr int kTitleBarAllowance = 64;  // of the desktop's height, for the frame around the window
@@ -192,7 +196,8 @@ void SdlWindow::DestroyWindow() {
 }
 
 void SdlWindow::Close() {
-  if (screenshot_.valid()) screenshot_.wait();
+  // A shot on its way is given the time it takes on a working disk.
+  if (screenshot_.valid()) screenshot_.wait_for(kScreenshotGrace);
   if (window_ == nullptr) return;
   RememberWindowSize();
   SDL_StopTextInput();
@@ -332,7 +337,7 @@ void SdlWindow::TakeScreenshot() {
   const std::time_t now = std::time(nullptr);
   std::tm when{};
   localtime_r(&now, &when);
-  screenshot_ = std::async(std::launch::async, [page = screen_->Visible(), scaler, when] {
+  std::packaged_task<std::string()> shot([page = screen_->Visible(), scaler, when] {
     const std::string folder = PicturesDir();
     std::string error;
     const std::optional<std::string> path = SaveScreenshot(
@@ -345,6 +350,10 @@ void SdlWindow::TakeScreenshot() {
     }
     return ScreenshotNote(path, failure);
   });
+  screenshot_ = shot.get_future();
+  // Not waited for at the end: a folder that hangs (a network share gone)
+  // must not keep the program from ending.
+  std::thread(std::move(shot)).detach();
 }
 
 std::optional<std::string> SdlWindow::ScreenshotTaken() {
@@ -363,8 +372,10 @@ void SdlWindow::RememberWindowSize() {
   int width = 0, height = 0;
   SDL_GetWindowSize(window_, &width, &height);
   if (width == openedWidth_ && height == openedHeight_) return;
-  settings_.WindowWidth = width;
-  settings_.WindowHeight = height;
+  // A window manager may ignore the smallest size the window asks for; the
+  // settings keep one they take.
+  settings_.WindowWidth = std::clamp(width, kSmallestWindowWidth, kLargestWindowSide);
+  settings_.WindowHeight = std::clamp(height, kSmallestWindowHeight, kLargestWindowSide);
 }
 
 void SdlWindow::DeviceReset() {
