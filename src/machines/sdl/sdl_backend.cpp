@@ -153,7 +153,18 @@ void SdlBackend::LoudnessChanged(const Loudness& loudness) {
 
 bool SdlBackend::SaveRecording() {
   if (recording_ == nullptr) return false;
-  saving_.Start([recording = *recording_, when = LocalTimeNow()] {
+  // A save asked for while the one before is still on its way follows it,
+  // with the recording as it is now.
+  if (saving_.Busy()) {
+    waitingSave_.emplace(WaitingSave{*recording_, LocalTimeNow()});
+  } else {
+    StartSaving(*recording_, LocalTimeNow());
+  }
+  return true;
+}
+
+void SdlBackend::StartSaving(const RecordingEncoder& recording, const std::tm& when) {
+  saving_.Start([recording, when] {
     const std::string folder = DocumentsDir();
     std::string error;
     const std::optional<std::string> path = wellenfloh::SaveRecording(folder, when, recording, error);
@@ -165,7 +176,6 @@ bool SdlBackend::SaveRecording() {
     }
     return SavedNote("Aufnahme", path, failure);
   });
-  return true;
 }
 
 void SdlBackend::ShowMark(const std::string& mark) {
@@ -177,6 +187,10 @@ void SdlBackend::ShowMark(const std::string& mark) {
 void SdlBackend::UpdateMark() {
   for (std::optional<std::string> note : {window_.ScreenshotTaken(), saving_.Done()}) {
     if (note) controls_.ShowNote(*note, MachineControls::kFileNoteMicros, clock_.RealMicros());
+  }
+  if (waitingSave_ && !saving_.Busy()) {
+    StartSaving(waitingSave_->Recording, waitingSave_->When);
+    waitingSave_.reset();
   }
   controls_.UpdateMark(clock_.RealMicros());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,6 +98,7 @@ class SdlBackend : public Backend, private MachinePanel {
   void ToggleFullscreen() override { window_.ToggleFullscreen(); }
   void TakeScreenshot() override { window_.TakeScreenshot(); }
   bool SaveRecording() override;
+  void StartSaving(const RecordingEncoder& recording, const std::tm& when);
   void ShowMark(const std::string& mark) override;
   [[noreturn]] void EndAtOnce();
   void CloseAll();
@@ -118,6 +120,11 @@ class SdlBackend : public Backend, private MachinePanel {
   bool onEndScreen_ = false;
   const RecordingEncoder* recording_ = nullptr;
   NoteInBackground saving_;
+  struct WaitingSave {
+    RecordingEncoder Recording;
+    std::tm When;
+  };
+  std::optional<WaitingSave> waitingSave_;
 };
 
 }  // namespace wellenfloh
