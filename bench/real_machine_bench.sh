@@ -17,6 +17,7 @@ GAME=$GAME_DIR/wellenfloh
 WORK=$(mktemp -d)
 TEST=real_machine_bench
 . "$(dirname "$0")/../tests/e2e/x_session.sh"
+. "$(dirname "$0")/menu_periods.sh"
 
 # User and system time of the game so far, in clock ticks.
 cpu_ticks() {
@@ -49,16 +50,4 @@ awk -v ticks=$((ticks_end - ticks_start)) -v hz="$(getconf CLK_TCK)" \
     100 * cpu / (to - from), cpu, to - from
 }'
 
-# Periods between the ends of consecutive menu frames; the first frame of a
-# loop may be short, so its end only starts the count.
-sed -n 's/^{"t":\([0-9.]*\),"loop":"menu".*/\1/p' "$WORK/trace.jsonl" |
-  awk 'NR > 1 { printf "%.3f\n", $1 - last } { last = $1 }' | sed 1d | sort -n >"$WORK/periods"
-frames=$(wc -l <"$WORK/periods")
-[ "$frames" -gt 10 ] || fail "only $frames menu frames in the trace"
-awk -v n="$frames" '
-  function at(p) { i = int(p * (n - 1) + 0.5) + 1; return v[i] }
-  { v[NR] = $1 }
-  END {
-    printf "menu frames: %d periods, median %.2f ms, 1st percentile %.2f ms, 99th percentile %.2f ms, longest %.2f ms\n",
-      n, at(0.5), at(0.01), at(0.99), v[n]
-  }' "$WORK/periods"
+menu_periods "$WORK/trace.jsonl" "menu frames"

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <optional>
 #include <string>
 
 #include "core/run_observer.h"
+#include "programs/recorded_runs.h"
 
 namespace wellenfloh {
 
@@ -26,14 +27,33 @@ class FrameTrace : public RunObserver {
   // Starts the trace in path; false, with a line on stderr naming program,
   // if it cannot be written.
   bool Open(const std::string& path, const char* program);
+  ~FrameTrace();
+  FrameTrace(const FrameTrace&) = delete;
+  FrameTrace& operator=(const FrameTrace&) = delete;
 
   void FrameEnded(const char* loop, int16_t frame) override;
   void BossShotsLive(const BossShotTable* table) override { bossShots_ = table; }
 
  private:
+  // The first line that cannot be written (a full disk) is said on stderr,
+  // and the trace ends there; the run goes on.
+  void Fail();
+
   Backend& clock_;
-  std::ofstream out_;
+  std::FILE* out_ = nullptr;
+  std::string path_;
+  const char* program_ = "";
   const BossShotTable* bossShots_ = nullptr;
+};
+
+// How the frames of a run are watched: where the trace takes its clock from
+// (a machine whose clock is not the program's own, so that reading it
+// changes nothing the program observes), and the file it goes to (none if
+// empty).
+struct RunWatch {
+  Backend& Clock;
+  std::string TracePath;
+  const char* Program;
 };
 
 // Runs the program on machine, with the frame trace written to tracePath
@@ -42,5 +62,7 @@ class FrameTrace : public RunObserver {
 struct Machine;
 std::optional<int> RunTraced(Machine& machine, Backend& clock, const std::string& tracePath,
                              const char* program);
+// RunTraced as watch says, for RunRecorded and RunReplayed.
+ProgramRun Traced(const RunWatch& watch);
 
 }  // namespace wellenfloh

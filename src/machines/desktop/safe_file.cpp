@@ -85,4 +85,21 @@ ReadTrouble ReadWholeFile(const std::string& path, size_t limit, std::vector<uin
   return trouble;
 }
 
+std::string ReadTroubleWords(ReadTrouble trouble, int failure, const char* tooLarge) {
+  switch (trouble) {
+    case ReadTrouble::None:
+      return "";
+    case ReadTrouble::Directory:
+      return "it is a directory";
+    case ReadTrouble::NotRegular:
+      return "it is not a regular file";
+    case ReadTrouble::TooLarge:
+      return tooLarge;
+    case ReadTrouble::Open:
+    case ReadTrouble::Read:
+      break;
+  }
+  return std::strerror(failure);
+}
+
 }  // namespace wellenfloh

@@ -1,7 +1,9 @@
 #include "machines/recording/replay_backend.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <string>
 
+#include "machines/shared/stderr_line.h"
 #include "pc/machine.h"
 
 namespace wellenfloh {
@@ -11,25 +13,50 @@ ReplayBackend::ReplayBackend(Recording recording, Backend& stage, int speed, con
       recording_(std::move(recording)),
       speed_(speed < 1 ? 1 : speed),
       program_(program),
-      stageKeys_([this](Keystroke) { stageKeyTyped_ = true; }) {}
+      next_(recording_.Events.First()),
+      stageKeys_([this](Keystroke key) {
+        if (key.Char == '+') {
+          ChangeSpeed(std::min(speed_ * 2, kFastest));
+        } else if (key.Char == '-') {
+          ChangeSpeed(std::max(speed_ / 2, 1));
+        } else {
+          stageKeyTyped_ = true;
+        }
+      }) {}
 
 void ReplayBackend::ReportDeparture() const {
-  std::fprintf(stderr, "%s: replay departs from the recording at frame %lld\n", program_,
-               static_cast<long long>(frames_ + 1));
+  if (RanOut()) {
+    SayOnStderr(program_, "the recording ends at frame " + std::to_string(frames_) +
+                              ", before the run did");
+  } else {
+    SayOnStderr(program_, "replay departs from the recording at frame " + std::to_string(frames_ + 1));
+  }
 }
 
 void ReplayBackend::Depart() {
   ReportDeparture();
-  Stop(kDepartureExitCode);
+  Stop(RanOut() ? kCutOffExitCode : kDepartureExitCode);
 }
 
-const RecordedEvent& ReplayBackend::Expect(RecordedEvent::Kind what) {
-  if (next_ >= recording_.Events.size() || recording_.Events[next_].What != what) Depart();
-  return recording_.Events[next_++];
+int64_t ReplayBackend::StageTime(int64_t micros) const {
+  return stageSpeedSince_ + (micros - speedSince_) / speed_;
+}
+
+void ReplayBackend::ChangeSpeed(int speed) {
+  stageSpeedSince_ = StageTime(shown_);
+  speedSince_ = shown_;
+  speed_ = speed;
+}
+
+RecordedEvent ReplayBackend::Expect(RecordedEvent::Kind what) {
+  if (next_.AtEnd() || next_.Event().What != what) Depart();
+  const RecordedEvent event = next_.Event();
+  next_.Next();
+  return event;
 }
 
 void ReplayBackend::Stop(int code) {
-  next_ = recording_.Events.size();
+  stopped_ = true;
   throw ProgramEnd{code};
 }
 
@@ -46,7 +73,7 @@ void ReplayBackend::OnStage(Call call) {
 void ReplayBackend::ShowUntil(int64_t micros) {
   if (micros <= shown_) return;
   shown_ = micros;
-  OnStage([&] { Inner().WaitUntil(micros / speed_, stageKeys_); });
+  OnStage([&] { Inner().WaitUntil(StageTime(micros), stageKeys_); });
 }
 
 void ReplayBackend::CheckFrame(uint32_t pageChecksum) {
@@ -55,20 +82,19 @@ void ReplayBackend::CheckFrame(uint32_t pageChecksum) {
 }
 
 int ReplayBackend::NoteProgramEnd(int code) {
-  if (next_ == recording_.Events.size()) return code;  // stopped already
-  const RecordedEvent& end = recording_.Events[next_];
-  if (end.What != RecordedEvent::ProgramEnd || end.Value != code) {
+  if (stopped_) return code;
+  if (next_.AtEnd() || next_.Event().What != RecordedEvent::ProgramEnd || next_.Event().Value != code) {
     ReportDeparture();
-    return kDepartureExitCode;
+    return RanOut() ? kCutOffExitCode : kDepartureExitCode;
   }
-  ++next_;
+  next_.Next();
   return code;
 }
 
 bool ReplayBackend::OpenDisplay() {
   const bool open = Expect(RecordedEvent::Display).Value != 0;
   if (open && !Inner().OpenDisplay()) {
-    std::fprintf(stderr, "%s: cannot open a display to show the replay\n", program_);
+    SayOnStderr(program_, "cannot open a display to show the replay");
     Stop(2);
   }
   return open;
@@ -83,28 +109,26 @@ int64_t ReplayBackend::NowMicros() {
 bool ReplayBackend::DeliverKeys(const KeystrokeSink& keys) {
   ++calls_;
   bool delivered = false;
-  while (next_ < recording_.Events.size() && recording_.Events[next_].Call == calls_) {
-    const RecordedEvent& event = recording_.Events[next_];
+  while (!next_.AtEnd() && next_.Event().Call == calls_) {
+    const RecordedEvent event = next_.Event();
     if (event.What == RecordedEvent::MachineEnd) {
       ShowUntil(event.At);
       Stop(static_cast<int>(event.Value));
     }
     if (event.What != RecordedEvent::Key) break;
-    ++next_;
+    next_.Next();
     keys(event.Stroke);
     delivered = true;
   }
   // A key or an end of an earlier call that this run did not make.
-  if (next_ < recording_.Events.size() && recording_.Events[next_].Call != 0 &&
-      recording_.Events[next_].Call < calls_) {
-    Depart();
-  }
+  if (!next_.AtEnd() && next_.Event().Call != 0 && next_.Event().Call < calls_) Depart();
   return delivered;
 }
 
 bool ReplayBackend::EndsInNextCall() const {
-  for (size_t i = next_; i < recording_.Events.size() && recording_.Events[i].Call == calls_ + 1; ++i) {
-    if (recording_.Events[i].What == RecordedEvent::MachineEnd) return true;
+  for (RecordedEvents::Place ahead = next_; !ahead.AtEnd() && ahead.Event().Call == calls_ + 1;
+       ahead.Next()) {
+    if (ahead.Event().What == RecordedEvent::MachineEnd) return true;
   }
   return false;
 }

@@ -36,6 +36,10 @@ class SdlSpeaker {
   // again, from the tone it stands at.
   void DeviceRemoved(uint32_t device);
   void DeviceAdded();
+  // A sound server that ended and started again says nothing of it: while
+  // the card is gone, the sound is started afresh every few seconds, called
+  // from the machine's waits.
+  void RetryIfGone();
 
  private:
   bool OpenDevice();
@@ -48,6 +52,7 @@ class SdlSpeaker {
   bool silenceReported_ = false;
   bool audioStarted_ = false;
   bool lost_ = false;  // the card went away while the game played
+  int64_t nextRetry_ = 0;  // on the machine's clock
 };
 
 }  // namespace wellenfloh

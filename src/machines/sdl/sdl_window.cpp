@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "machines/shared/overlay_mark.h"
+#include "machines/shared/saved_files.h"
 #include "machines/desktop/quiet_stderr.h"
 #include "machines/desktop/screenshot.h"
 #include "machines/sdl/sdl_clock.h"
@@ -192,7 +193,7 @@ void SdlWindow::DestroyWindow() {
 }
 
 void SdlWindow::Close() {
-  if (screenshot_.valid()) screenshot_.wait();
+  screenshot_.Wait();
   if (window_ == nullptr) return;
   RememberWindowSize();
   SDL_StopTextInput();
@@ -323,16 +324,13 @@ void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& event) {
 }
 
 void SdlWindow::TakeScreenshot() {
-  if (screen_ == nullptr || renderer_ == nullptr || screenshot_.valid()) return;
+  if (screen_ == nullptr || renderer_ == nullptr || screenshot_.Busy()) return;
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   const PixelRect area = Letterbox(width, height);
   PictureScaler scaler;
   scaler.Resize(std::max(area.W, 1), std::max(area.H, 1));
-  const std::time_t now = std::time(nullptr);
-  std::tm when{};
-  localtime_r(&now, &when);
-  screenshot_ = std::async(std::launch::async, [page = screen_->Visible(), scaler, when] {
+  screenshot_.Start([page = screen_->Visible(), scaler, when = LocalTimeNow()] {
     const std::string folder = PicturesDir();
     std::string error;
     const std::optional<std::string> path = SaveScreenshot(
@@ -348,11 +346,7 @@ void SdlWindow::TakeScreenshot() {
 }
 
 std::optional<std::string> SdlWindow::ScreenshotTaken() {
-  if (!screenshot_.valid() ||
-      screenshot_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-    return std::nullopt;
-  }
-  return screenshot_.get();
+  return screenshot_.Done();
 }
 
 // The size the player gave the window, taken while it is a window: a
@@ -363,8 +357,10 @@ void SdlWindow::RememberWindowSize() {
   int width = 0, height = 0;
   SDL_GetWindowSize(window_, &width, &height);
   if (width == openedWidth_ && height == openedHeight_) return;
-  settings_.WindowWidth = width;
-  settings_.WindowHeight = height;
+  // A window manager may ignore the smallest size the window asks for; the
+  // settings keep one they take.
+  settings_.WindowWidth = std::clamp(width, kSmallestWindowWidth, kLargestWindowSide);
+  settings_.WindowHeight = std::clamp(height, kSmallestWindowHeight, kLargestWindowSide);
 }
 
 void SdlWindow::DeviceReset() {

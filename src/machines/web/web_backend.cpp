@@ -3,10 +3,10 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <ctime>
 #include <string>
 
-#include "machines/shared/picture_name.h"
+#include "machines/shared/saved_files.h"
+#include "pc/machine.h"
 
 namespace wellenfloh {
 namespace {
@@ -19,22 +19,9 @@ constexpr int64_t kIdleMicros = 1000000;
 
 EM_JS(void, wf_program_running, (int running), { wfPage.programRunning(running !== 0); });
 EM_JS(int, wf_restart_wanted, (), { return wfPage.takeRestart() ? 1 : 0; });
-
-// The page's local date and time: the browser knows the player's time zone.
-EM_JS(void, wf_local_time, (int* fields), {
-  const now = new Date();
-  HEAP32.set([now.getFullYear() - 1900, now.getMonth(), now.getDate(), now.getHours(),
-              now.getMinutes(), now.getSeconds()], fields >> 2);
+EM_JS(void, wf_offer_download, (const uint8_t* bytes, size_t size, const char* name), {
+  wfRecordings.download(HEAPU8.slice(bytes, bytes + size), UTF8ToString(name));
 });
-
-std::tm LocalTime() {
-  int fields[6];
-  wf_local_time(fields);
-  std::tm when{};
-  when.tm_year = fields[0], when.tm_mon = fields[1], when.tm_mday = fields[2];
-  when.tm_hour = fields[3], when.tm_min = fields[4], when.tm_sec = fields[5];
-  return when;
-}
 
 }  // namespace
 
@@ -117,6 +104,7 @@ void WebBackend::TakePageKeys(const KeystrokeSink& keys) {
 }
 
 void WebBackend::TakeKeys(const KeystrokeSink& keys) {
+  if (endWanted_) throw ProgramEnd{0};
   TakePageKeys(keys);
   while (controls_.Paused()) {
     controls_.UpdateMark(clock_.RealMicros());
@@ -147,9 +135,19 @@ void WebBackend::LoudnessChanged(const Loudness& loudness) {
 }
 
 void WebBackend::TakeScreenshot() {
-  const std::string name = PictureName(LocalTime());
+  const std::string name = SavedFileName(LocalTimeNow(), 1, "png");
   canvas_.SavePicture(ShownPage(), name);
-  controls_.ShowNote(PictureSavedNote(name), MachineControls::kFileNoteMicros, clock_.RealMicros());
+  controls_.ShowNote(SavedNote("Bild", name), MachineControls::kFileNoteMicros, clock_.RealMicros());
+}
+
+bool WebBackend::SaveRecording() {
+  if (recording_ == nullptr) return false;
+  const std::string name = SavedFileName(LocalTimeNow(), 1, "wfr");
+  const std::vector<uint8_t>& bytes = recording_->Bytes();
+  wf_offer_download(bytes.data(), bytes.size(), name.c_str());
+  controls_.ShowNote(SavedNote("Aufnahme", name), MachineControls::kFileNoteMicros,
+                     clock_.RealMicros());
+  return true;
 }
 
 void WebBackend::ShowMark(const std::string& mark) {
@@ -190,7 +188,11 @@ void WebBackend::WaitForRestart() {
   displayOpen_ = false;
   showWanted_ = true;
   wf_program_running(0);
-  while (wf_restart_wanted() == 0) {
+  while (wf_restart_wanted() == 0 && !endWanted_) {
+    PageKey key;
+    while (TakePageKey(key)) {
+      if (key.What == PageKey::Down) controls_.KeyDown(key.Machine, false, clock_.RealMicros());
+    }
     controls_.UpdateMark(clock_.RealMicros());
     ShowIfDue();
     // Woken for the show the refresh held back: the text screen follows

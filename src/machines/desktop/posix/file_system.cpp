@@ -1,12 +1,15 @@
 #include "machines/desktop/file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "machines/desktop/safe_file.h"
@@ -18,6 +21,41 @@ std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The files made beside another are named after the process that writes
+// them, so that one left by a process that was killed can be told from one
+// still being written.
+constexpr char kTemporaryPrefix[] = ".wellenfloh-";
+
+bool WriterIsGone(const char* name) {
+  const char* pid = name + sizeof kTemporaryPrefix - 1;
+  char* end = nullptr;
+  errno = 0;
+  const long number = std::strtol(pid, &end, 10);
+  if (end == pid || *end != '-' || errno != 0 || number <= 0) return false;
+  return ::kill(static_cast<pid_t>(number), 0) != 0 && errno == ESRCH;
+}
+
+// What an earlier writer left when it was killed before it could clean up.
+void RemoveStrayTemporaries(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (std::strncmp(entry->d_name, kTemporaryPrefix, sizeof kTemporaryPrefix - 1) == 0 &&
+        WriterIsGone(entry->d_name)) {
+      ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+  }
+  ::closedir(dir);
+}
+
+// A rename reaches the disk only with its folder.
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 }  // namespace
@@ -41,8 +79,11 @@ int OpenToWrite(const std::string& path, bool& regular) {
   return fd;
 }
 
+// Those of its kind beside it whose writer is gone are removed first.
 int CreateFileBeside(const std::string& path, std::string& temporary) {
-  temporary = FolderOf(path) + "/.wellenfloh-XXXXXX";
+  const std::string folder = FolderOf(path);
+  RemoveStrayTemporaries(folder);
+  temporary = folder + "/" + kTemporaryPrefix + std::to_string(::getpid()) + "-XXXXXX";
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return -1;
   // mkostemp makes the file for the user alone; a finished file gets the
@@ -55,17 +96,22 @@ int CreateFileBeside(const std::string& path, std::string& temporary) {
 
 bool SyncToDisk(int fd) { return ::fsync(fd) == 0; }
 
+
 bool RenameReplacing(const std::string& from, const std::string& to) {
-  return std::rename(from.c_str(), to.c_str()) == 0;
+  if (std::rename(from.c_str(), to.c_str()) != 0) return false;
+  SyncFolder(FolderOf(to));
+  return true;
 }
 
 // Where the file system cannot rename without replacing in one step, a hard
 // link does the same.
 bool RenameKeeping(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+  }
+  SyncFolder(FolderOf(to));
   return true;
 }
 
@@ -74,6 +120,12 @@ void RemoveFile(const std::string& path) { ::unlink(path.c_str()); }
 bool IsFolder(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsDeviceOrPipe(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode) &&
+         !S_ISDIR(info.st_mode);
 }
 
 bool MakeFolders(const std::string& dir, std::string& error) {

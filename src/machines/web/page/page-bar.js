@@ -1,6 +1,6 @@
 // The bar below the picture: the notes on the sound and on the program's
-// end, the machine's own keys as buttons, and #tools, where further tools
-// of the page (recordings, replays) put their buttons with addTool.
+// end, the machine's own keys as buttons, and "Mehr", which opens the
+// buttons that have no room in the bar (the recordings' in #recordings).
 import { machineKeyOf, pressMachineKey, restart, setRunning } from './page-keys.js';
 import { focusScreen } from './page-screen.js';
 
@@ -17,11 +17,14 @@ $('restart').addEventListener('click', () => { restart(); focusScreen(); });
 // The program ended (false) or started again (true).
 export function programRunning(now) {
   setRunning(now);
+  // The finished run's recording is kept in the browser (recordings.js).
+  if (!now) wfRecordings.keep();
   $('end-note').hidden = now;
   if (!now && !$('controls').hidden) $('restart').focus();
 }
 
-// A button of another tool of the page, at the end of the bar.
-export function addTool(button) {
-  $('tools').appendChild(button);
-}
+$('more').addEventListener('click', () => {
+  const open = $('bar').classList.toggle('open');
+  $('more').setAttribute('aria-expanded', String(open));
+  focusScreen();
+});

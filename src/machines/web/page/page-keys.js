@@ -11,8 +11,9 @@ let restartWanted = false;
 let fullscreen = () => {};
 let onAnyInput = () => {};
 
+// After the program only the machine's own keys go on to the machine.
 function tell(key) {
-  if (!running || !machine) return;
+  if (!running && !key.machine) return;
   queue.push(key);
   wake();
 }
@@ -33,8 +34,13 @@ export function release(code) {
 // One of the machine's own keys, by its number.
 export function pressMachineKey(machine) {
   onAnyInput();
-  if (!running || !machine) return;
-  tell({ what: 'down', code: '', text: '', machine });
+  if (machine) tell({ what: 'down', code: '', text: '', machine });
+}
+// A key typed as the keyboard would: down and up at once.
+export function typeKey(code, text) {
+  if (!running) return;
+  tell({ what: 'down', code, text, machine: null });
+  tell({ what: 'up', code });
 }
 export function takeKey() {
   return queue.shift();

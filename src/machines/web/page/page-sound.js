@@ -9,6 +9,7 @@ let program = null;  // the program's module, once it runs
 
 function tellNoSound(why) {
   note.textContent = 'Kein Ton: ' + why;
+  note.title = note.textContent;
   note.hidden = false;
 }
 

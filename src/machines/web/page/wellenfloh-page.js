@@ -5,18 +5,18 @@
 // the offline copy.
 import { machineMs, sleepUntil } from './page-clock.js';
 import { drawPixels, focusScreen, placeCanvas, room, savePicture, toggleFullscreen } from './page-screen.js';
-import { listenToKeys, takeKey, takeRestart } from './page-keys.js';
+import { listenToKeys, pressMachineKey, restart, takeKey, takeRestart, typeKey } from './page-keys.js';
 import { showControls } from './page-touch.js';
 import './page-gamepad.js';
 import { keepLoudness, programStarted, savedLoudness, soundState, startSound } from './page-sound.js';
-import { addTool, programRunning } from './page-bar.js';
+import { programRunning } from './page-bar.js';
 import { keepForOffline } from './page-offline.js';
 
 const fail = window.wellenflohFail;
 
 window.wfPage = {
   machineMs, sleepUntil, room, placeCanvas, drawPixels, savePicture, takeKey, takeRestart, programRunning,
-  savedLoudness, keepLoudness, addTool,
+  savedLoudness, keepLoudness, restart, pressMachineKey, typeKey,
 };
 
 listenToKeys({ toggleFullscreen, inputListener: startSound });
