@@ -66,6 +66,9 @@ class SdlBackend : public Backend {
   void SetSpeaker(uint16_t hz) override { speaker_.Set(hz); }
   void Present(const Screen& screen) override { window_.Present(screen); }
 
+  // See SdlSpeaker::LogTo.
+  bool LogSpeakerTo(const std::string& path) { return speaker_.LogTo(path); }
+
   // The settings as they stand now, with the player's changes.
   const WindowSettings& Settings() const { return settings_; }
 

@@ -100,8 +100,20 @@ void SdlSpeaker::Fill(void* self, uint8_t* stream, int bytes) {
 }
 
 void SdlSpeaker::Set(uint16_t hz) {
-  const DeviceLock lock(device_);
-  output_.Set(clock_.NowMicros(), hz);
+  {
+    const DeviceLock lock(device_);
+    output_.Set(clock_.NowMicros(), hz);
+  }
+  if (log_.is_open()) {
+    const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    log_ << now.count() << ' ' << hz << '\n';
+  }
+}
+
+bool SdlSpeaker::LogTo(const std::string& path) {
+  log_.open(path);
+  return log_.is_open();
 }
 
 void SdlSpeaker::SetLevel(float level) {
