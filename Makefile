@@ -56,8 +56,10 @@ PORT ?= 8000
 serve-web: web
 	@scripts/serve-web build/web $(PORT)
 
+# Each benchmark five times over; of the figures it prints, the medians are
+# the ones to compare.
 bench: build
-	@build/bench/wellenfloh-bench
+	@build/bench/wellenfloh-bench --benchmark_repetitions=5 --benchmark_display_aggregates_only=true
 
 # The browser build in headless Chromium and in Chromium under Xvfb.
 bench-web: web
