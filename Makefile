@@ -5,7 +5,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: play test build deps bench bench-web soak fuzz clean install uninstall package web serve-web
+.PHONY: play test build deps bench bench-machine bench-web soak fuzz clean install uninstall package web serve-web
 
 deps:
 	@scripts/install-deps
@@ -60,6 +60,19 @@ serve-web: web
 # the ones to compare.
 bench: build
 	@build/bench/wellenfloh-bench --benchmark_repetitions=5 --benchmark_display_aggregates_only=true
+
+# The real game on this machine under Xvfb, its sound on a null sink of a
+# PulseAudio server of its own: CPU, frame period and the speaker's latency,
+# each beside its limit. BENCH_LOAD is none, cpu (stress-ng on every core)
+# or mixed (that and stressors that wake and sleep like a parallel build);
+# BENCH_PLACE is title or level (level 1, at most 70 s); BENCH_GAMES, game
+# folders run side by side, such as another build's to compare with.
+BENCH_SECONDS ?= 60
+BENCH_LOAD ?= none
+BENCH_PLACE ?= title
+BENCH_GAMES ?= build/game
+bench-machine: build
+	@bench/real_machine_bench.sh -s $(BENCH_SECONDS) -l $(BENCH_LOAD) -p $(BENCH_PLACE) $(BENCH_GAMES)
 
 # The browser build in headless Chromium and in Chromium under Xvfb.
 bench-web: web
