@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <thread>
 
@@ -15,8 +16,15 @@ namespace wellenfloh {
 namespace {
 
 constexpr int kSampleRate = SpeakerSynth::kDefaultRate;
-constexpr uint16_t kBlockSamples = 512;
-constexpr int64_t kShortestLatencyMicros = 25000;
+// Small blocks keep a change's wait for the next block short. The sound
+// server holds a few of them (kServerBufferMs), so that the card's thread
+// being late for one or two of them, as it is on a busy machine, leaves no
+// gap in the sound.
+constexpr uint16_t kBlockSamples = 128;
+constexpr const char* kServerBufferMs = "8";
+// A change waits up to a block for the next request, and the request comes
+// a little late at times.
+constexpr int64_t kLateRequestMicros = 1500;
 
 // The sound card's callback is kept out while the speaker changes, if there
 // is a card.
@@ -62,6 +70,9 @@ bool SdlSpeaker::OpenDevice() {
   wanted.userdata = this;
   {
     const QuietStderr quietLibraries;
+    // PulseAudio's client library (also PipeWire's) buffers as long as this
+    // says, unless the player has said otherwise.
+    setenv("PULSE_LATENCY_MSEC", kServerBufferMs, 0);
     if (!audioStarted_) audioStarted_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (audioStarted_) {
       device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got,
@@ -69,11 +80,8 @@ bool SdlSpeaker::OpenDevice() {
     }
   }
   if (device_ == 0) return false;
-  // The latency covers a block being played, the next one being asked for,
-  // and the request coming a little late.
   blockMicros_ = int64_t{got.samples} * 1000000 / got.freq;
-  output_.Start(got.freq, std::max(kShortestLatencyMicros, 2 * blockMicros_ + 5000),
-                clock_.NowMicros());
+  output_.Start(got.freq, blockMicros_ + kLateRequestMicros, clock_.NowMicros());
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
