@@ -1,9 +1,14 @@
 #include "machines/sdl/sdl_clock.h"
 
 #include <SDL.h>
+#include <sched.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <ctime>
 #include <thread>
@@ -23,6 +28,18 @@ constexpr int64_t kLongestSleepMicros = 50000;
 constexpr int64_t kPreciseSleepMicros = 2000;
 constexpr int64_t kSpinMicros = 100;
 constexpr unsigned long kTimerSlackNanos = 1000;
+// The game's threads run for a fraction of a millisecond at a time.
+constexpr uint64_t kSliceNanos = 500000;
+
+// The kernel's struct sched_attr, in its first version.
+struct SchedAttr {
+  uint32_t Size;
+  uint32_t Policy;
+  uint64_t Flags;
+  int32_t Nice;
+  uint32_t Priority;
+  uint64_t Runtime, Deadline, Period;
+};
 
 int64_t LocalTimeOfDayMicros(std::chrono::system_clock::time_point now) {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
@@ -33,6 +50,24 @@ int64_t LocalTimeOfDayMicros(std::chrono::system_clock::time_point now) {
                                .count();
   const int64_t second = std::min(local.tm_sec, 59);  // a leap second counts as the one before
   return ((int64_t{local.tm_hour} * 60 + local.tm_min) * 60 + second) * 1000000 + fraction;
+}
+
+// Linux (6.12 and later) takes a normal thread's runtime as the slice it
+// wants: a thread with a short one is let in sooner when it wakes, ahead of
+// the long slices of a build or a number cruncher. It is no higher
+// priority, and needs no right; an older kernel ignores it. The threads
+// made later (the sound card's) have the same; the nice value stays as it
+// is.
+void AskForShortSlices() {
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, 0);
+  if (errno != 0) return;
+  SchedAttr attr{};
+  attr.Size = sizeof attr;
+  attr.Policy = SCHED_OTHER;
+  attr.Nice = nice;
+  attr.Runtime = kSliceNanos;
+  syscall(SYS_sched_setattr, 0, &attr, 0);
 }
 
 }  // namespace
@@ -51,7 +86,9 @@ SdlClock::SdlClock(std::optional<int64_t> startTimeOfDay)
   // silences of the tune and the tones of the effects are the speaker's
   // changes apart.
   prctl(PR_SET_TIMERSLACK, kTimerSlackNanos);
+  AskForShortSlices();
 }
+
 
 int64_t SdlClock::RealMicros() const {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
