@@ -1,27 +1,34 @@
-# Thin wrapper around CMake. "make play" starts the game, "make test" runs
-# every test; "make soak" and "make fuzz" are the long reliability runs;
+# Thin wrapper around CMake. "make play" starts the game, "make check" runs
+# the unit tests (the fast loop), "make test" runs every test; "make soak"
+# and "make fuzz" are the long reliability runs;
 # "make install PREFIX=P", "make uninstall" and "make package" install it.
 
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: play test build deps bench bench-machine bench-web soak fuzz clean install uninstall package web serve-web
+.PHONY: play check test build bench bench-machine bench-web soak fuzz clean install uninstall package web serve-web
 
-deps:
-	@scripts/install-deps
+# Each target installs only the Debian packages it needs (scripts/install-deps
+# names the sets); playing, installing and packaging configure the game build
+# without its tests and benchmarks.
+DEPS = scripts/install-deps
+GAME_BUILD = cmake --preset default -DWELLENFLOH_TESTS=OFF >/dev/null
 
-build: deps
+build:
+	@$(DEPS) game tests bench
 	@cmake --preset default >/dev/null
 	@cmake --build --preset default -j $(JOBS)
 
-# Only the game and its sprite files, not the tests and benchmarks.
-play: deps
-	@cmake --preset default >/dev/null
+# Only the game and its sprite files.
+play:
+	@$(DEPS) game
+	@$(GAME_BUILD)
 	@cmake --build --preset default -j $(JOBS) --target wellenfloh wellenfloh-sprites
 	@cd build/game && ./wellenfloh
 
-install: deps
-	@cmake --preset default >/dev/null
+install:
+	@$(DEPS) game
+	@$(GAME_BUILD)
 	@cmake --build --preset default -j $(JOBS) --target wellenfloh-installation
 	@cmake --install build --prefix "$(PREFIX)"
 	@cp build/install_manifest.txt build/installed-files.txt
@@ -36,10 +43,16 @@ uninstall:
 	@rm build/installed-files.txt
 
 # The Debian package, in build/package/.
-package: deps
-	@cmake --preset default >/dev/null
+package:
+	@$(DEPS) game package
+	@$(GAME_BUILD)
 	@cmake --build --preset default -j $(JOBS) --target wellenfloh-installation
 	@cd build && cpack
+
+# The unit tests of the optimised build: no sanitizers, no fuzzers, nothing
+# end-to-end.
+check: build
+	@ctest --preset default -LE e2e -j $(JOBS) --output-on-failure | tail -n 3
 
 test:
 	@JOBS=$(JOBS) scripts/run-tests
@@ -47,7 +60,8 @@ test:
 # The browser build: a static folder, build/web/, for any web server.
 # Debian's emscripten finds its JavaScript parser only on this path.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
-web: deps
+web:
+	@$(DEPS) web
 	@$(EMSCRIPTEN_ENV) emcmake cmake --preset web >/dev/null
 	@$(EMSCRIPTEN_ENV) cmake --build --preset web -j $(JOBS)
 
@@ -76,19 +90,22 @@ bench-machine: build
 
 # The browser build in headless Chromium and in Chromium under Xvfb.
 bench-web: web
+	@$(DEPS) web-tests
 	@node bench/web_bench.mjs
 	@xvfb-run -a -s "-screen 0 1280x1024x24" node bench/web_bench.mjs --headed
 
 # Ten thousand random games under the sanitizers.
 SOAK_GAMES ?= 10000
-soak: deps
+soak:
+	@$(DEPS) game tests
 	@cmake --preset sanitize >/dev/null
 	@cmake --build --preset sanitize -j $(JOBS) --target wellenfloh-soak
 	@build/sanitize/tests/reliability/wellenfloh-soak --games $(SOAK_GAMES) --jobs $(JOBS)
 
 # Each fuzz target for FUZZ_SECONDS in JOBS workers.
 FUZZ_SECONDS ?= 3600
-fuzz: deps
+fuzz:
+	@$(DEPS) game tests fuzz
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@tests/fuzz/run-fuzz build/fuzz $(FUZZ_SECONDS) $(JOBS)

@@ -43,10 +43,22 @@ configure_file(${packaging}/${WELLENFLOH_APP_ID}.metainfo.xml.in
   ${made}/${WELLENFLOH_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${made}/${WELLENFLOH_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 
+# The manual pages, their options, machine keys and exit codes filled in
+# from the programs' tables.
+foreach(program IN ITEMS wellenfloh wellenfloh-sim)
+  configure_file(${packaging}/${program}.6 ${made}/${program}.6.in @ONLY)
+  add_custom_command(
+    OUTPUT ${made}/${program}.6
+    COMMAND wellenfloh-manpage ${program} ${made}/${program}.6.in ${made}/${program}.6
+    DEPENDS wellenfloh-manpage ${made}/${program}.6.in
+    VERBATIM
+  )
+endforeach()
+configure_file(${packaging}/changelog ${made}/changelog @ONLY)
+
 # Manual pages and the changelog go in compressed, as Debian keeps them.
 set(compressed)
 foreach(page IN ITEMS wellenfloh.6 wellenfloh-sim.6 changelog)
-  configure_file(${packaging}/${page} ${made}/${page} @ONLY)
   add_custom_command(
     OUTPUT ${made}/${page}.gz
     COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" sh ${made}/${page} ${made}/${page}.gz

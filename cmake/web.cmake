@@ -29,7 +29,7 @@ target_link_options(wellenfloh-web-game PRIVATE
   -sASYNCIFY_IMPORTS=['wf_sleep_until']
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432
-  -sEXPORTED_FUNCTIONS=['_main','_wf_fill_sound','_wf_shown_page','_wf_text_screen','_wf_run_state']
+  -sEXPORTED_FUNCTIONS=['_main','_wf_fill_sound','_wf_shown_page','_wf_text_screen','_wf_run_state','_wf_asked_code','_wf_machine_key','_wf_fullscreen_key']
   -sEXPORTED_RUNTIME_METHODS=['UTF8ToString']
   ${preload}
 )

@@ -77,7 +77,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.Help) {
-    std::fputs(kSimHelp, stdout);
+    std::fputs(SimHelp().c_str(), stdout);
+    return 0;
+  }
+  if (options.Version) {
+    std::printf("%s %s\n", kProgram, kGameVersion);
     return 0;
   }
 

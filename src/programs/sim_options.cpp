@@ -12,40 +12,6 @@
 
 namespace wellenfloh {
 
-const char kSimHelp[] = R"(wellenfloh-sim: runs WELLENFLOH headless, in virtual time. The sprite files
-are those of the installed game, or in the build tree those of the current
-directory. Console text goes to stdout; the exit code is the program's own.
-
-  --keys SCRIPT        keystrokes: whitespace-separated MS:KEY items; at virtual
-                       millisecond MS since program start KEY enters the
-                       keyboard buffer (items with the same MS keep their order).
-                       KEY is one printable character or one of Enter Esc Space
-                       Plus Minus Left Right Up Down Tab Backspace Home End PgUp
-                       PgDn Ins Del F1 ... F10.
-  --keys @FILE         the same script read from FILE
-  --heap BYTES         total free heap at program start (default 262144)
-  --clock HH:MM:SS.cc  time of day at start (default 12:00:00.00)
-  --no-display         the display cannot be opened
-  --until MS           end the run at virtual MS (exit code 124); without it a
-                       run ends the same way at 4 virtual hours (14400000 ms),
-                       a replay when its recording ends
-  --shot MS:FILE.png   PNG of the visible page at virtual MS (repeatable)
-  --final-shot FILE.png  PNG of the visible page at the end of the run
-  --sound-log FILE     one line per speaker change: "ms.mmm hz" (0 = silent)
-  --wav FILE           the speaker as a player hears it, from virtual 0 to the
-                       end of the run: WAV, 48000 Hz, 16-bit mono
-  --trace FILE         one JSON object per paced frame
-  --record FILE        record the run: what the program observed of the machine
-  --replay FILE        replay a recording (of wellenfloh --record or of --record
-                       here) instead of --keys, --clock and --no-display; a run
-                       that departs from it stops at the first frame that
-                       differs with exit code 3, a file that is no recording
-                       ends the sim with exit code 2 before anything runs
-  --help               this text
-
-A run that waits for a key when the script has none left ends as --until does.
-)";
-
 namespace {
 
 bool ParseInt(const std::string& text, int64_t& value) {
@@ -121,6 +87,96 @@ bool CheckReplay(const std::vector<std::string>& args, SimOptions& options, std:
   return true;
 }
 
+bool TakeKeys(SimOptions& options, const std::string& value, std::string& error) {
+  std::string script = value;
+  if (!value.empty() && value[0] == '@' && !ReadFile(value.substr(1), script)) {
+    error = "cannot read key script " + value.substr(1);
+    return false;
+  }
+  return ParseKeyScript(script, options.Machine.Keys, error);
+}
+
+bool TakeHeap(SimOptions& options, const std::string& value, std::string&) {
+  int64_t bytes = 0;
+  if (!ParseInt(value, bytes) || bytes < 0 || bytes > 16 * 1024 * 1024) return false;
+  options.HeapBytes = static_cast<uint32_t>(bytes);
+  return true;
+}
+
+bool TakeUntil(SimOptions& options, const std::string& value, std::string&) {
+  int64_t ms = 0;
+  if (!ParseInt(value, ms) || ms < 0) return false;
+  options.Machine.UntilMs = ms;
+  return true;
+}
+
+bool TakeShot(SimOptions& options, const std::string& value, std::string&) {
+  const size_t colon = value.find(':');
+  int64_t ms = 0;
+  if (colon == std::string::npos || !ParseInt(value.substr(0, colon), ms) || ms < 0 ||
+      colon + 1 == value.size()) {
+    return false;
+  }
+  options.Shots.push_back({ms, value.substr(colon + 1)});
+  return true;
+}
+
+// An option that names a file: any name but none.
+template <std::string SimOptions::*Field>
+bool TakeFile(SimOptions& options, const std::string& value, std::string&) {
+  return !(options.*Field = value).empty();
+}
+
+using SimOption = Option<SimOptions>;
+
+const SimOption kOptions[] = {
+    {{"--keys", "SCRIPT",
+      "keystrokes: whitespace-separated MS:KEY items; at virtual millisecond MS since program "
+      "start KEY enters the keyboard buffer (items with the same MS keep their order). KEY is one "
+      "printable character or one of Enter Esc Space Plus Minus Left Right Up Down Tab Backspace "
+      "Home End PgUp PgDn Ins Del F1 ... F10. @FILE reads the script from FILE."},
+     "a key script", TakeKeys},
+    {{"--heap", "BYTES", "total free heap at program start (default 262144)"},
+     "a byte count from 0 to 16777216", TakeHeap},
+    {{"--clock", "HH:MM:SS.cc", "time of day at start (default 12:00:00.00)"}, "HH:MM:SS.cc",
+     [](SimOptions& o, const std::string& v, std::string&) {
+       return ParseClock(v, o.Machine.StartTimeOfDayMicros);
+     }},
+    {{"--no-display", nullptr, "the display cannot be opened"}, nullptr,
+     [](SimOptions& o, const std::string&, std::string&) {
+       o.Machine.DisplayAvailable = false;
+       return true;
+     }},
+    {{"--until", "MS",
+      "end the run at virtual MS (exit code 124); without it a run ends the same way at 4 "
+      "virtual hours (14400000 ms), a replay when its recording ends"},
+     "milliseconds", TakeUntil},
+    {{"--shot", "MS:FILE.png", "PNG of the visible page at virtual MS (repeatable)"},
+     "MS:FILE.png", TakeShot},
+    {{"--final-shot", "FILE.png", "PNG of the visible page at the end of the run"}, "a file name",
+     TakeFile<&SimOptions::FinalShot>},
+    {{"--sound-log", "FILE", "one line per speaker change: \"ms.mmm hz\" (0 = silent)"},
+     "a file name", TakeFile<&SimOptions::SoundLog>},
+    {{"--wav", "FILE",
+      "the speaker as a player hears it, from virtual 0 to the end of the run: WAV, 48000 Hz, "
+      "16-bit mono"},
+     "a file name", TakeFile<&SimOptions::Wav>},
+    {{"--trace", "FILE", "one JSON object per paced frame"}, "a file name",
+     TakeFile<&SimOptions::Trace>},
+    {{"--record", "FILE", "record the run: what the program observed of the machine"},
+     "a file name", TakeFile<&SimOptions::Record>},
+    {{"--replay", "FILE",
+      "replay a recording (of wellenfloh --record or of --record here) instead of --keys, "
+      "--clock and --no-display; a run that departs from it stops at the first frame that "
+      "differs with exit code 3, a file that is no recording ends the sim with exit code 2 "
+      "before anything runs"},
+     "a file name", TakeFile<&SimOptions::Replay>},
+    {{"--version", nullptr, "print the version, and nothing else"}, nullptr,
+     [](SimOptions& o, const std::string&, std::string&) { return o.Version = true; }},
+    {{"--help", nullptr, "print the options and the exit codes"}, nullptr,
+     [](SimOptions& o, const std::string&, std::string&) { return o.Help = true; }},
+};
+
 }  // namespace
 
 bool ParseKeyScript(const std::string& script,
@@ -141,81 +197,33 @@ bool ParseKeyScript(const std::string& script,
   return true;
 }
 
+ProgramDoc SimDoc() {
+  return {"wellenfloh-sim",
+          DocsOf(kOptions),
+          {{0, "the game ended, \"Ende\" was chosen, or a start-up check failed (its message "
+               "says which)"},
+           {1, "no display could be opened (--no-display)"},
+           {2, "a malformed option or key script, or a file that is no recording, before "
+               "anything runs; a recording that cannot be created"},
+           {3, "a replay departed from its recording: a line on stderr names the frame"},
+           {100, "a sprite file could not be read"},
+           {124, "the run was stopped by --until or the bound of 4 virtual hours"},
+           {203, "memory ran out"}}};
+}
+
+std::string SimHelp() {
+  return "wellenfloh-sim: runs WELLENFLOH headless, in virtual time. The sprite files\n"
+         "are those of the installed game, or in the build tree those of the current\n"
+         "directory. Console text goes to stdout; the exit code is the program's own.\n\n" +
+         FormatOptionList(DocsOf(kOptions)) +
+         "\nA run that waits for a key when the script has none left ends as --until does.\n\n"
+         "Exit codes:\n\n" +
+         FormatExitCodes(SimDoc().ExitCodes);
+}
+
 bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options,
                      std::string& error) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        error = arg + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    std::string v;
-    if (arg == "--help") {
-      options.Help = true;
-    } else if (arg == "--no-display") {
-      options.Machine.DisplayAvailable = false;
-    } else if (arg == "--keys") {
-      if (!value(v)) return false;
-      std::string script = v;
-      if (!v.empty() && v[0] == '@' && !ReadFile(v.substr(1), script)) {
-        error = "cannot read key script " + v.substr(1);
-        return false;
-      }
-      if (!ParseKeyScript(script, options.Machine.Keys, error)) return false;
-    } else if (arg == "--heap") {
-      int64_t bytes = 0;
-      if (!value(v)) return false;
-      if (!ParseInt(v, bytes) || bytes < 0 || bytes > 16 * 1024 * 1024) {
-        error = "--heap needs a byte count from 0 to 16777216, not \"" + v + "\"";
-        return false;
-      }
-      options.HeapBytes = static_cast<uint32_t>(bytes);
-    } else if (arg == "--clock") {
-      if (!value(v)) return false;
-      if (!ParseClock(v, options.Machine.StartTimeOfDayMicros)) {
-        error = "--clock needs HH:MM:SS.cc, not \"" + v + "\"";
-        return false;
-      }
-    } else if (arg == "--until") {
-      int64_t ms = 0;
-      if (!value(v)) return false;
-      if (!ParseInt(v, ms) || ms < 0) {
-        error = "--until needs milliseconds, not \"" + v + "\"";
-        return false;
-      }
-      options.Machine.UntilMs = ms;
-    } else if (arg == "--shot") {
-      if (!value(v)) return false;
-      const size_t colon = v.find(':');
-      int64_t ms = 0;
-      if (colon == std::string::npos || !ParseInt(v.substr(0, colon), ms) || ms < 0 ||
-          colon + 1 == v.size()) {
-        error = "--shot needs MS:FILE.png, not \"" + v + "\"";
-        return false;
-      }
-      options.Shots.push_back({ms, v.substr(colon + 1)});
-    } else if (arg == "--final-shot") {
-      if (!value(options.FinalShot)) return false;
-    } else if (arg == "--sound-log") {
-      if (!value(options.SoundLog)) return false;
-    } else if (arg == "--wav") {
-      if (!value(options.Wav)) return false;
-    } else if (arg == "--trace") {
-      if (!value(options.Trace)) return false;
-    } else if (arg == "--record") {
-      if (!value(options.Record)) return false;
-    } else if (arg == "--replay") {
-      if (!value(options.Replay)) return false;
-    } else {
-      error = "unknown option \"" + arg + "\" (see --help)";
-      return false;
-    }
-  }
-  return CheckReplay(args, options, error);
+  return TakeOptions(kOptions, args, options, error) && CheckReplay(args, options, error);
 }
 
 }  // namespace wellenfloh

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machines/headless/headless_backend.h"
+#include "programs/option_table.h"
 #include "programs/time_of_day.h"
 
 namespace wellenfloh {
@@ -26,6 +27,7 @@ struct SimOptions {
   std::string Record;
   std::string Replay;
   bool Help = false;
+  bool Version = false;
 };
 
 // Where a run without --until stops, in virtual milliseconds: a game that
@@ -40,6 +42,7 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options,
 bool ParseKeyScript(const std::string& script,
                     std::vector<HeadlessBackend::TimedKeystroke>& keys, std::string& error);
 
-extern const char kSimHelp[];
+// What --help prints.
+std::string SimHelp();
 
 }  // namespace wellenfloh

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     return kBadCommandLine;
   }
   if (options.Help) {
-    std::fputs(kWellenflohHelp, stdout);
+    std::fputs(WellenflohHelp().c_str(), stdout);
     return 0;
   }
   if (options.Version) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machines/desktop/settings.h"
+#include "programs/option_table.h"
 
 namespace wellenfloh {
 
@@ -21,6 +22,7 @@ struct WellenflohOptions {
   std::string Record;  // record the game into this file
   std::string Replay;  // replay this recording instead of playing
   int Speed = 1;       // how many times as fast a replay runs
+  bool SpeedGiven = false;
 };
 
 inline constexpr int kFastestReplay = 100;
@@ -32,6 +34,7 @@ bool ParseWellenflohOptions(const std::vector<std::string>& args, WellenflohOpti
 // The remembered settings with the options of this run over them.
 WindowSettings WithOptions(WindowSettings settings, const WellenflohOptions& options);
 
-extern const char kWellenflohHelp[];
+// What --help prints.
+std::string WellenflohHelp();
 
 }  // namespace wellenfloh

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/run_observer.h"
+#include "machines/shared/forwarding_backend.h"
 #include "machines/shared/loudness.h"
 #include "machines/web/web_backend.h"
 #include "pc/machine.h"
@@ -19,26 +20,21 @@ namespace {
 // The keystrokes the machine typed for the program, each with the time it
 // was typed: what the page's tests read of the keys. Passes everything on
 // to the machine underneath.
-class KeyLog : public Backend {
+class KeyLog : public ForwardingBackend {
  public:
   static constexpr size_t kKept = 64;
 
-  explicit KeyLog(WebBackend& machine) : machine_(machine) {}
+  explicit KeyLog(WebBackend& machine) : ForwardingBackend(machine) {}
 
-  bool OpenDisplay() override { return machine_.OpenDisplay(); }
-  void CloseDisplay() override { machine_.CloseDisplay(); }
-  int64_t NowMicros() override { return machine_.NowMicros(); }
-  int64_t StartTimeOfDayMicros() override { return machine_.StartTimeOfDayMicros(); }
   void WaitUntil(int64_t micros, const KeystrokeSink& keys) override {
-    machine_.WaitUntil(micros, Noting(keys));
+    ForwardingBackend::WaitUntil(micros, Noting(keys));
   }
   void WaitForKeystroke(const KeystrokeSink& keys) override {
-    machine_.WaitForKeystroke(Noting(keys));
+    ForwardingBackend::WaitForKeystroke(Noting(keys));
   }
-  void PollKeystrokes(const KeystrokeSink& keys) override { machine_.PollKeystrokes(Noting(keys)); }
-  void KeysWaiting(bool waiting) override { machine_.KeysWaiting(waiting); }
-  void SetSpeaker(uint16_t hz) override { machine_.SetSpeaker(hz); }
-  void Present(const Screen& screen) override { machine_.Present(screen); }
+  void PollKeystrokes(const KeystrokeSink& keys) override {
+    ForwardingBackend::PollKeystrokes(Noting(keys));
+  }
 
   // [[micros, char, scan], ...], the oldest first.
   std::string Json() const {
@@ -60,13 +56,12 @@ class KeyLog : public Backend {
 
   KeystrokeSink Noting(const KeystrokeSink& keys) {
     return [this, &keys](Keystroke stroke) {
-      typed_[count_ % kKept] = {machine_.NowMicros(), stroke};
+      typed_[count_ % kKept] = {Inner().NowMicros(), stroke};
       ++count_;
       keys(stroke);
     };
   }
 
-  WebBackend& machine_;
   Typed typed_[kKept] = {};
   size_t count_ = 0;
 };

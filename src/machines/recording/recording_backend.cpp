@@ -10,7 +10,7 @@ bool RecordingBackend::Start(const std::string& path, const std::string& gameVer
                              uint32_t spriteChecksum) {
   std::string error;
   path_ = path;
-  if (!writer_.Open(path, {gameVersion, spriteChecksum, inner_.StartTimeOfDayMicros()}, error)) {
+  if (!writer_.Open(path, {gameVersion, spriteChecksum, Inner().StartTimeOfDayMicros()}, error)) {
     std::fprintf(stderr, "%s: cannot record to %s: %s\n", program_, path.c_str(), error.c_str());
     return false;
   }
@@ -34,13 +34,13 @@ void RecordingBackend::NoteFrame(uint32_t pageChecksum) {
 void RecordingBackend::NoteProgramEnd(int code) { Add({RecordedEvent::ProgramEnd, code, 0, {}}); }
 
 bool RecordingBackend::OpenDisplay() {
-  const bool open = inner_.OpenDisplay();
+  const bool open = Inner().OpenDisplay();
   Add({RecordedEvent::Display, open ? 1 : 0, 0, {}});
   return open;
 }
 
 int64_t RecordingBackend::NowMicros() {
-  const int64_t now = inner_.NowMicros();
+  const int64_t now = Inner().NowMicros();
   Add({RecordedEvent::Clock, now, 0, {}});
   return now;
 }
@@ -55,21 +55,21 @@ void RecordingBackend::TakeKeys(const KeystrokeSink& keys, Call call) {
   try {
     call(recorded);
   } catch (const ProgramEnd& end) {
-    Add({RecordedEvent::MachineEnd, end.Code, number, {}, inner_.NowMicros()});
+    Add({RecordedEvent::MachineEnd, end.Code, number, {}, Inner().NowMicros()});
     throw;
   }
 }
 
 void RecordingBackend::WaitUntil(int64_t micros, const KeystrokeSink& keys) {
-  TakeKeys(keys, [&](const KeystrokeSink& recorded) { inner_.WaitUntil(micros, recorded); });
+  TakeKeys(keys, [&](const KeystrokeSink& recorded) { Inner().WaitUntil(micros, recorded); });
 }
 
 void RecordingBackend::WaitForKeystroke(const KeystrokeSink& keys) {
-  TakeKeys(keys, [&](const KeystrokeSink& recorded) { inner_.WaitForKeystroke(recorded); });
+  TakeKeys(keys, [&](const KeystrokeSink& recorded) { Inner().WaitForKeystroke(recorded); });
 }
 
 void RecordingBackend::PollKeystrokes(const KeystrokeSink& keys) {
-  TakeKeys(keys, [&](const KeystrokeSink& recorded) { inner_.PollKeystrokes(recorded); });
+  TakeKeys(keys, [&](const KeystrokeSink& recorded) { Inner().PollKeystrokes(recorded); });
 }
 
 }  // namespace wellenfloh

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "machines/recording/recording_file.h"
-#include "pc/backend.h"
+#include "machines/shared/forwarding_backend.h"
 
 namespace wellenfloh {
 
@@ -13,10 +13,10 @@ namespace wellenfloh {
 // the seam, so they are never recorded. When the recording cannot be written
 // (a full disk) the machine says so once on stderr and the run goes on
 // unrecorded.
-class RecordingBackend : public Backend {
+class RecordingBackend : public ForwardingBackend {
  public:
   // program names the program in messages.
-  RecordingBackend(Backend& inner, const char* program) : inner_(inner), program_(program) {}
+  RecordingBackend(Backend& inner, const char* program) : ForwardingBackend(inner), program_(program) {}
 
   // Starts the recording in path; false, with a line on stderr, if the file
   // cannot be created. A disk too full for the header is a failure like any
@@ -28,17 +28,12 @@ class RecordingBackend : public Backend {
   void NoteProgramEnd(int code);
 
   bool OpenDisplay() override;
-  void CloseDisplay() override { inner_.CloseDisplay(); }
   int64_t NowMicros() override;
-  int64_t StartTimeOfDayMicros() override { return inner_.StartTimeOfDayMicros(); }
   void WaitUntil(int64_t micros, const KeystrokeSink& keys) override;
   void WaitForKeystroke(const KeystrokeSink& keys) override;
   void PollKeystrokes(const KeystrokeSink& keys) override;
-  // The machine repeats held keys only into an empty buffer; the repeats it
-  // types are recorded like any other keystroke.
-  void KeysWaiting(bool waiting) override { inner_.KeysWaiting(waiting); }
-  void SetSpeaker(uint16_t hz) override { inner_.SetSpeaker(hz); }
-  void Present(const Screen& screen) override { inner_.Present(screen); }
+  // The machine repeats held keys only into an empty buffer (it is told so
+  // as before); the repeats it types are recorded like any other keystroke.
 
  private:
   void Add(const RecordedEvent& event);
@@ -48,7 +43,6 @@ class RecordingBackend : public Backend {
   template <typename Call>
   void TakeKeys(const KeystrokeSink& keys, Call call);
 
-  Backend& inner_;
   const char* program_;
   std::string path_;
   RecordingWriter writer_;

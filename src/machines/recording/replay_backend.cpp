@@ -7,8 +7,8 @@
 namespace wellenfloh {
 
 ReplayBackend::ReplayBackend(Recording recording, Backend& stage, int speed, const char* program)
-    : recording_(std::move(recording)),
-      stage_(stage),
+    : ForwardingBackend(stage),
+      recording_(std::move(recording)),
       speed_(speed < 1 ? 1 : speed),
       program_(program),
       stageKeys_([this](Keystroke) { stageKeyTyped_ = true; }) {}
@@ -46,7 +46,7 @@ void ReplayBackend::OnStage(Call call) {
 void ReplayBackend::ShowUntil(int64_t micros) {
   if (micros <= shown_) return;
   shown_ = micros;
-  OnStage([&] { stage_.WaitUntil(micros / speed_, stageKeys_); });
+  OnStage([&] { Inner().WaitUntil(micros / speed_, stageKeys_); });
 }
 
 void ReplayBackend::CheckFrame(uint32_t pageChecksum) {
@@ -67,7 +67,7 @@ int ReplayBackend::NoteProgramEnd(int code) {
 
 bool ReplayBackend::OpenDisplay() {
   const bool open = Expect(RecordedEvent::Display).Value != 0;
-  if (open && !stage_.OpenDisplay()) {
+  if (open && !Inner().OpenDisplay()) {
     std::fprintf(stderr, "%s: cannot open a display to show the replay\n", program_);
     Stop(2);
   }
@@ -116,12 +116,12 @@ void ReplayBackend::WaitUntil(int64_t micros, const KeystrokeSink& keys) {
 }
 
 void ReplayBackend::WaitForKeystroke(const KeystrokeSink& keys) {
-  OnStage([&] { stage_.PollKeystrokes(stageKeys_); });
+  OnStage([&] { Inner().PollKeystrokes(stageKeys_); });
   if (!DeliverKeys(keys)) Depart();
 }
 
 void ReplayBackend::PollKeystrokes(const KeystrokeSink& keys) {
-  OnStage([&] { stage_.PollKeystrokes(stageKeys_); });
+  OnStage([&] { Inner().PollKeystrokes(stageKeys_); });
   DeliverKeys(keys);
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "machines/recording/recording_file.h"
-#include "pc/backend.h"
+#include "machines/shared/forwarding_backend.h"
 
 namespace wellenfloh {
 
@@ -18,7 +18,7 @@ namespace wellenfloh {
 // a frame ends on another page than the recorded one, the replay has
 // departed from the recording: a line on stderr names the frame, and the
 // program ends with kDepartureExitCode.
-class ReplayBackend : public Backend {
+class ReplayBackend : public ForwardingBackend {
  public:
   static constexpr int kDepartureExitCode = 3;
 
@@ -30,14 +30,14 @@ class ReplayBackend : public Backend {
   int NoteProgramEnd(int code);
 
   bool OpenDisplay() override;
-  void CloseDisplay() override { stage_.CloseDisplay(); }
   int64_t NowMicros() override;
   int64_t StartTimeOfDayMicros() override { return recording_.Header.StartTimeOfDayMicros; }
   void WaitUntil(int64_t micros, const KeystrokeSink& keys) override;
   void WaitForKeystroke(const KeystrokeSink& keys) override;
   void PollKeystrokes(const KeystrokeSink& keys) override;
-  void SetSpeaker(uint16_t hz) override { stage_.SetSpeaker(hz); }
-  void Present(const Screen& screen) override { stage_.Present(screen); }
+  // The recording holds the repeats the machine typed; a key on the stage
+  // only ends the replay, so the stage's own repeat has nothing to know.
+  void KeysWaiting(bool) override {}
 
  private:
   // The next event, which must be of kind what.
@@ -61,7 +61,6 @@ class ReplayBackend : public Backend {
   void OnStage(Call call);
 
   Recording recording_;
-  Backend& stage_;
   int speed_;
   const char* program_;
   size_t next_ = 0;

@@ -16,19 +16,19 @@ constexpr int kPauseWaitMs = 50;
 // How long the text screen stays when nobody answers it.
 constexpr int64_t kEndScreenMicros = 6000000;
 
-constexpr const char* kPauseMark = "PAUSE";
-constexpr const char* kEndScreenHint = "Enter: noch einmal spielen";
-constexpr int64_t kLoudnessMarkMicros = 1500000;
-constexpr int64_t kScreenshotNoteMicros = 2500000;
+Loudness LoudnessOf(const WindowSettings& settings) {
+  Loudness loudness;
+  loudness.Percent = settings.VolumePercent;
+  loudness.Muted = settings.Muted;
+  return loudness;
+}
 
 }  // namespace
 
 SdlBackend::SdlBackend(const WindowSettings& settings, std::optional<int64_t> startTimeOfDay)
-    : settings_(settings), clock_(startTimeOfDay) {
+    : settings_(settings), clock_(startTimeOfDay), controls_(*this, LoudnessOf(settings)) {
   SDL_Init(0);
-  loudness_.Percent = settings_.VolumePercent;
-  loudness_.Muted = settings_.Muted;
-  speaker_.SetLevel(loudness_.Level());
+  speaker_.SetLevel(controls_.CurrentLoudness().Level());
 }
 
 SdlBackend::~SdlBackend() {
@@ -56,33 +56,11 @@ void SdlBackend::HandleKeyDown(const SDL_KeyboardEvent& event, const KeystrokeSi
   // The desktop repeats at its own rate; the typematic repeats at the PC's.
   dropText_ = event.repeat != 0;
   if (dropText_) return;
-  if (IsEnterKey(key.scancode) && (key.mod & KMOD_ALT) != 0) {
-    dropText_ = true;
-    window_.ToggleFullscreen();
-    return;
-  }
-  if (IsScreenshotKey(key)) {
-    dropText_ = true;
-    window_.TakeScreenshot();
-    return;
-  }
-  if (ChangeLoudness(key)) {
+  if (!controls_.KeyDown(MachineKeyOf(KeyPressOf(key)), !IsModifierKey(key.scancode),
+                         clock_.RealMicros())) {
     dropText_ = true;
     return;
   }
-  // Ctrl+P for keyboards without a Pause key, as on many laptops.
-  const bool pauseKey =
-      key.scancode == SDL_SCANCODE_PAUSE || ((key.mod & KMOD_CTRL) != 0 && key.sym == SDLK_p);
-  if (pauseKey || (clock_.Paused() && !IsModifierKey(key.scancode))) {
-    dropText_ = true;
-    if (clock_.Paused()) {
-      Resume();
-    } else {
-      Pause(false);
-    }
-    return;
-  }
-  if (clock_.Paused()) return;
   typematic_.Press(key.scancode, NowMicros());
   keys_.KeyDown(PcKeyOf(key.scancode), typematic_.Typing(keys));
 }
@@ -92,10 +70,8 @@ void SdlBackend::HandlePad(const PadPress& press, const KeystrokeSink& keys) {
     typematic_.Release(press.Control);
     return;
   }
-  if (clock_.Paused()) {
-    if (press.Button) Resume();
-    return;
-  }
+  // Any button ends a pause; the stick does not.
+  if (!controls_.KeyDown(MachineKey::None, press.Button, clock_.RealMicros())) return;
   typematic_.Press(press.Control, NowMicros());
   if (press.Text != nullptr) {
     keys_.Text(press.Text, typematic_.Typing(keys));
@@ -131,7 +107,7 @@ bool SdlBackend::HandleEvent(const SDL_Event& event, const KeystrokeSink& keys) 
       typematic_.Release(event.key.keysym.scancode);
       break;
     case SDL_TEXTINPUT:
-      if (!dropText_ && !clock_.Paused()) keys_.Text(event.text.text, typematic_.Typing(keys));
+      if (!dropText_ && !controls_.Paused()) keys_.Text(event.text.text, typematic_.Typing(keys));
       break;
   }
   return true;
@@ -143,76 +119,43 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_MINIMIZED:
       // Keys let go of in another window are never seen going up.
       typematic_.ReleaseAll();
-      if (settings_.PauseOnFocusLoss && !clock_.Paused()) Pause(true);
+      controls_.AttentionLost(settings_.PauseOnFocusLoss, clock_.RealMicros());
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      if (pauseForFocus_) Resume();
+      controls_.AttentionBack(clock_.RealMicros());
       break;
   }
   window_.HandleWindowEvent(event);
 }
 
-void SdlBackend::Pause(bool forFocus) {
+void SdlBackend::PauseMachine() {
   clock_.Pause();
   speaker_.Pause();
   typematic_.ReleaseAll();
-  pauseForFocus_ = forFocus;
-  ShowMark();
 }
 
-void SdlBackend::Resume() {
+void SdlBackend::ResumeMachine() {
   clock_.Resume();
   speaker_.Resume();
-  pauseForFocus_ = false;
-  ShowMark();
 }
 
-bool SdlBackend::ChangeLoudness(const SDL_Keysym& key) {
-  if ((key.mod & KMOD_CTRL) == 0) return false;
-  switch (key.sym) {
-    case SDLK_m:
-      loudness_.ToggleMute();
-      break;
-    case SDLK_PLUS:
-    case SDLK_EQUALS:  // plus on keyboards that shift it
-    case SDLK_KP_PLUS:
-      loudness_.Louder();
-      break;
-    case SDLK_MINUS:
-    case SDLK_KP_MINUS:
-      loudness_.Softer();
-      break;
-    default:
-      return false;
-  }
-  settings_.VolumePercent = loudness_.Percent;
-  settings_.Muted = loudness_.Muted;
-  speaker_.SetLevel(loudness_.Level());
-  ShowBriefly(loudness_.Mark(), kLoudnessMarkMicros);
-  return true;
+void SdlBackend::LoudnessChanged(const Loudness& loudness) {
+  settings_.VolumePercent = loudness.Percent;
+  settings_.Muted = loudness.Muted;
+  speaker_.SetLevel(loudness.Level());
 }
 
-void SdlBackend::ShowBriefly(const std::string& text, int64_t micros) {
-  briefMark_ = text;
-  briefMarkUntil_ = clock_.RealMicros() + micros;
-  ShowMark();
-}
-
-void SdlBackend::ShowMark() {
-  if (std::optional<std::string> note = window_.ScreenshotTaken()) {
-    ShowBriefly(*note, kScreenshotNoteMicros);
-    return;
-  }
+void SdlBackend::ShowMark(const std::string& mark) {
   // The end screen's text begins at the top; its marks go below it.
-  const auto corner =
-      onEndScreen_ ? SdlWindow::MarkCorner::BottomLeft : SdlWindow::MarkCorner::TopLeft;
-  if (clock_.RealMicros() < briefMarkUntil_) {
-    window_.SetMark(briefMark_, corner);
-  } else if (onEndScreen_) {
-    window_.SetMark(kEndScreenHint, corner);
-  } else {
-    window_.SetMark(clock_.Paused() ? kPauseMark : "", corner);
+  window_.SetMark(mark, onEndScreen_ ? SdlWindow::MarkCorner::BottomLeft
+                                     : SdlWindow::MarkCorner::TopLeft);
+}
+
+void SdlBackend::UpdateMark() {
+  if (std::optional<std::string> note = window_.ScreenshotTaken()) {
+    controls_.ShowNote(*note, MachineControls::kFileNoteMicros, clock_.RealMicros());
   }
+  controls_.UpdateMark(clock_.RealMicros());
 }
 
 void SdlBackend::TakeEvents(const KeystrokeSink& keys) {
@@ -228,14 +171,14 @@ void SdlBackend::TakeEvents(const KeystrokeSink& keys) {
 
 void SdlBackend::CheckForEnd(const KeystrokeSink& keys) {
   TakeEvents(keys);
-  while (clock_.Paused()) {
-    ShowMark();
+  while (controls_.Paused()) {
+    UpdateMark();
     window_.ShowWhilePaused();
     if (SdlClock::EndRequested()) EndAtOnce();
     SDL_WaitEventTimeout(nullptr, kPauseWaitMs);
     TakeEvents(keys);
   }
-  ShowMark();
+  UpdateMark();
   if (typematic_.RepeatComing()) typematic_.TypeRepeat(NowMicros(), keys);
   if (SdlClock::EndRequested()) EndAtOnce();
 }
@@ -314,11 +257,13 @@ std::optional<SdlBackend::EndChoice> SdlBackend::EndScreenAnswer(const SDL_Event
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
       if (event.key.repeat != 0) return std::nullopt;
-      if (IsEnterKey(key.scancode) && (key.mod & KMOD_ALT) != 0) {
+      // Of the machine's keys, only fullscreen and the screenshot work here.
+      const MachineKey machine = MachineKeyOf(KeyPressOf(key));
+      if (machine == MachineKey::Fullscreen) {
         window_.ToggleFullscreen();
         return std::nullopt;
       }
-      if (IsScreenshotKey(key)) {
+      if (machine == MachineKey::Screenshot) {
         window_.TakeScreenshot();
         return std::nullopt;
       }
@@ -344,21 +289,20 @@ SdlBackend::EndChoice SdlBackend::ShowEndScreen(std::string_view console) {
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEBUTTONUP);
   onEndScreen_ = true;
+  controls_.SetEndScreen(true, clock_.RealMicros());
   const int64_t deadline = NowMicros() + kEndScreenMicros;
   std::optional<EndChoice> choice;
   while (!choice && NowMicros() < deadline && !SdlClock::EndRequested()) {
     SDL_Event event;
     while (!choice && SDL_PollEvent(&event) != 0) choice = EndScreenAnswer(event);
-    ShowMark();
+    UpdateMark();
     window_.Present(textScreen_);
     window_.ShowIfDue();
     clock_.SleepUntil(std::min(deadline, NowMicros() + kKeyWaitMicros), true);
   }
   onEndScreen_ = false;
-  if (choice == EndChoice::NewRun) {
-    ShowMark();
-    return EndChoice::NewRun;
-  }
+  controls_.SetEndScreen(false, clock_.RealMicros());
+  if (choice == EndChoice::NewRun) return EndChoice::NewRun;
   CloseAll();
   return EndChoice::Done;
 }

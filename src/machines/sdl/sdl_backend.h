@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "machines/shared/loudness.h"
 #include "machines/sdl/sdl_clock.h"
 #include "machines/sdl/sdl_gamepad.h"
 #include "machines/sdl/sdl_keys.h"
 #include "machines/desktop/settings.h"
+#include "machines/shared/machine_controls.h"
 #include "machines/sdl/sdl_speaker.h"
 #include "machines/sdl/sdl_window.h"
 #include "machines/shared/typematic.h"
@@ -30,23 +30,18 @@ namespace wellenfloh {
 // Held keys repeat as a PC keyboard's do, into an empty buffer; the
 // desktop's own repeats are dropped.
 //
-// The Pause key (or Ctrl+P) pauses the machine inside its waits and polls, where the
-// program does not notice: the clock stands still, the speaker is silent,
-// the picture stays with a mark over it, and the next key goes on without
-// being typed. Losing the window's focus or minimising it pauses too, until
-// it comes back (unless the settings say otherwise).
-//
-// Ctrl+M mutes, Ctrl with plus or minus (also on the keypad) makes the
-// sound louder or softer; the loudness shows for a moment in the same place.
+// The machine's own keys (MachineControls) pause it inside its waits and
+// polls, where the program does not notice, change the loudness, go
+// fullscreen and take screenshots; a mark over the picture tells of them.
+// Losing the window's focus or minimising it pauses too, until it comes
+// back (unless the settings say otherwise).
 //
 // Gamepads type the keys their controls stand for, held ones repeating as
 // keys do.
 //
-// Ctrl+S takes a screenshot; a note in the same place says where it went.
-//
 // When the program has ended by itself, the window stays and shows the text
 // screen the PC shows then, until the player answers it.
-class SdlBackend : public Backend {
+class SdlBackend : public Backend, private MachinePanel {
  public:
   // startTimeOfDay, if given, stands in for the local time of day at start.
   explicit SdlBackend(const WindowSettings& settings = {},
@@ -89,17 +84,14 @@ class SdlBackend : public Backend {
   void CheckForEnd(const KeystrokeSink& keys);
   void TakeEvents(const KeystrokeSink& keys);
   void HandleWindowEvent(const SDL_WindowEvent& event);
-  // The pause begins or ends; a pause for the window's focus ends when the
-  // focus comes back.
-  void Pause(bool forFocus);
-  void Resume();
-  // Ctrl with a loudness key; false for any other key.
-  bool ChangeLoudness(const SDL_Keysym& key);
-  // A note over the picture for micros of the desktop's time.
-  void ShowBriefly(const std::string& text, int64_t micros);
-  // The mark that is due: a brief note (the loudness, a screenshot's), else
-  // PAUSE or the end screen's hint.
-  void ShowMark();
+  // The mark that is due, with a screenshot's note once it is known.
+  void UpdateMark();
+  void PauseMachine() override;
+  void ResumeMachine() override;
+  void LoudnessChanged(const Loudness& loudness) override;
+  void ToggleFullscreen() override { window_.ToggleFullscreen(); }
+  void TakeScreenshot() override { window_.TakeScreenshot(); }
+  void ShowMark(const std::string& mark) override;
   [[noreturn]] void EndAtOnce();
   void CloseAll();
   // The end screen's answer to an event, if it is one.
@@ -115,11 +107,8 @@ class SdlBackend : public Backend {
   SdlGamepads gamepads_;
   PcKeyboard keys_;
   Typematic typematic_;
-  bool dropText_ = false;     // the text of the key just pressed is not typed
-  bool pauseForFocus_ = false;
-  Loudness loudness_;
-  std::string briefMark_;
-  int64_t briefMarkUntil_ = 0;  // in the desktop's time
+  MachineControls controls_;
+  bool dropText_ = false;  // the text of the key just pressed is not typed
   bool onEndScreen_ = false;
 };
 

@@ -48,6 +48,23 @@ bool IsModifierKey(SDL_Scancode key) {
          key == SDL_SCANCODE_MODE;
 }
 
-bool IsScreenshotKey(const SDL_Keysym& key) { return key.sym == SDLK_s && (key.mod & KMOD_CTRL) != 0; }
+KeyPress KeyPressOf(const SDL_Keysym& key) {
+  KeyPress press;
+  if (key.scancode == SDL_SCANCODE_PAUSE) {
+    press.Where = KeyPress::Place::Pause;
+  } else if (IsEnterKey(key.scancode)) {
+    press.Where = KeyPress::Place::Enter;
+  } else if (key.sym == SDLK_KP_PLUS) {
+    press.Where = KeyPress::Place::KeypadPlus;
+  } else if (key.sym == SDLK_KP_MINUS) {
+    press.Where = KeyPress::Place::KeypadMinus;
+  }
+  // SDL names a key that types a character by that character, on the
+  // player's layout.
+  if (key.sym >= 0x20 && key.sym < 0x7F) press.Character = static_cast<char>(key.sym);
+  press.Ctrl = (key.mod & KMOD_CTRL) != 0;
+  press.Alt = (key.mod & KMOD_ALT) != 0;
+  return press;
+}
 
 }  // namespace wellenfloh

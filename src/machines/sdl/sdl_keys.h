@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "machines/shared/machine_controls.h"
 #include "machines/shared/pc_keys.h"
 
 namespace wellenfloh {
@@ -13,7 +14,7 @@ bool IsEnterKey(SDL_Scancode key);
 // Shift, Ctrl, Alt, the logo keys and the locks: they change other keys and
 // type nothing of their own.
 bool IsModifierKey(SDL_Scancode key);
-// Ctrl+S, the machine's screenshot.
-bool IsScreenshotKey(const SDL_Keysym& key);
+// The press as the machine's own keys are told apart.
+KeyPress KeyPressOf(const SDL_Keysym& key);
 
 }  // namespace wellenfloh

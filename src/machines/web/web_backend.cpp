@@ -14,15 +14,12 @@ constexpr int64_t kRefreshMicros = 16667;
 // page wakes the program sooner when it has news).
 constexpr int64_t kIdleMicros = 1000000;
 
-constexpr const char* kPauseMark = "PAUSE";
-constexpr int64_t kLoudnessMarkMicros = 1500000;
-
 EM_JS(void, wf_program_running, (int running), { wfPage.programRunning(running !== 0); });
 EM_JS(int, wf_restart_wanted, (), { return wfPage.takeRestart() ? 1 : 0; });
 
 }  // namespace
 
-WebBackend::WebBackend(Loudness& loudness) : loudness_(loudness) {
+WebBackend::WebBackend(Loudness& loudness) : loudness_(loudness), controls_(*this, loudness) {
   speaker_.SetLevel(loudness_.Level());
 }
 
@@ -57,7 +54,7 @@ void WebBackend::ShowIfDue() {
     showWanted_ = false;
     return;
   }
-  if (!clock_.Paused() && NowMicros() < nextShow_) return;
+  if (!controls_.Paused() && NowMicros() < nextShow_) return;
   showWanted_ = false;
   canvas_.Show(ShownPage());
   nextShow_ = NowMicros() + kRefreshMicros;
@@ -69,21 +66,12 @@ void WebBackend::SleepUntil(int64_t micros) {
 }
 
 void WebBackend::SleepUntilReal(int64_t real) {
-  if (loudnessShownUntil_ != 0) real = std::min(real, loudnessShownUntil_);
+  if (controls_.NoteEndsAt() != 0) real = std::min(real, controls_.NoteEndsAt());
   clock_.SleepUntilReal(real);
 }
 
 void WebBackend::HandleKeyDown(const PageKey& key, const KeystrokeSink& keys) {
-  if (ChangeLoudness(key.Machine)) return;
-  if (key.Machine == MachineKey::Pause || (clock_.Paused() && !IsModifierCode(key.Code))) {
-    if (clock_.Paused()) {
-      Resume();
-    } else {
-      Pause();
-    }
-    return;
-  }
-  if (clock_.Paused()) return;
+  if (!controls_.KeyDown(key.Machine, !IsModifierCode(key.Code), clock_.RealMicros())) return;
   typematic_.Press(KeyIdOfCode(key.Code), NowMicros());
   // As on the desktop: the press, then the text it typed.
   keys_.KeyDown(PcKeyOfCode(key.Code), typematic_.Typing(keys));
@@ -111,57 +99,34 @@ void WebBackend::TakePageKeys(const KeystrokeSink& keys) {
 
 void WebBackend::TakeKeys(const KeystrokeSink& keys) {
   TakePageKeys(keys);
-  while (clock_.Paused()) {
-    ShowMark();
+  while (controls_.Paused()) {
+    controls_.UpdateMark(clock_.RealMicros());
     ShowIfDue();
     SleepUntilReal(clock_.RealMicros() + kIdleMicros);
     TakePageKeys(keys);
   }
-  ShowMark();
+  controls_.UpdateMark(clock_.RealMicros());
   // The clock is asked only while a key is held: the program waits often.
   if (typematic_.RepeatComing()) typematic_.TypeRepeat(NowMicros(), keys);
 }
 
-void WebBackend::Pause() {
+void WebBackend::PauseMachine() {
   clock_.Pause();
   speaker_.Pause();
   typematic_.ReleaseAll();
-  ShowMark();
 }
 
-void WebBackend::Resume() {
+void WebBackend::ResumeMachine() {
   clock_.Resume();
   speaker_.Resume();
-  ShowMark();
 }
 
-bool WebBackend::ChangeLoudness(MachineKey key) {
-  switch (key) {
-    case MachineKey::Mute:
-      loudness_.ToggleMute();
-      break;
-    case MachineKey::Louder:
-      loudness_.Louder();
-      break;
-    case MachineKey::Softer:
-      loudness_.Softer();
-      break;
-    default:
-      return false;
-  }
-  speaker_.SetLevel(loudness_.Level());
-  loudnessShownUntil_ = clock_.RealMicros() + kLoudnessMarkMicros;
-  ShowMark();
-  return true;
+void WebBackend::LoudnessChanged(const Loudness& loudness) {
+  loudness_ = loudness;
+  speaker_.SetLevel(loudness.Level());
 }
 
-void WebBackend::ShowMark() {
-  if (loudnessShownUntil_ != 0 && clock_.RealMicros() >= loudnessShownUntil_) {
-    loudnessShownUntil_ = 0;
-  }
-  const std::string mark = loudnessShownUntil_ != 0 ? loudness_.Mark()
-                           : clock_.Paused()        ? kPauseMark
-                                                    : "";
+void WebBackend::ShowMark(const std::string& mark) {
   if (canvas_.SetMark(mark)) showWanted_ = true;
 }
 
@@ -199,7 +164,7 @@ void WebBackend::WaitForRestart() {
   showWanted_ = true;
   wf_program_running(0);
   while (wf_restart_wanted() == 0) {
-    ShowMark();
+    controls_.UpdateMark(clock_.RealMicros());
     ShowIfDue();
     SleepUntilReal(clock_.RealMicros() + kIdleMicros);
   }

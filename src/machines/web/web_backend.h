@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "machines/shared/loudness.h"
+#include "machines/shared/machine_controls.h"
 #include "machines/shared/pc_keys.h"
 #include "machines/shared/text_screen.h"
 #include "machines/shared/typematic.h"
@@ -26,13 +28,11 @@ namespace wellenfloh {
 // browser's own repeats are dropped, and a page that loses the keys lets go
 // of them all.
 //
-// The Pause key (or Ctrl+P) pauses the machine inside its waits and polls,
-// where the program does not notice: the clock stands still, the speaker is
-// silent, the picture stays with a mark over it, and the next key goes on
-// without being typed. Ctrl+M mutes, Ctrl with plus or minus (also on the
-// keypad) makes the sound louder or softer; the loudness shows for a moment
-// in the same place. A hidden tab stops the page's clock underneath all this.
-class WebBackend : public Backend {
+// The machine's own keys (MachineControls) pause it inside its waits and
+// polls, where the program does not notice, and change the loudness; a mark
+// over the picture tells of them. A hidden tab stops the page's clock
+// underneath all this.
+class WebBackend : public Backend, private MachinePanel {
  public:
   // loudness is the player's, and outlasts the machine.
   explicit WebBackend(Loudness& loudness);
@@ -68,19 +68,21 @@ class WebBackend : public Backend {
   // Sleeps until micros, or until the next show, the next repeat of a held
   // key or the end of the loudness mark if one comes first.
   void SleepUntil(int64_t micros);
-  // Sleeps until real on the page's clock, or the end of the loudness mark.
+  // Sleeps until real on the page's clock, or the end of a note.
   void SleepUntilReal(int64_t real);
   // Hands typed keys and a held key's repeat to keys, and stays in a pause
   // until it ends.
   void TakeKeys(const KeystrokeSink& keys);
   void TakePageKeys(const KeystrokeSink& keys);
   void HandleKeyDown(const PageKey& key, const KeystrokeSink& keys);
-  void Pause();
-  void Resume();
-  // A loudness key; false for any other key.
-  bool ChangeLoudness(MachineKey key);
-  // The mark for the pause or the loudness, whichever is due.
-  void ShowMark();
+  void PauseMachine() override;
+  void ResumeMachine() override;
+  void LoudnessChanged(const Loudness& loudness) override;
+  // The page goes fullscreen itself, inside the key's own event: browsers
+  // allow it nowhere else.
+  void ToggleFullscreen() override {}
+  void TakeScreenshot() override {}
+  void ShowMark(const std::string& mark) override;
 
   WebClock clock_;
   WebCanvas canvas_;
@@ -88,7 +90,7 @@ class WebBackend : public Backend {
   PcKeyboard keys_;
   Typematic typematic_;
   Loudness& loudness_;
-  int64_t loudnessShownUntil_ = 0;  // on the page's clock; 0 while not shown
+  MachineControls controls_;
   TextScreen text_;
   const Screen* screen_ = nullptr;
   bool displayOpen_ = false;

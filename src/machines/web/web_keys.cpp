@@ -54,11 +54,43 @@ EM_JS(int, wf_take_key, (char* code, int codeBytes, char* text, int textBytes, i
   };
   put(key.code || "", code, codeBytes);
   put(key.text || "", text, textBytes);
-  HEAP32[machine >> 2] = ['pause', 'mute', 'louder', 'softer'].indexOf(key.machine) + 1;
+  HEAP32[machine >> 2] = key.machine || 0;
   return { down: 1, up: 2, blur: 3 }[key.what];
 });
 
+KeyPress::Place PlaceOfCode(std::string_view code) {
+  if (code == "Pause") return KeyPress::Place::Pause;
+  if (code == "Enter" || code == "NumpadEnter") return KeyPress::Place::Enter;
+  if (code == "NumpadAdd") return KeyPress::Place::KeypadPlus;
+  if (code == "NumpadSubtract") return KeyPress::Place::KeypadMinus;
+  return KeyPress::Place::Other;
+}
+
+// Where the page writes the code of the key it asks about: it asks while the
+// program sleeps, when no call of the program may take a string on its stack.
+char askedCode[kCodeBytes];
+
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE char* wf_asked_code() { return askedCode; }
+
+// Which machine key the key whose code stands in wf_asked_code is, 0 for
+// none: the page asks in the key's own event. character is the key's text
+// in lower case, 0 for none; meta counts as Alt, so that the desktop's own
+// chords stay its own.
+extern "C" EMSCRIPTEN_KEEPALIVE int wf_machine_key(int character, int ctrl, int alt) {
+  askedCode[kCodeBytes - 1] = 0;
+  KeyPress press;
+  press.Where = PlaceOfCode(askedCode);
+  press.Character = character > 0 && character < 0x80 ? static_cast<char>(character) : 0;
+  press.Ctrl = ctrl != 0;
+  press.Alt = alt != 0;
+  return static_cast<int>(MachineKeyOf(press));
+}
+
+// The fullscreen key's number: the page acts on it itself, inside the key's
+// own event, where alone browsers allow it.
+extern "C" EMSCRIPTEN_KEEPALIVE int wf_fullscreen_key() { return static_cast<int>(MachineKey::Fullscreen); }
 
 PcKey PcKeyOfCode(std::string_view code) {
   for (const KeyName& k : kKeys) {

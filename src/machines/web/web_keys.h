@@ -4,17 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "machines/shared/machine_controls.h"
 #include "machines/shared/pc_keys.h"
 
 namespace wellenfloh {
 
-// The machine's own keys, which the page tells apart from the game's (it
-// keeps the browser from acting on them): the pause and the loudness.
-enum class MachineKey : uint8_t { None, Pause, Mute, Louder, Softer };
-
 // What the page tells of its keys, in the order it happened: a key went down
 // (its KeyboardEvent.code, where the key lies whatever the layout, and the
-// text it typed, or the machine key it is), a key went up, or the page lost
+// text it typed, or the machine key it is: the page asks wf_machine_key
+// while the key's event is its own, to keep the browser from acting on the
+// machine's keys), a key went up, or the page lost
 // the keys (every key counts as up).
 struct PageKey {
   enum { Down, Up, Blur } What = Down;

@@ -112,24 +112,29 @@ const wfPage = (() => {
     keys.push(key);
     wake();
   }
-  // The machine's own keys, which the game never sees: the pause, and the
-  // loudness with Ctrl. They are kept from the browser too, which would zoom
-  // the page on Ctrl with plus or minus and print it on Ctrl+P.
+  // The machine's own keys, which the game never sees: the program's list
+  // says which they are (MachineKey's numbers; 0 for none). They are kept
+  // from the browser too, which would zoom the page on Ctrl with plus or
+  // minus, print it on Ctrl+P and save it on Ctrl+S.
   function machineKey(event) {
-    if (event.code === 'Pause') return 'pause';
-    if (!event.ctrlKey || event.altKey || event.metaKey) return null;
-    if (event.code === 'NumpadAdd') return 'louder';
-    if (event.code === 'NumpadSubtract') return 'softer';
-    return { p: 'pause', m: 'mute', '+': 'louder', '=': 'louder', '-': 'softer' }[event.key.toLowerCase()] || null;
+    const module = window.Module;
+    if (!module || !module.calledRun) return 0;
+    const character = [...event.key].length === 1 ? event.key.toLowerCase().charCodeAt(0) : 0;
+    const at = module._wf_asked_code();
+    const code = new TextEncoder().encode(event.code).subarray(0, 31);
+    module.HEAPU8.set(code, at);
+    module.HEAPU8[at + code.length] = 0;
+    return module._wf_machine_key(character, event.ctrlKey ? 1 : 0, event.altKey || event.metaKey ? 1 : 0);
   }
   function onKeyDown(event) {
     startSound();
-    if (event.altKey && (event.code === 'Enter' || event.code === 'NumpadEnter')) {
+    const machine = machineKey(event);
+    if (machine !== 0 && machine === window.Module._wf_fullscreen_key()) {
+      // Browsers go fullscreen only inside the key's own event.
       event.preventDefault();
       if (!event.repeat) toggleFullscreen();
       return;
     }
-    const machine = machineKey(event);
     if (!machine && ((event.ctrlKey && !event.altKey) || event.metaKey || browserKeys.has(event.code))) return;
     event.preventDefault();
     if (event.repeat) return;

@@ -1,0 +1,139 @@
+#include "machines/shared/machine_controls.h"
+
+#include <iterator>
+
+namespace wellenfloh {
+
+using Place = KeyPress::Place;
+
+const MachineKeyBinding kMachineKeyBindings[] = {
+    {MachineKey::Pause, Place::Pause, 0, false, false},
+    // Ctrl+P for keyboards without a Pause key, as on many laptops.
+    {MachineKey::Pause, Place::Other, 'p', true, false},
+    {MachineKey::Mute, Place::Other, 'm', true, false},
+    {MachineKey::Louder, Place::Other, '+', true, false},
+    {MachineKey::Louder, Place::Other, '=', true, false},  // plus on keyboards that shift it
+    {MachineKey::Louder, Place::KeypadPlus, 0, true, false},
+    {MachineKey::Softer, Place::Other, '-', true, false},
+    {MachineKey::Softer, Place::KeypadMinus, 0, true, false},
+    {MachineKey::Fullscreen, Place::Enter, 0, false, true},
+    {MachineKey::Screenshot, Place::Other, 's', true, false},
+};
+const size_t kMachineKeyBindingCount = std::size(kMachineKeyBindings);
+
+const MachineKeyRow kMachineKeys[] = {
+    {MachineKey::Pause, "Pause or Ctrl+P",
+     "pause: the game stands still and silent, \"PAUSE\" shows at the top left; "
+     "the next key goes on (and is not typed)"},
+    {MachineKey::Mute, "Ctrl+M", "sound off and on (\"Ton aus\")"},
+    {MachineKey::Louder, "Ctrl+Plus (also on the keypad; Ctrl+= where plus is shifted)",
+     "louder by 10 %, shown for a moment (\"Lautstärke 60 %\")"},
+    {MachineKey::Softer, "Ctrl+Minus (also on the keypad)", "softer by 10 %, shown for a moment"},
+    {MachineKey::Fullscreen, "Alt+Enter", "fullscreen on and off"},
+    {MachineKey::Screenshot, "Ctrl+S", "a screenshot of the picture as shown, also while paused"},
+};
+const size_t kMachineKeyCount = std::size(kMachineKeys);
+
+MachineKey MachineKeyOf(const KeyPress& press) {
+  for (const MachineKeyBinding& b : kMachineKeyBindings) {
+    const bool chord = b.Ctrl || b.Alt;
+    // The Pause key is one whatever else is held.
+    if (chord && (press.Ctrl != b.Ctrl || press.Alt != b.Alt)) continue;
+    if (press.Where != b.Where) continue;
+    if (b.Where == Place::Other && press.Character != b.Character) continue;
+    return b.Key;
+  }
+  return MachineKey::None;
+}
+
+MachineControls::MachineControls(MachinePanel& panel, Loudness loudness)
+    : panel_(panel), loudness_(loudness) {}
+
+bool MachineControls::KeyDown(MachineKey key, bool endsPause, int64_t now) {
+  switch (key) {
+    case MachineKey::Fullscreen:
+      panel_.ToggleFullscreen();
+      return false;
+    case MachineKey::Screenshot:
+      panel_.TakeScreenshot();
+      return false;
+    case MachineKey::Mute:
+    case MachineKey::Louder:
+    case MachineKey::Softer:
+      ChangeLoudness(key, now);
+      return false;
+    case MachineKey::Pause:
+      if (paused_) {
+        Resume(now);
+      } else {
+        Pause(false, now);
+      }
+      return false;
+    case MachineKey::None:
+      break;
+  }
+  if (!paused_) return true;
+  if (endsPause) Resume(now);
+  return false;
+}
+
+void MachineControls::AttentionLost(bool pauseWanted, int64_t now) {
+  if (pauseWanted && !paused_) Pause(true, now);
+}
+
+void MachineControls::AttentionBack(int64_t now) {
+  if (pausedForAttention_) Resume(now);
+}
+
+void MachineControls::ShowNote(const std::string& text, int64_t micros, int64_t now) {
+  note_ = text;
+  noteUntil_ = now + micros;
+  UpdateMark(now);
+}
+
+void MachineControls::SetEndScreen(bool on, int64_t now) {
+  onEndScreen_ = on;
+  // The mark moves to the end screen's corner even if it stays the same.
+  anyShown_ = false;
+  UpdateMark(now);
+}
+
+void MachineControls::UpdateMark(int64_t now) {
+  if (noteUntil_ != 0 && now >= noteUntil_) noteUntil_ = 0;
+  const std::string mark = noteUntil_ != 0 ? note_
+                           : onEndScreen_  ? kEndScreenHint
+                           : paused_       ? kPauseMark
+                                           : "";
+  if (anyShown_ && mark == shown_) return;
+  shown_ = mark;
+  anyShown_ = true;
+  panel_.ShowMark(mark);
+}
+
+void MachineControls::Pause(bool forAttention, int64_t now) {
+  paused_ = true;
+  pausedForAttention_ = forAttention;
+  panel_.PauseMachine();
+  UpdateMark(now);
+}
+
+void MachineControls::Resume(int64_t now) {
+  paused_ = false;
+  pausedForAttention_ = false;
+  panel_.ResumeMachine();
+  UpdateMark(now);
+}
+
+void MachineControls::ChangeLoudness(MachineKey key, int64_t now) {
+  if (key == MachineKey::Mute) {
+    loudness_.ToggleMute();
+  } else if (key == MachineKey::Louder) {
+    loudness_.Louder();
+  } else {
+    loudness_.Softer();
+  }
+  panel_.LoudnessChanged(loudness_);
+  ShowNote(loudness_.Mark(), kLoudnessNoteMicros, now);
+}
+
+}  // namespace wellenfloh
