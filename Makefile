@@ -86,6 +86,7 @@ BENCH_LOAD ?= none
 BENCH_PLACE ?= title
 BENCH_GAMES ?= build/game
 bench-machine: build
+	@$(DEPS) bench-machine
 	@bench/real_machine_bench.sh -s $(BENCH_SECONDS) -l $(BENCH_LOAD) -p $(BENCH_PLACE) $(BENCH_GAMES)
 
 # The browser build in headless Chromium and in Chromium under Xvfb.
