@@ -78,7 +78,8 @@ bench: build
 # The real game on this machine under Xvfb, its sound on a null sink of a
 # PulseAudio server of its own: CPU, frame period and the speaker's latency,
 # each beside its limit. BENCH_LOAD is none, cpu (stress-ng on every core)
-# or mixed (that and stressors that wake and sleep like a parallel build);
+# or mixed (that and processes started and ended all the time, as in a
+# parallel build);
 # BENCH_PLACE is title or level (level 1, at most 70 s); BENCH_GAMES, game
 # folders run side by side, such as another build's to compare with.
 BENCH_SECONDS ?= 60

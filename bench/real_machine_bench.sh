@@ -15,8 +15,8 @@
 #   bench/real_machine_bench.sh [-s SECONDS] [-l none|cpu|mixed] [-p title|level] GAME_DIR...
 #
 # SECONDS of play (default 60; in level 1 at most 70, the level's length);
-# load: none, stress-ng on every core (cpu), or that with stressors that
-# wake and sleep as a parallel build's processes do (mixed). GAME_DIR holds
+# load: none, stress-ng on every core (cpu), or that with processes
+# started and ended all the time as in a parallel build (mixed). GAME_DIR holds
 # wellenfloh and the sprite files (default build/game); the monitor's
 # listener is build/bench/wellenfloh-monitor-onsets.
 set -eu
@@ -120,10 +120,11 @@ speaker_latency() {
 start_load() {
   cores=$(nproc)
   length=$((SECONDS_OF_PLAY + 30))s
+  # In a session of its own, as a build in a terminal is.
   case $LOAD in
     none) return ;;
-    cpu) stress-ng --quiet --cpu "$cores" --timeout "$length" & ;;
-    mixed) stress-ng --quiet --cpu "$cores" --fork 2 --switch 2 --pipe 2 --timeout "$length" & ;;
+    cpu) setsid stress-ng --quiet --cpu "$cores" --timeout "$length" & ;;
+    mixed) setsid stress-ng --quiet --cpu "$cores" --fork 2 --timeout "$length" & ;;
     *) fail "-l takes none, cpu or mixed" ;;
   esac
   OTHER_PIDS="$OTHER_PIDS $!"
