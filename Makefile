@@ -80,15 +80,17 @@ bench: build
 # each beside its limit. BENCH_LOAD is none, cpu (stress-ng on every core)
 # or mixed (that and processes started and ended all the time, as in a
 # parallel build);
-# BENCH_PLACE is title or level (level 1, at most 70 s); BENCH_GAMES, game
-# folders run side by side, such as another build's to compare with.
+# BENCH_PLACE is title or level (level 1, at most 70 s); BENCH_AUDIO is
+# pulseaudio or dummy (SDL's silent driver); BENCH_GAMES, game folders run
+# side by side, such as another build's to compare with.
 BENCH_SECONDS ?= 60
 BENCH_LOAD ?= none
 BENCH_PLACE ?= title
+BENCH_AUDIO ?= pulseaudio
 BENCH_GAMES ?= build/game
 bench-machine: build
 	@$(DEPS) bench-machine
-	@bench/real_machine_bench.sh -s $(BENCH_SECONDS) -l $(BENCH_LOAD) -p $(BENCH_PLACE) $(BENCH_GAMES)
+	@bench/real_machine_bench.sh -s $(BENCH_SECONDS) -l $(BENCH_LOAD) -p $(BENCH_PLACE) -a $(BENCH_AUDIO) $(BENCH_GAMES)
 
 # The browser build in headless Chromium and in Chromium under Xvfb.
 bench-web: web

@@ -12,18 +12,21 @@
 # The games run as a player's do: without the right to raise their
 # priority, each in a session of its own.
 #
-#   bench/real_machine_bench.sh [-s SECONDS] [-l none|cpu|mixed] [-p title|level] GAME_DIR...
+#   bench/real_machine_bench.sh [-s SECONDS] [-l none|cpu|mixed] [-p title|level] [-a pulseaudio|dummy] GAME_DIR...
 #
 # SECONDS of play (default 60; in level 1 at most 70, the level's length);
 # load: none, stress-ng on every core (cpu), or that with processes
-# started and ended all the time as in a parallel build (mixed). GAME_DIR holds
+# started and ended all the time as in a parallel build (mixed); the sound
+# through PulseAudio or SDL's dummy driver, which asks for samples in real
+# time like a card but is heard by nobody. GAME_DIR holds
 # wellenfloh and the sprite files (default build/game); the monitor's
 # listener is build/bench/wellenfloh-monitor-onsets.
 set -eu
 
-SECONDS_OF_PLAY=60 LOAD=none PLACE=title
-while getopts s:l:p: option; do
+SECONDS_OF_PLAY=60 LOAD=none PLACE=title AUDIO=pulseaudio
+while getopts s:l:p:a: option; do
   case $option in
+    a) AUDIO=$OPTARG ;;
     s) SECONDS_OF_PLAY=$OPTARG ;;
     l) LOAD=$OPTARG ;;
     p) PLACE=$OPTARG ;;
@@ -143,7 +146,7 @@ for dir in "$@"; do
   OTHER_PIDS="$OTHER_PIDS $!"
   # shellcheck disable=SC2086
   (cd "$dir" && exec env XDG_CONFIG_HOME="$WORK/config$n" WELLENFLOH_TRACE="$WORK/$n.trace" \
-    WELLENFLOH_SPEAKER_LOG="$WORK/$n.speaker" SDL_AUDIODRIVER=pulseaudio PULSE_SINK="game$n" \
+    WELLENFLOH_SPEAKER_LOG="$WORK/$n.speaker" SDL_AUDIODRIVER=$AUDIO PULSE_SINK="game$n" \
     $PLAYER setsid ./wellenfloh >"$WORK/$n.out" 2>"$WORK/$n.err") &
   echo $! >"$WORK/$n.pid"
   OTHER_PIDS="$OTHER_PIDS $!"
@@ -178,7 +181,7 @@ for n in $(seq "$COUNT"); do
 done
 sleep 0.5
 
-echo "$SECONDS_OF_PLAY s on the $PLACE screen, load: $LOAD (load average $load before, $load_after after, $(nproc) cores)"
+echo "$SECONDS_OF_PLAY s on the $PLACE screen, sound: $AUDIO, load: $LOAD (load average $load before, $load_after after, $(nproc) cores)"
 for n in $(seq "$COUNT"); do
   echo "$(cat "$WORK/$n.dir"):"
   awk -v hz="$(getconf CLK_TCK)" -v from="$time_start" -v to="$time_end" -v limit=$CPU_LIMIT '
@@ -200,5 +203,5 @@ for n in $(seq "$COUNT"); do
         n, at(0.5), at(0.99), frame + p99, v[n], frame + longest, over(frame + p99), frame + p99
     }
     function over(ms,   i, c) { for (i = 1; i <= n; i++) c += v[i] > ms; return c }' "$WORK/$n.periods"
-  speaker_latency "$WORK/$n.speaker" "$WORK/$n.onsets"
+  [ "$AUDIO" = dummy ] || speaker_latency "$WORK/$n.speaker" "$WORK/$n.onsets"
 done
