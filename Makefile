@@ -30,17 +30,11 @@ install:
 	@$(DEPS) game
 	@$(GAME_BUILD)
 	@cmake --build --preset default -j $(JOBS) --target wellenfloh-installation
-	@cmake --install build --prefix "$(PREFIX)"
-	@cp build/install_manifest.txt build/installed-files.txt
+	@scripts/install-prefix install build "$(PREFIX)"
 
-# Removes what the last make install put in place (build/installed-files.txt),
-# and the game's own folders if that leaves them empty.
+# Removes what the last make install put in place, and the folders it made.
 uninstall:
-	@test -f build/installed-files.txt || { echo "uninstall: nothing was installed with make install from this tree"; exit 1; }
-	@xargs -r -d '\n' rm -fv < build/installed-files.txt
-	@sed -n 's|/wellenfloh/[^/]*$$|/wellenfloh|p' build/installed-files.txt | sort -u | \
-	  xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
-	@rm build/installed-files.txt
+	@scripts/install-prefix uninstall build
 
 # The Debian package, in build/package/.
 package:
@@ -101,7 +95,7 @@ bench-web: web
 # Ten thousand random games under the sanitizers.
 SOAK_GAMES ?= 10000
 soak:
-	@$(DEPS) game tests
+	@$(DEPS) game tests bench
 	@cmake --preset sanitize >/dev/null
 	@cmake --build --preset sanitize -j $(JOBS) --target wellenfloh-soak
 	@build/sanitize/tests/reliability/wellenfloh-soak --games $(SOAK_GAMES) --jobs $(JOBS)
@@ -109,7 +103,7 @@ soak:
 # Each fuzz target for FUZZ_SECONDS in JOBS workers.
 FUZZ_SECONDS ?= 3600
 fuzz:
-	@$(DEPS) game tests fuzz
+	@$(DEPS) game tests bench fuzz
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@tests/fuzz/run-fuzz build/fuzz $(FUZZ_SECONDS) $(JOBS)

@@ -9,8 +9,11 @@ include(GNUInstallDirs)
 
 set(WELLENFLOH_MAINTAINER "WELLENFLOH maintainers <maintainers@users.noreply.c-seed-c233c2ab.example>"
   CACHE STRING "Who answers for the package: name <address>")
-# The game's web page; the AppStream screenshots are docs/*.png below it.
+# The game's web page, and where a release puts the metadata's screenshots
+# (build/screenshots/*.png).
 set(WELLENFLOH_WEB_URL "https://knopfwerke.de/wellenfloh/" CACHE STRING "The game's web page, ending in /")
+set(WELLENFLOH_SCREENSHOT_URL "${WELLENFLOH_WEB_URL}screenshots/" CACHE STRING
+  "Where the screenshots of build/screenshots/ are published, ending in /")
 
 set(packaging ${CMAKE_SOURCE_DIR}/packaging)
 set(made ${CMAKE_BINARY_DIR}/packaging)
@@ -21,6 +24,14 @@ if(NOT newest MATCHES "^wellenfloh \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "packaging/changelog begins with \"${newest}\", not version ${PROJECT_VERSION}")
 endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${packaging}/changelog)
+configure_file(${packaging}/changelog ${made}/changelog @ONLY)
+# Its date is the release date of the metadata and the time of every file in
+# the package, so that a package does not depend on when it was built.
+find_program(WELLENFLOH_DPKG_PARSECHANGELOG dpkg-parsechangelog REQUIRED)
+execute_process(COMMAND ${WELLENFLOH_DPKG_PARSECHANGELOG} -l ${made}/changelog -S Timestamp
+  OUTPUT_VARIABLE WELLENFLOH_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND date -u -d @${WELLENFLOH_SOURCE_DATE_EPOCH} +%F
+  OUTPUT_VARIABLE WELLENFLOH_RELEASE_DATE OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 
 install(TARGETS wellenfloh wellenfloh-sim RUNTIME DESTINATION ${WELLENFLOH_INSTALL_PROGRAMS})
 install(FILES ${WELLENFLOH_SPRITE_FILES} DESTINATION ${WELLENFLOH_INSTALL_DATA})
@@ -54,7 +65,6 @@ foreach(program IN ITEMS wellenfloh wellenfloh-sim)
     VERBATIM
   )
 endforeach()
-configure_file(${packaging}/changelog ${made}/changelog @ONLY)
 
 # Manual pages and the changelog go in compressed, as Debian keeps them.
 set(compressed)

@@ -1,33 +1,57 @@
 #!/bin/sh
 # The game as a player installs it. $1 is the build folder, $2 cmake, $3 cpack.
 #
-#   1. cmake --install into a temporary prefix puts exactly the files of
-#      files.txt in place, with those modes; the menu entry starts the game by
-#      its installed path; every icon is its size, square, transparent around
-#      the fish.
+#   1. make install's step into a new prefix puts exactly the files of
+#      files.txt in place, with those modes; the programs are stripped; the
+#      menu entry starts the game by its installed path; every icon is its
+#      size, square, transparent around the fish.
 #   2. The installed game, started under Xvfb from a folder without sprite
 #      files, shows the title, and "Ende" ends it with code 0.
-#   3. The same after the whole prefix has moved.
+#   3. The same after the whole prefix has moved; installing again into the
+#      moved prefix points the menu entry there.
 #   4. A sprite file missing from the installation is named in German, code 0.
-#   5. desktop-file-validate and appstreamcli accept the menu entry and the
-#      metadata; man renders both pages without a warning.
-#   6. The Debian package: lintian finds no error or warning, and dpkg-deb -c
-#      lists the files of files.txt below /usr, owned by root.
+#   5. desktop-file-validate and appstreamcli --pedantic accept the menu
+#      entry and the metadata, whose screenshots are those the build drew;
+#      man renders both pages without a warning.
+#   6. The programs are hardened: full RELRO with BIND_NOW, PIE, the stack
+#      protector and FORTIFY's checked functions.
+#   7. The Debian package: lintian -I --pedantic finds nothing, dpkg-deb -c
+#      lists the files of files.txt below /usr, owned by root, and its
+#      programs are the bytes make install put in place.
+#   8. make uninstall's step removes every file of the last installation.
+#   9. make package in a copy of the source tree, with npm failing, its
+#      registry unreachable and the test libraries out of reach, builds the
+#      same package byte for byte; make
+#      install and make uninstall there leave no folder behind.
 set -eu
 
-BUILD=$1 CMAKE=$2 CPACK=$3
+BUILD=$1 CPACK=$3
+export CMAKE="$2"  # for scripts/install-prefix
 HERE=$(cd "$(dirname "$0")" && pwd)
+SOURCE=$(cd "$HERE/../.." && pwd)
 TEST=install_test
 WORK=$(mktemp -d)
 . "$HERE/../e2e/x_session.sh"
 APP=de.knopfwerke.Wellenfloh
 PREFIX=$WORK/prefix
-mkdir "$WORK/elsewhere"
+mkdir "$WORK/elsewhere" "$WORK/notes"
+
+install_into() {  # $1: the prefix; make install's step, its notes in $WORK/notes
+  "$SOURCE/scripts/install-prefix" install "$BUILD" "$1" "$WORK/notes" >"$WORK/install.log" 2>&1 ||
+    { cat "$WORK/install.log" >&2; fail "installing into $1 failed"; }
+}
 
 expect_files() {  # $1: what is listed, $2: the listing
   sort "$2" >"$2.sorted"
   sort "$HERE/files.txt" | diff -u - "$2.sorted" >"$WORK/diff" ||
     { cat "$WORK/diff" >&2; fail "$1 holds other files than files.txt (- missing, + extra)"; }
+}
+
+expect_menu_entry_for() {  # $1: the prefix
+  for key in Exec TryExec; do
+    grep -qx "$key=$1/games/wellenfloh" "$1/share/applications/$APP.desktop" ||
+      fail "the menu entry's $key is not $1/games/wellenfloh"
+  done
 }
 
 play_ende_from_elsewhere() {  # $1: the prefix
@@ -42,13 +66,24 @@ play_ende_from_elsewhere() {  # $1: the prefix
   expect_banner
 }
 
+expect_hardened() {  # $1: a program
+  readelf -dW "$1" >"$WORK/dynamic"
+  grep -q '(FLAGS) *BIND_NOW' "$WORK/dynamic" || fail "$1 is not linked with BIND_NOW"
+  grep -q '(FLAGS_1) *Flags: NOW PIE' "$WORK/dynamic" || fail "$1 is not a PIE bound now"
+  readelf -lW "$1" | grep -q GNU_RELRO || fail "$1 has no RELRO segment"
+  nm -D --undefined-only "$1" >"$WORK/imports"
+  grep -q ' __stack_chk_fail@' "$WORK/imports" || fail "$1 has no stack protector"
+  grep -q ' __[a-z]*printf_chk@' "$WORK/imports" || fail "$1 calls no checked function of FORTIFY"
+}
+
 # 1. The installation.
-"$CMAKE" --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" ||
-  { cat "$WORK/install.log" >&2; fail "cmake --install failed"; }
+install_into "$PREFIX"
 (cd "$PREFIX" && find . ! -type d -printf '%M %P\n') >"$WORK/installed"
 expect_files "the installation" "$WORK/installed"
-DESKTOP=$PREFIX/share/applications/$APP.desktop
-grep -qx "Exec=$PREFIX/games/wellenfloh" "$DESKTOP" || fail "the menu entry does not start $PREFIX/games/wellenfloh"
+for program in "$PREFIX"/games/*; do
+  [ -z "$(readelf -SW "$program" | grep -E ' \.(symtab|debug_info|comment) ')" ] || fail "$program is not stripped"
+done
+expect_menu_entry_for "$PREFIX"
 for icon in "$PREFIX"/share/icons/hicolor/*/apps/$APP.png; do
   size=$(basename "$(dirname "$(dirname "$icon")")")
   [ "$(identify -format '%wx%h %A' "$icon")" = "$size True" ] ||
@@ -56,39 +91,99 @@ for icon in "$PREFIX"/share/icons/hicolor/*/apps/$APP.png; do
   [ "$("$CONVERT" "$icon" -format '%[fx:p{0,0}.a]' info:)" = 0 ] || fail "$icon has no transparent corner"
 done
 
-# 2 and 3. From elsewhere, before and after the move.
+# 2 and 3. From elsewhere, before and after the move; installing again mends
+# the menu entry.
 start_x_server
 play_ende_from_elsewhere "$PREFIX"
 mkdir "$WORK/moved"
-mv "$PREFIX" "$WORK/moved/wellenfloh"
-play_ende_from_elsewhere "$WORK/moved/wellenfloh"
+MOVED=$WORK/moved/wellenfloh
+mv "$PREFIX" "$MOVED"
+play_ende_from_elsewhere "$MOVED"
+install_into "$MOVED"
+expect_menu_entry_for "$MOVED"
 
 # 4. A sprite file gone.
-rm "$WORK/moved/wellenfloh/share/games/wellenfloh/DRACHE.SPR"
+rm "$MOVED/share/games/wellenfloh/DRACHE.SPR"
 rc=0
-(cd "$WORK/elsewhere" && "$WORK/moved/wellenfloh/games/wellenfloh-sim") >"$WORK/out" 2>"$WORK/err" || rc=$?
+(cd "$WORK/elsewhere" && "$MOVED/games/wellenfloh-sim") >"$WORK/out" 2>"$WORK/err" || rc=$?
 [ "$rc" -eq 0 ] || fail "without DRACHE.SPR the exit code was $rc, not 0"
 grep -qxF "Fehler: Datei DRACHE.SPR fehlt !!!" "$WORK/out" || fail "without DRACHE.SPR the message is missing"
 
 # 5. The validators.
-desktop-file-validate "$WORK/moved/wellenfloh/share/applications/$APP.desktop" >"$WORK/dfv" 2>&1 || true
+desktop-file-validate "$MOVED/share/applications/$APP.desktop" >"$WORK/dfv" 2>&1 || true
 [ ! -s "$WORK/dfv" ] || { cat "$WORK/dfv" >&2; fail "desktop-file-validate complains"; }
-META=$WORK/moved/wellenfloh/share/metainfo/$APP.metainfo.xml
-appstreamcli validate --no-net "$META" >"$WORK/as" 2>&1 || { cat "$WORK/as" >&2; fail "appstreamcli refuses the metadata"; }
-for page in "$WORK"/moved/wellenfloh/share/man/man6/*.6.gz; do
+appstreamcli validate --no-net --pedantic "$MOVED/share/metainfo/$APP.metainfo.xml" >"$WORK/as" 2>&1 ||
+  { cat "$WORK/as" >&2; fail "appstreamcli refuses the metadata"; }
+# Each screenshot it names is one the build drew, at the size it gives.
+sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">.*/\([^/]*\)</image>|\1x\2 \3|p' \
+  "$MOVED/share/metainfo/$APP.metainfo.xml" >"$WORK/screenshots"
+[ -s "$WORK/screenshots" ] || fail "the metadata names no screenshot"
+while read -r size name; do
+  [ "$(identify -format '%wx%h' "$BUILD/screenshots/$name" 2>/dev/null)" = "$size" ] ||
+    fail "the metadata's $name is not a $size picture in $BUILD/screenshots"
+done <"$WORK/screenshots"
+for page in "$MOVED"/share/man/man6/*.6.gz; do
   LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>"$WORK/man" >/dev/null ||
     fail "man cannot render $page"
   [ ! -s "$WORK/man" ] || { cat "$WORK/man" >&2; fail "man warns about $page"; }
 done
 
-# 6. The Debian package.
+# 6. Hardening.
+for program in "$MOVED"/games/*; do
+  expect_hardened "$program"
+done
+
+# 7. The Debian package.
 "$CPACK" --config "$BUILD/CPackConfig.cmake" -B "$WORK/package" >"$WORK/cpack.log" 2>&1 ||
   { cat "$WORK/cpack.log" >&2; fail "cpack failed"; }
 DEB=$(ls "$WORK"/package/wellenfloh_*.deb)
-lintian --fail-on error,warning "$DEB" >"$WORK/lintian" 2>&1 || { cat "$WORK/lintian" >&2; fail "lintian refuses $DEB"; }
+lintian -I --pedantic --fail-on error,warning,info,pedantic "$DEB" >"$WORK/lintian" 2>&1 ||
+  { cat "$WORK/lintian" >&2; fail "lintian -I --pedantic finds fault with $DEB"; }
 dpkg-deb -c "$DEB" >"$WORK/contents"
 awk '$2 != "root/root" { print; bad = 1 } END { exit bad }' "$WORK/contents" || fail "files in the package not owned by root"
 awk '$1 !~ /^d/ { sub("^\\./usr/", "", $6); print $1, $6 }' "$WORK/contents" >"$WORK/packaged"
 expect_files "the package" "$WORK/packaged"
+dpkg-deb -x "$DEB" "$WORK/unpacked"
+for program in wellenfloh wellenfloh-sim; do
+  cmp -s "$WORK/unpacked/usr/games/$program" "$MOVED/games/$program" ||
+    fail "make install's $program differs from the package's"
+done
 
-echo "install_test: installed, played from elsewhere and after a move, validated, packaged"
+# 8. Uninstalling the last installation.
+"$SOURCE/scripts/install-prefix" uninstall "$WORK/notes" >/dev/null
+[ -z "$(find "$MOVED" ! -type d)" ] || fail "make uninstall left files in $MOVED"
+
+# 9. Offline, elsewhere, later: the same package. npm must not be asked.
+COPY=$WORK/copy
+mkdir "$COPY" "$WORK/bin"
+(cd "$SOURCE" && tar -cf - --exclude=./build --exclude=./.git --exclude=node_modules .) | tar -xf - -C "$COPY"
+# With the addresses this build was configured with, and as if the test
+# libraries were not there.
+set -- -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+for setting in WELLENFLOH_MAINTAINER WELLENFLOH_WEB_URL WELLENFLOH_SCREENSHOT_URL; do
+  set -- "$@" "-D$setting=$(sed -n "s|^$setting:STRING=||p" "$BUILD/CMakeCache.txt")"
+done
+(cd "$COPY" && "$CMAKE" --preset default -DWELLENFLOH_TESTS=OFF "$@") >"$WORK/copy.log" 2>&1 ||
+  { tail -n 40 "$WORK/copy.log" >&2; fail "configuring a copy of the source tree failed"; }
+printf '#!/bin/sh\ntouch "%s"\nexit 1\n' "$WORK/npm-asked" >"$WORK/bin/npm"
+chmod +x "$WORK/bin/npm"
+offline() { PATH=$WORK/bin:$PATH npm_config_registry=http://127.0.0.1:9/ "$@"; }
+# Niced: the end-to-end tests beside it play in real time.
+offline nice -n 10 make -C "$COPY" package JOBS="${JOBS:-$(nproc)}" >>"$WORK/copy.log" 2>&1 ||
+  { tail -n 40 "$WORK/copy.log" >&2; fail "make package in a copy of the source tree failed"; }
+[ ! -e "$WORK/npm-asked" ] || fail "make package asked npm"
+if ! cmp -s "$DEB" "$COPY"/build/package/wellenfloh_*.deb; then
+  dpkg-deb -x "$COPY"/build/package/wellenfloh_*.deb "$WORK/unpacked-copy"
+  diff -r "$WORK/unpacked" "$WORK/unpacked-copy" >&2 || true
+  fail "the package built in $COPY differs from the one built in $BUILD"
+fi
+# make install and make uninstall there, into a folder that is not there yet.
+FRESH=$WORK/fresh
+mkdir "$FRESH"
+offline make -C "$COPY" install PREFIX="$FRESH/a/prefix" >>"$WORK/copy.log" 2>&1 &&
+  make -C "$COPY" uninstall >>"$WORK/copy.log" 2>&1 ||
+  { tail -n 40 "$WORK/copy.log" >&2; fail "make install and make uninstall in the copy failed"; }
+[ ! -e "$WORK/npm-asked" ] || fail "make install asked npm"
+[ -z "$(ls -A "$FRESH")" ] || fail "make uninstall left $(ls -A "$FRESH") in $FRESH"
+
+echo "install_test: installed, played from elsewhere and after a move, validated, hardened, packaged, uninstalled, rebuilt offline"

@@ -1,9 +1,13 @@
 // wellenfloh-fish-icon SPRITE_DIR SIZE OUT.png
+// wellenfloh-fish-icon DRAWN.xpm SIZE OUT.png
 // The game's icon: the fish the player steers, cut from its sprite picture
 // (the water around it made transparent), shown at the shape an EGA monitor
 // gave it and fitted into a SIZE x SIZE square. Every icon pixel is one
 // colour of the picture or fully transparent: enlarged, each takes the
 // picture pixel under it; reduced, the colour that covers most of its area.
+// The smallest sizes are drawn by hand instead (DRAWN.xpm, SIZE x SIZE on
+// the same water), since a reduced fish loses its eye and a tail that is
+// only outline vanishes on a dark panel: these are only cut out.
 
 #include <algorithm>
 #include <array>
@@ -97,6 +101,16 @@ int OutlineColour(const std::vector<int>& cut, int width, int height) {
   return static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
 }
 
+std::vector<uint8_t> Rgba(const std::vector<int>& icon) {
+  std::vector<uint8_t> rgba(icon.size() * 4, 0);
+  for (size_t i = 0; i < icon.size(); ++i) {
+    if (icon[i] == kTransparent) continue;
+    const Rgb c = kEgaPalette[icon[i]];
+    rgba[i * 4] = c.R, rgba[i * 4 + 1] = c.G, rgba[i * 4 + 2] = c.B, rgba[i * 4 + 3] = 255;
+  }
+  return rgba;
+}
+
 std::vector<uint8_t> DrawIcon(const std::vector<int>& cut, int width, int height, Box fish, int size) {
   // A margin of one sixteenth around the fish, as icon themes keep.
   const double room = size - 2.0 * std::max(1, size / 16);
@@ -129,13 +143,7 @@ std::vector<uint8_t> DrawIcon(const std::vector<int>& cut, int width, int height
         if (OnEdge(icon, size, size, x, y)) outlined[static_cast<size_t>(y) * size + x] = outline;
     icon = outlined;
   }
-  std::vector<uint8_t> rgba(icon.size() * 4, 0);
-  for (size_t i = 0; i < icon.size(); ++i) {
-    if (icon[i] == kTransparent) continue;
-    const Rgb c = kEgaPalette[icon[i]];
-    rgba[i * 4] = c.R, rgba[i * 4 + 1] = c.G, rgba[i * 4 + 2] = c.B, rgba[i * 4 + 3] = 255;
-  }
-  return rgba;
+  return Rgba(icon);
 }
 
 std::string ReadText(const std::string& path) {
@@ -151,18 +159,24 @@ std::string ReadText(const std::string& path) {
 int main(int argc, char** argv) {
   const int size = argc == 4 ? std::atoi(argv[2]) : 0;
   if (size < kSmallest || size > kLargest) {
-    std::fprintf(stderr, "usage: wellenfloh-fish-icon SPRITE_DIR SIZE OUT.png  (SIZE %d to %d)\n",
+    std::fprintf(stderr, "usage: wellenfloh-fish-icon SPRITE_DIR|DRAWN.xpm SIZE OUT.png  (SIZE %d to %d)\n",
                  kSmallest, kLargest);
     return 1;
   }
+  const std::string given = argv[1];
+  const bool drawn = given.ends_with(".xpm");
   const std::string source =
-      std::string(argv[1]) + "/" + spritec::SpriteCatalog()[kPlayerFish].SourceName();
+      drawn ? given : given + "/" + spritec::SpriteCatalog()[kPlayerFish].SourceName();
   try {
     const IndexedPicture picture = spritec::ReadXpmPicture(ReadText(source));
     const std::vector<int> cut = CutOut(picture);
     const Box fish = Bounds(cut, picture.Width, picture.Height);
     if (fish.Width <= 0) throw spritec::SpriteError("nothing but water");
-    if (!WritePngRgba(argv[3], size, size, DrawIcon(cut, picture.Width, picture.Height, fish, size))) {
+    if (drawn && (picture.Width != size || picture.Height != size))
+      throw spritec::SpriteError("not " + std::to_string(size) + " x " + std::to_string(size));
+    const std::vector<uint8_t> icon =
+        drawn ? Rgba(cut) : DrawIcon(cut, picture.Width, picture.Height, fish, size);
+    if (!WritePngRgba(argv[3], size, size, icon)) {
       std::fprintf(stderr, "wellenfloh-fish-icon: cannot write %s\n", argv[3]);
       return 1;
     }
