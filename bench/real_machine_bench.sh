@@ -80,9 +80,15 @@ start_sound_server() {
 PLAYER=""
 [ "$(id -u)" -ne 0 ] || PLAYER="setpriv --inh-caps=-sys_nice --bounding-set=-sys_nice"
 
-# User and system time of process $1 so far, in clock ticks.
-cpu_ticks() {
-  awk '{ print $14 + $15 }' "/proc/$1/stat"
+# The wall clock and the user and system time of process $1 so far (in
+# clock ticks), once a second while it runs the loop measured, by its frame
+# trace $2: a game that is over before the end of the measured time (the
+# fish is not steered) still tells its CPU, without its game-over screen.
+sample_cpu() {
+  while [ -r "/proc/$1/stat" ] && tail -n 1 "$2" | grep -q "\"loop\":\"$LOOP\""; do
+    awk -v t="$(now)" '{ print t, $14 + $15 }' "/proc/$1/stat" 2>/dev/null || break
+    sleep 1
+  done
 }
 
 now() {
@@ -160,23 +166,23 @@ if [ "$PLACE" = level ]; then
   for n in $(seq "$COUNT"); do
     DISPLAY=$(cat "$WORK/$n.display") xdotool key --window "$(cat "$WORK/$n.window")" Return
   done
-  for n in $(seq "$COUNT"); do TRACE=$n.trace wait_for_loop level 30; done
+  for n in $(seq "$COUNT"); do TRACE=$n.trace wait_for_loop level 60; done
 fi
 sleep 2  # past start-up, the composing of the title, the first frames
 start_load
 uptime >"$WORK/load.before"
 
-time_start=$(now)
-for n in $(seq "$COUNT"); do cpu_ticks "$(cat "$WORK/$n.pid")" >"$WORK/$n.ticks"; done
+for n in $(seq "$COUNT"); do
+  sample_cpu "$(cat "$WORK/$n.pid")" "$WORK/$n.trace" >"$WORK/$n.ticks" &
+  OTHER_PIDS="$OTHER_PIDS $!"
+done
 sleep "$SECONDS_OF_PLAY"
-for n in $(seq "$COUNT"); do cpu_ticks "$(cat "$WORK/$n.pid")" >>"$WORK/$n.ticks"; done
-time_end=$(now)
 load=$(sed 's/.*load average: //' "$WORK/load.before")
 load_after=$(uptime | sed 's/.*load average: //')
-for n in $(seq "$COUNT"); do kill -TERM "$(cat "$WORK/$n.pid")"; done
+for n in $(seq "$COUNT"); do kill -TERM "$(cat "$WORK/$n.pid")" 2>/dev/null || echo "$n" >"$WORK/$n.over"; done
 for n in $(seq "$COUNT"); do
   GAME_PID=$(cat "$WORK/$n.pid") wait_for_end 10
-  [ "$CODE" -eq 0 ] || fail "the game from $(cat "$WORK/$n.dir") ended with code $CODE on SIGTERM"
+  [ "$CODE" -eq 0 ] || fail "the game from $(cat "$WORK/$n.dir") ended with code $CODE"
   kill -TERM "$(cat "$WORK/$n.listener")"
 done
 sleep 0.5
@@ -184,15 +190,21 @@ sleep 0.5
 echo "$SECONDS_OF_PLAY s on the $PLACE screen, sound: $AUDIO, load: $LOAD (load average $load before, $load_after after, $(nproc) cores)"
 for n in $(seq "$COUNT"); do
   echo "$(cat "$WORK/$n.dir"):"
-  awk -v hz="$(getconf CLK_TCK)" -v from="$time_start" -v to="$time_end" -v limit=$CPU_LIMIT '
-    NR == 1 { first = $1 } NR == 2 { cpu = ($1 - first) / hz }
-    END { printf "  CPU: %.2f %% of one core (limit %s %% in level 1, quiet)\n", 100 * cpu / (to - from), limit }' \
-    "$WORK/$n.ticks"
+  awk -v hz="$(getconf CLK_TCK)" -v limit=$CPU_LIMIT -v over="$([ -e "$WORK/$n.over" ] && echo 1)" '
+    NR == 1 { from = $1; first = $2 } { to = $1; last = $2 }
+    END {
+      printf "  CPU: %.2f %% of one core (limit %s %% in level 1, quiet)%s\n", 100 * (last - first) / hz / (to - from), limit,
+        over ? sprintf(", over %.0f s: the game was over before the end", to - from) : ""
+    }' "$WORK/$n.ticks"
   # Periods between the ends of consecutive frames of the loop measured,
   # within the measured time; the first frame of a loop may be short, so
-  # its end only starts the count.
-  sed -n "s/^{\"t\":\([0-9.]*\),\"loop\":\"$LOOP\".*/\1/p" "$WORK/$n.trace" |
-    awk 'NR > 1 { printf "%.3f\n", $1 - last } { last = $1 }' | sed 1d | sort -n >"$WORK/$n.periods"
+  # its end only starts the count. A frame that changed the score or the
+  # fish played an effect's tones and lasts as long as they do; it and the
+  # frame after it are left out.
+  sed -n "s/^{\"t\":\([0-9.]*\),\"loop\":\"$LOOP\",.*\"score\":\(-*[0-9]*\),\"lives\":\(-*[0-9]*\),.*/\1 \2 \3/p" "$WORK/$n.trace" |
+    awk 'NR > 1 && $2 == score && $3 == lives && !effect { printf "%.3f\n", $1 - last }
+      { effect = NR > 1 && ($2 != score || $3 != lives); last = $1; score = $2; lives = $3 }' |
+    sed 1d | sort -n >"$WORK/$n.periods"
   frames=$(wc -l <"$WORK/$n.periods")
   [ "$frames" -gt 10 ] || fail "only $frames frames of the loop $LOOP in the trace"
   awk -v n="$frames" -v frame=$FRAME_MS -v p99=$P99_MARGIN_MS -v longest=$LONGEST_MARGIN_MS '
