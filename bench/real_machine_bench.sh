@@ -8,7 +8,10 @@
 #     percentile, longest);
 #   - from its speaker log and the onsets heard at its sink's monitor, how
 #     late the speaker's changes reach the sound server, and the drop-outs:
-#     sounds the game did not start, heard where its tones should go on.
+#     sounds the game did not start, heard where its tones should go on;
+# and, beside them, how late the window's clock wakes from its waits with no
+# game around it (build/bench/wellenfloh-wake-probe): what the scheduler
+# alone costs a frame.
 # The games run as a player's do: without the right to raise their
 # priority, each in a session of its own.
 #
@@ -42,8 +45,9 @@ case $PLACE in
 esac
 
 HERE=$(cd "$(dirname "$0")" && pwd)
-LISTENER=$(cd "$HERE/../build/bench" 2>/dev/null && pwd)/wellenfloh-monitor-onsets
-for tool in pulseaudio stress-ng setpriv "$LISTENER"; do
+TOOLS=$(cd "$HERE/../build/bench" 2>/dev/null && pwd)
+LISTENER=$TOOLS/wellenfloh-monitor-onsets PROBE=$TOOLS/wellenfloh-wake-probe
+for tool in pulseaudio stress-ng setpriv "$LISTENER" "$PROBE"; do
   command -v "$tool" >/dev/null ||
     { echo "real_machine_bench: needs $tool (pulseaudio, stress-ng; make build)" >&2; exit 1; }
 done
@@ -171,6 +175,9 @@ fi
 sleep 2  # past start-up, the composing of the title, the first frames
 start_load
 uptime >"$WORK/load.before"
+# shellcheck disable=SC2086
+$PLAYER setsid "$PROBE" "$SECONDS_OF_PLAY" >"$WORK/probe" &
+OTHER_PIDS="$OTHER_PIDS $!"
 
 for n in $(seq "$COUNT"); do
   sample_cpu "$(cat "$WORK/$n.pid")" "$WORK/$n.trace" >"$WORK/$n.ticks" &
@@ -217,3 +224,6 @@ for n in $(seq "$COUNT"); do
     function over(ms,   i, c) { for (i = 1; i <= n; i++) c += v[i] > ms; return c }' "$WORK/$n.periods"
   [ "$AUDIO" = dummy ] || speaker_latency "$WORK/$n.speaker" "$WORK/$n.onsets"
 done
+wait_for_probe() { [ -s "$WORK/probe" ]; }
+poll 50 0.1 wait_for_probe || fail "the wake probe gave no figure"
+echo "the window's clock alone, beside them: $(cat "$WORK/probe")"
