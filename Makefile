@@ -6,7 +6,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: play check test build bench bench-machine bench-web soak fuzz clean install uninstall package web serve-web
+.PHONY: play check test build bench bench-machine bench-keys bench-web soak fuzz clean install uninstall package web serve-web
 
 # Each target installs only the Debian packages it needs (scripts/install-deps
 # names the sets); playing, installing and packaging configure the game build
@@ -85,6 +85,15 @@ BENCH_GAMES ?= build/game
 bench-machine: build
 	@$(DEPS) bench-machine
 	@bench/real_machine_bench.sh -s $(BENCH_SECONDS) -l $(BENCH_LOAD) -p $(BENCH_PLACE) -a $(BENCH_AUDIO) $(BENCH_GAMES)
+
+# From a key pressed in the window (cursor right in the menu, "+" and "-"
+# in level 1 with BENCH_PLACE=level) to the picture that shows it: the
+# machine's share beyond the game's own, which the sim tells, beside its
+# limit; BENCH_PRESSES presses, and the figures of bench-machine beside.
+BENCH_PRESSES ?= 40
+bench-keys: build
+	@$(DEPS) bench-machine
+	@bench/real_machine_bench.sh -s $(BENCH_SECONDS) -l $(BENCH_LOAD) -p $(BENCH_PLACE) -a dummy -k $(BENCH_PRESSES) $(BENCH_GAMES)
 
 # The browser build in headless Chromium and in Chromium under Xvfb.
 bench-web: web

@@ -9,13 +9,17 @@
 #   - from its speaker log and the onsets heard at its sink's monitor, how
 #     late the speaker's changes reach the sound server, and the drop-outs:
 #     sounds the game did not start, heard where its tones should go on;
+#   - with -k, from PRESSES presses of a key at random moments (XTest) to the
+#     first picture in the window that shows each, the machine's share
+#     beyond the game's own, which the sim tells for the same moments
+#     (bench/key_share.py): in the menu cursor right, in level 1 "+" and "-";
 # and, beside them, how late the window's clock wakes from its waits with no
 # game around it (build/bench/wellenfloh-wake-probe): what the scheduler
 # alone costs a frame.
 # The games run as a player's do: without the right to raise their
 # priority, each in a session of its own.
 #
-#   bench/real_machine_bench.sh [-s SECONDS] [-l none|cpu|mixed] [-p title|level] [-a pulseaudio|dummy] GAME_DIR...
+#   bench/real_machine_bench.sh [-s SECONDS] [-l none|cpu|mixed] [-p title|level] [-a pulseaudio|dummy] [-k PRESSES] GAME_DIR...
 #
 # SECONDS of play (default 60; in level 1 at most 70, the level's length);
 # load: none, stress-ng on every core (cpu), or that with processes
@@ -26,10 +30,11 @@
 # listener is build/bench/wellenfloh-monitor-onsets.
 set -eu
 
-SECONDS_OF_PLAY=60 LOAD=none PLACE=title AUDIO=pulseaudio
-while getopts s:l:p:a: option; do
+SECONDS_OF_PLAY=60 LOAD=none PLACE=title AUDIO=pulseaudio PRESSES=0
+while getopts s:l:p:a:k: option; do
   case $option in
     a) AUDIO=$OPTARG ;;
+    k) PRESSES=$OPTARG ;;
     s) SECONDS_OF_PLAY=$OPTARG ;;
     l) LOAD=$OPTARG ;;
     p) PLACE=$OPTARG ;;
@@ -39,17 +44,21 @@ done
 shift $((OPTIND - 1))
 [ $# -gt 0 ] || set -- build/game
 case $PLACE in
-  title) LOOP=menu ;;
-  level) LOOP=level; [ "$SECONDS_OF_PLAY" -le 70 ] || SECONDS_OF_PLAY=70 ;;
+  # The keys pressed there, and the page's rectangle that shows their
+  # effect: the menu bar, or the speed in the status line.
+  title) LOOP=menu KEYS=Right WATCH="170 179 442 187" ;;
+  level) LOOP=level KEYS=KP_Add,KP_Subtract WATCH="377 1 424 8"
+    [ "$SECONDS_OF_PLAY" -le 70 ] || SECONDS_OF_PLAY=70 ;;
   *) echo "real_machine_bench: -p takes title or level" >&2; exit 2 ;;
 esac
 
 HERE=$(cd "$(dirname "$0")" && pwd)
 TOOLS=$(cd "$HERE/../build/bench" 2>/dev/null && pwd)
 LISTENER=$TOOLS/wellenfloh-monitor-onsets PROBE=$TOOLS/wellenfloh-wake-probe
-for tool in pulseaudio stress-ng setpriv "$LISTENER" "$PROBE"; do
+EYE=$TOOLS/wellenfloh-key-to-picture
+for tool in pulseaudio stress-ng setpriv python3 convert "$LISTENER" "$PROBE" "$EYE"; do
   command -v "$tool" >/dev/null ||
-    { echo "real_machine_bench: needs $tool (pulseaudio, stress-ng; make build)" >&2; exit 1; }
+    { echo "real_machine_bench: needs $tool (make install-deps' bench-machine set; make build)" >&2; exit 1; }
 done
 
 # The limits: the frame is three ticks of the BIOS clock.
@@ -159,6 +168,9 @@ for dir in "$@"; do
     WELLENFLOH_SPEAKER_LOG="$WORK/$n.speaker" SDL_AUDIODRIVER=$AUDIO PULSE_SINK="game$n" \
     $PLAYER setsid ./wellenfloh >"$WORK/$n.out" 2>"$WORK/$n.err") &
   echo $! >"$WORK/$n.pid"
+  # When it started on the monotonic clock, to some milliseconds: the
+  # kernel's count of clock ticks since boot.
+  awk -v hz="$(getconf CLK_TCK)" '{ printf "%.0f\n", $22 / hz * 1e6 }' "/proc/$!/stat" >"$WORK/$n.started"
   OTHER_PIDS="$OTHER_PIDS $!"
   window=$(timeout 20 xdotool search --sync --name '^WELLENFLOH$' | head -n 1)
   [ -n "$window" ] || fail "no window titled WELLENFLOH from $dir"
@@ -183,7 +195,18 @@ for n in $(seq "$COUNT"); do
   sample_cpu "$(cat "$WORK/$n.pid")" "$WORK/$n.trace" >"$WORK/$n.ticks" &
   OTHER_PIDS="$OTHER_PIDS $!"
 done
+if [ "$PRESSES" -gt 0 ]; then
+  for n in $(seq "$COUNT"); do
+    # shellcheck disable=SC2086
+    DISPLAY=$(cat "$WORK/$n.display") "$EYE" "$(cat "$WORK/$n.window")" "$PRESSES" $KEYS $WATCH >"$WORK/$n.keys" &
+    echo $! >"$WORK/$n.eye"
+    OTHER_PIDS="$OTHER_PIDS $!"
+  done
+fi
 sleep "$SECONDS_OF_PLAY"
+for n in $(seq "$COUNT"); do
+  [ ! -e "$WORK/$n.eye" ] || wait "$(cat "$WORK/$n.eye")" || fail "the key presses in $(cat "$WORK/$n.dir") failed"
+done
 load=$(sed 's/.*load average: //' "$WORK/load.before")
 load_after=$(uptime | sed 's/.*load average: //')
 for n in $(seq "$COUNT"); do kill -TERM "$(cat "$WORK/$n.pid")" 2>/dev/null || echo "$n" >"$WORK/$n.over"; done
@@ -223,6 +246,9 @@ for n in $(seq "$COUNT"); do
     }
     function over(ms,   i, c) { for (i = 1; i <= n; i++) c += v[i] > ms; return c }' "$WORK/$n.periods"
   [ "$AUDIO" = dummy ] || speaker_latency "$WORK/$n.speaker" "$WORK/$n.onsets"
+  # shellcheck disable=SC2086
+  [ "$PRESSES" -eq 0 ] || python3 "$HERE/key_share.py" "$PLACE" "$(cat "$WORK/$n.dir")" "$WORK/$n.trace" \
+    "$WORK/$n.speaker" "$WORK/$n.keys" "$(cat "$WORK/$n.started")" $WATCH
 done
 wait_for_probe() { [ -s "$WORK/probe" ]; }
 poll 50 0.1 wait_for_probe || fail "the wake probe gave no figure"
