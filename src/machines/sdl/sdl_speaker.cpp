@@ -17,11 +17,13 @@ namespace {
 
 constexpr int kSampleRate = SpeakerSynth::kDefaultRate;
 // Small blocks keep a change's wait for the next block short. The sound
-// server holds a few of them (kServerBufferMs), so that the card's thread
-// being late for one or two of them, as it is on a busy machine, leaves no
-// gap in the sound.
+// server holds enough of them (kServerBufferMs) that the card's thread,
+// which a player's game runs without real-time priority, may be late by
+// several milliseconds on a busy machine without a gap in the sound: with
+// every core busy, 8 ms gave a gap every few seconds, 16 ms a few a
+// minute, 24 ms almost none.
 constexpr uint16_t kBlockSamples = 128;
-constexpr const char* kServerBufferMs = "8";
+constexpr const char* kServerBufferMs = "24";
 // A change waits up to a block for the next request, and the request comes
 // a little late at times.
 constexpr int64_t kLateRequestMicros = 1500;
