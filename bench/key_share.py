@@ -36,7 +36,7 @@ def read_trace(path):
     with open(path) as f:
         for line in f:
             frame = json.loads(line)
-            frames.append((frame["t"] * 1000, frame["loop"], frame["score"], frame["lives"], frame["speed"]))
+            frames.append((frame["t"] * 1000, frame["loop"], frame["score"], frame["lives"], frame["frame"]))
     return frames
 
 
@@ -47,16 +47,20 @@ def percentile(values, p):
 
 def machine_offset(frames, speaker, guess):
     """The monotonic clock less the machine's time: the tune's step right
-    after each menu frame's wait is the speaker's change nearest to it."""
-    ends = [t for t, loop, *_ in frames if loop == "menu"]
-    gaps = []
-    for t in ends:
-        near = min(speaker, key=lambda s: abs(s - (t + guess)))
-        if abs(near - (t + guess)) < 80000:
-            gaps.append(near - (t + guess))
-    if len(gaps) < 5:
-        sys.exit("key_share: the speaker log does not follow the menu's frames")
-    return guess + statistics.median(gaps)
+    after each frame's wait is, as a rule, the speaker's change nearest to
+    it; the most common distance, refined, is the one."""
+    def gaps(centre, reach):
+        found = []
+        for t, *_ in frames:
+            near = min(speaker, key=lambda s: abs(s - (t + centre)))
+            if abs(near - (t + centre)) < reach:
+                found.append(near - (t + centre))
+        return found
+    rough = gaps(guess, 150000)
+    if len(rough) < 5:
+        sys.exit("key_share: the speaker log does not follow the frames")
+    centre = guess + statistics.median(rough)
+    return centre + statistics.median(gaps(centre, 2000))
 
 
 def tick_start(t, phase):
@@ -65,9 +69,14 @@ def tick_start(t, phase):
 
 
 def grid_phase(ends):
-    """A tick boundary: the frame end least late after its tick began."""
+    """A tick boundary. Most frames end just after one, late by what the
+    machine took to wake; a frame whose work overran ends anywhere. The
+    ends are taken around their median, less the fastest tenth's lateness."""
     first = ends[0]
-    return first + min(((e - first + TICK_US / 2) % TICK_US) - TICK_US / 2 for e in ends)
+    raw = [(e - first) % TICK_US for e in ends]
+    middle = statistics.median(raw)
+    around = [(r - middle + TICK_US / 2) % TICK_US - TICK_US / 2 for r in raw]
+    return first + middle + percentile(around, 0.1)
 
 
 def sim_frames(game_dir, keys, until, trace, shots=()):
@@ -125,11 +134,11 @@ def main():
     lead_in = [(1000, "Enter")] if place == "level" else []
     base = sim_frames(game_dir, lead_in, 120000, f"{work}/base.trace")
     sim_loop = [f for f in base if f[1] == loop]
-    # A frame of the sim's loop with three quiet frames after it: no effect
-    # that makes one longer.
-    start = next(i for i in range(10, len(sim_loop) - 5)
-                 if len({(f[2], f[3]) for f in sim_loop[i - 1:i + 5]}) == 1)
-    sim_start = sim_loop[start - 1][0]  # the frame's start: the end of the one before
+    # The sim's frames by their number: a frame's work depends on it (the
+    # tune's step silences the speaker for 10 ms first, or not).
+    sim_index = {}
+    for i, f in enumerate(sim_loop):
+        sim_index.setdefault(f[4], i)
 
     game, machine, skipped, unseen = [], [], 0, 0
     for n, (pressed, seen) in enumerate(presses):
@@ -146,10 +155,16 @@ def main():
         if seen is None:
             unseen += 1
             continue
+        # The same frame of the sim, with four quiet frames after it.
+        i = sim_index.get(before[-1][4])
+        if i is None or i + 5 > len(sim_loop) or len({(f[2], f[3]) for f in sim_loop[max(i - 1, 0):i + 5]}) != 1:
+            skipped += 1
+            continue
+        sim_start = sim_loop[i][0]  # its end: the start of the frame the press falls in
         moment = pressed - tick_start(before[-1][0], phase)
         key_ms = round((sim_start + moment) / 1000)
         key = SIM_KEYS[place][n % len(SIM_KEYS[place])]
-        shown = sim_shown(game_dir, work, lead_in + [(key_ms, key)], sim_start, sim_loop[start:start + 4], rect)
+        shown = sim_shown(game_dir, work, lead_in + [(key_ms, key)], sim_start, sim_loop[i + 1:i + 5], rect)
         if shown is None:
             sys.exit(f"key_share: the sim did not show press {n + 1} within four frames")
         share = (shown - key_ms * 1000) / 1000

@@ -98,9 +98,9 @@ int main(int argc, char** argv) {
   const Area area = WindowArea(display, window, std::atoi(argv[4]), std::atoi(argv[5]),
                                std::atoi(argv[6]), std::atoi(argv[7]));
   std::mt19937 random(std::random_device{}());
-  // Over a second apart, so that each press lands at a fresh moment of the
-  // frame and the one before has long been acted on.
-  std::uniform_int_distribution<int> pauseMs(600, 1100);
+  // Some frames apart, so that each press lands at a fresh moment of the
+  // frame and the one before has been acted on (within two frames).
+  std::uniform_int_distribution<int> pauseMs(450, 800);
   for (int n = 0; n < count && !windowGone; ++n) {
     std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs(random)));
     const std::vector<unsigned long> before = Pixels(display, window, area);
