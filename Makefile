@@ -6,7 +6,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: play check test build bench bench-machine bench-keys bench-web soak fuzz clean install uninstall package web serve-web
+.PHONY: play check test build bench bench-machine bench-keys bench-web soak fuzz clean install uninstall package web serve-web windows
 
 # Each target installs only the Debian packages it needs (scripts/install-deps
 # names the sets); playing, installing and packaging configure the game build
@@ -46,7 +46,7 @@ package:
 # The unit tests of the optimised build: no sanitizers, no fuzzers, nothing
 # end-to-end.
 check: build
-	@ctest --preset default -LE e2e -j $(JOBS) --output-on-failure | tail -n 3
+	@ctest --preset default -LE "e2e|windows" -j $(JOBS) --output-on-failure | tail -n 3
 
 test:
 	@JOBS=$(JOBS) scripts/run-tests
@@ -58,6 +58,18 @@ web:
 	@$(DEPS) web
 	@$(EMSCRIPTEN_ENV) emcmake cmake --preset web >/dev/null
 	@$(EMSCRIPTEN_ENV) cmake --build --preset web -j $(JOBS)
+
+# The Windows programs, the zip and the installer, in build/windows/. The
+# game build's converters and icons go into them (a game build there is kept
+# as it is configured); the libraries they link are built once, into
+# build/windows-deps/.
+windows:
+	@$(DEPS) game windows
+	@[ -f build/CMakeCache.txt ] || $(GAME_BUILD)
+	@cmake --build --preset default -j $(JOBS) --target wellenfloh-fontc wellenfloh-spritec wellenfloh-icons
+	@JOBS=$(JOBS) scripts/build-windows-deps
+	@cmake --preset windows >/dev/null
+	@cmake --build --preset windows -j $(JOBS)
 
 # Serves build/web/ on this machine only; PORT picks another port.
 PORT ?= 8000

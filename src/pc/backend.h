@@ -17,6 +17,12 @@ struct Keystroke {
 
 using KeystrokeSink = std::function<void(Keystroke)>;
 
+// The longest a run's clock may read, from the program's start: 30 days, far
+// beyond any game, and far below where the PC's tick count, worked out from
+// the time of day, would overflow (about 89 days). Recordings and the sim's
+// times are refused past it.
+inline constexpr int64_t kLongestRunMicros = 30LL * 86400 * 1000000;
+
 // The one seam between the PC services and the machine underneath. The
 // headless runner implements it in virtual time; the real game on SDL2.
 class Backend {

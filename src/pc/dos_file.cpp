@@ -1,12 +1,6 @@
 #include "pc/dos_file.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -18,46 +12,6 @@ namespace {
 std::string& FileDirectory() {
   static std::string directory;  // empty: the current directory
   return directory;
-}
-
-// The file directory, opened for the lookups of one Reset; -1 if it is gone.
-int OpenFileDirectory() {
-  const std::string& directory = FileDirectory();
-  return ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
-
-// name is a plain file name (no folder part), opened inside dir only.
-int OpenRegularFile(int dir, const char* name) {
-  // Without O_NONBLOCK the open of a named pipe would wait for a writer.
-  const int fd = ::openat(dir, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-// The first regular file whose name equals name apart from the case of
-// letters; name itself has been tried already.
-int OpenIgnoringCase(int dir, const std::string& name) {
-  // The listing reads through a copy of dir, which closedir closes.
-  const int listed = ::dup(dir);
-  if (listed < 0) return -1;
-  DIR* entries = ::fdopendir(listed);
-  if (entries == nullptr) {
-    ::close(listed);
-    return -1;
-  }
-  int fd = -1;
-  for (const dirent* entry; fd < 0 && (entry = ::readdir(entries)) != nullptr;) {
-    if (name != entry->d_name && ::strcasecmp(entry->d_name, name.c_str()) == 0) {
-      fd = OpenRegularFile(dir, entry->d_name);
-    }
-  }
-  ::closedir(entries);
-  return fd;
 }
 
 }  // namespace
@@ -75,35 +29,13 @@ bool DosFile::Reset(std::string_view name) {
       plain.find('\0') != std::string::npos) {
     return false;
   }
-  const int dir = OpenFileDirectory();
-  if (dir < 0) return false;
-  fd_ = OpenRegularFile(dir, plain.c_str());
-  if (fd_ < 0) fd_ = OpenIgnoringCase(dir, plain);
-  ::close(dir);
-  return fd_ >= 0;
+  return OpenIn(FileDirectory(), plain);
 }
 
 uint16_t DosFile::BlockRead(ImageBlock buffer, uint16_t records) {
   const int64_t done = Read(buffer.Bytes, std::min<size_t>(size_t{records} * kRecordBytes, buffer.Size));
   if (done < 0) RunError(kRunErrorDiskRead);
   return static_cast<uint16_t>((done + kRecordBytes - 1) / kRecordBytes);
-}
-
-int64_t DosFile::Read(uint8_t* bytes, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::read(fd_, bytes + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return static_cast<int64_t>(done);
-}
-
-void DosFile::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
 }
 
 }  // namespace wellenfloh

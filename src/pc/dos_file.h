@@ -39,6 +39,10 @@ class DosFile {
   void Close();
 
  private:
+  // Opens the plain file name (no folder part) inside directory only, if it
+  // is a regular file: as the system underneath looks names up.
+  bool OpenIn(const std::string& directory, const std::string& name);
+
   int fd_ = -1;
 };
 

@@ -1,6 +1,8 @@
 #include "programs/frame_trace.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "core/boss_shots.h"
 #include "core/game_state.h"
@@ -57,14 +59,32 @@ std::string FrameTraceLine(int64_t micros, const char* loop, int16_t frame,
 }
 
 bool FrameTrace::Open(const std::string& path, const char* program) {
-  out_.open(path);
-  if (!out_) std::fprintf(stderr, "%s: cannot write %s\n", program, path.c_str());
-  return static_cast<bool>(out_);
+  path_ = path;
+  program_ = program;
+  out_ = std::fopen(path.c_str(), "w");
+  if (out_ == nullptr) std::fprintf(stderr, "%s: cannot write %s\n", program, path.c_str());
+  return out_ != nullptr;
+}
+
+FrameTrace::~FrameTrace() {
+  if (out_ != nullptr && std::fclose(out_) != 0) {
+    out_ = nullptr;
+    Fail();
+  }
+}
+
+void FrameTrace::Fail() {
+  std::fprintf(stderr, "%s: cannot write %s (%s); the trace ends here\n", program_, path_.c_str(),
+               std::strerror(errno));
+  if (out_ != nullptr) std::fclose(out_);
+  out_ = nullptr;
 }
 
 void FrameTrace::FrameEnded(const char* loop, int16_t frame) {
+  if (out_ == nullptr) return;
   // Flushed with every frame, so that a watcher can follow a real game live.
-  out_ << FrameTraceLine(clock_.NowMicros(), loop, frame, bossShots_) << '\n' << std::flush;
+  const std::string line = FrameTraceLine(clock_.NowMicros(), loop, frame, bossShots_) + '\n';
+  if (std::fputs(line.c_str(), out_) < 0 || std::fflush(out_) != 0) Fail();
 }
 
 std::optional<int> RunTraced(Machine& machine, Backend& clock, const std::string& tracePath,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -26,13 +26,22 @@ class FrameTrace : public RunObserver {
   // Starts the trace in path; false, with a line on stderr naming program,
   // if it cannot be written.
   bool Open(const std::string& path, const char* program);
+  ~FrameTrace();
+  FrameTrace(const FrameTrace&) = delete;
+  FrameTrace& operator=(const FrameTrace&) = delete;
 
   void FrameEnded(const char* loop, int16_t frame) override;
   void BossShotsLive(const BossShotTable* table) override { bossShots_ = table; }
 
  private:
+  // The first line that cannot be written (a full disk) is said on stderr,
+  // and the trace ends there; the run goes on.
+  void Fail();
+
   Backend& clock_;
-  std::ofstream out_;
+  std::FILE* out_ = nullptr;
+  std::string path_;
+  const char* program_ = "";
   const BossShotTable* bossShots_ = nullptr;
 };
 

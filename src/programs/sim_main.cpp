@@ -2,7 +2,6 @@
 // files are found as the game finds them.
 
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,11 +9,12 @@
 #include "machines/headless/headless_backend.h"
 #include "machines/desktop/png_file.h"
 #include "pc/machine.h"
-#include "machines/shared/speaker_synth.h"
 #include "programs/data_directory.h"
 #include "programs/frame_trace.h"
 #include "programs/recorded_runs.h"
+#include "programs/standard_output.h"
 #include "programs/sim_options.h"
+#include "programs/wav_file.h"
 
 using namespace wellenfloh;
 
@@ -38,38 +38,10 @@ bool WriteSoundLog(const std::string& path, const HeadlessBackend& backend) {
   return std::fclose(file) == 0;
 }
 
-void PutLittleEndian(std::string& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
-}
-
-bool WriteWav(const std::string& path, HeadlessBackend& backend) {
-  constexpr int kRate = SpeakerSynth::kDefaultRate;
-  const std::vector<int16_t> samples =
-      RenderSpeakerLog(backend.SpeakerLog(), backend.NowMicros(), kRate);
-  const auto dataBytes = static_cast<uint32_t>(samples.size() * sizeof(int16_t));
-  std::string header = "RIFF";
-  PutLittleEndian(header, 36 + dataBytes, 4);
-  header += "WAVEfmt ";
-  PutLittleEndian(header, 16, 4);         // size of the format chunk
-  PutLittleEndian(header, 1, 2);          // PCM
-  PutLittleEndian(header, 1, 2);          // mono
-  PutLittleEndian(header, kRate, 4);
-  PutLittleEndian(header, kRate * 2, 4);  // bytes a second
-  PutLittleEndian(header, 2, 2);          // bytes a sample
-  PutLittleEndian(header, 16, 2);         // bits a sample
-  header += "data";
-  PutLittleEndian(header, dataBytes, 4);
-  std::string data;
-  data.reserve(dataBytes);
-  for (int16_t s : samples) PutLittleEndian(data, static_cast<uint16_t>(s), 2);
-  std::ofstream out(path, std::ios::binary);
-  out << header << data;
-  return static_cast<bool>(out.flush());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  SurviveBrokenPipes();
   SimOptions options;
   std::string error;
   if (!ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -78,11 +50,11 @@ int main(int argc, char** argv) {
   }
   if (options.Help) {
     std::fputs(SimHelp().c_str(), stdout);
-    return 0;
+    return StandardOutputWritten() ? 0 : kOutputLostExitCode;
   }
   if (options.Version) {
     std::printf("%s %s\n", kProgram, kGameVersion);
-    return 0;
+    return StandardOutputWritten() ? 0 : kOutputLostExitCode;
   }
 
   UseInstalledDataDirectory();
@@ -115,8 +87,13 @@ int main(int argc, char** argv) {
   if (!options.SoundLog.empty() && !WriteSoundLog(options.SoundLog, backend)) {
     std::fprintf(stderr, "wellenfloh-sim: cannot write %s\n", options.SoundLog.c_str());
   }
-  if (!options.Wav.empty() && !WriteWav(options.Wav, backend)) {
-    std::fprintf(stderr, "wellenfloh-sim: cannot write %s\n", options.Wav.c_str());
+  if (!options.Wav.empty() &&
+      !WriteSpeakerWav(options.Wav, backend.SpeakerLog(), backend.NowMicros(), error)) {
+    std::fprintf(stderr, "wellenfloh-sim: cannot write %s: %s\n", options.Wav.c_str(), error.c_str());
+  }
+  if (!StandardOutputWritten()) {
+    std::fprintf(stderr, "wellenfloh-sim: the console text could not be written to stdout\n");
+    return kOutputLostExitCode;
   }
   return *code;
 }

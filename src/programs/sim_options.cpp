@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <map>
 #include <sstream>
 
+#include "machines/desktop/safe_file.h"
 #include "machines/shared/pc_keys.h"
 #include "pc/cp437.h"
 #include "pc/keyboard.h"
+#include "programs/standard_output.h"
 
 namespace wellenfloh {
 
@@ -20,6 +21,17 @@ bool ParseInt(const std::string& text, int64_t& value) {
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
   return ec == std::errc() && ptr == end;
 }
+
+// A virtual time of the run, from 0 to the longest run.
+bool ParseMs(const std::string& text, int64_t& ms) {
+  int64_t value = 0;
+  if (!ParseInt(text, value) || value < 0 || value > kLatestSimMs) return false;
+  ms = value;
+  return true;
+}
+
+// A key script is a few items a second of play; one far longer is no script.
+constexpr size_t kLongestKeyScript = 16 * 1024 * 1024;
 
 // The keys a script names: the PC's keys that type no text, as the keyboard
 // gives them, and three that type a character a script cannot write alone.
@@ -62,12 +74,17 @@ bool ParseKey(const std::string& name, Keystroke& key) {
   return true;
 }
 
-bool ReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  text = all.str();
+// The script in a file: a regular file only, read whole, so that a folder,
+// a device or a named pipe is refused at once.
+bool ReadKeyScript(const std::string& path, std::string& script, std::string& error) {
+  std::vector<uint8_t> bytes;
+  int failure = 0;
+  const ReadTrouble trouble = ReadWholeFile(path, kLongestKeyScript, bytes, failure);
+  if (trouble != ReadTrouble::None) {
+    error = "cannot read key script " + path + ": " + ReadTroubleWords(trouble, failure, "it is larger than 16 MiB");
+    return false;
+  }
+  script.assign(bytes.begin(), bytes.end());
   return true;
 }
 
@@ -89,8 +106,7 @@ bool CheckReplay(const std::vector<std::string>& args, SimOptions& options, std:
 
 bool TakeKeys(SimOptions& options, const std::string& value, std::string& error) {
   std::string script = value;
-  if (!value.empty() && value[0] == '@' && !ReadFile(value.substr(1), script)) {
-    error = "cannot read key script " + value.substr(1);
+  if (!value.empty() && value[0] == '@' && !ReadKeyScript(value.substr(1), script, error)) {
     return false;
   }
   return ParseKeyScript(script, options.Machine.Keys, error);
@@ -105,7 +121,7 @@ bool TakeHeap(SimOptions& options, const std::string& value, std::string&) {
 
 bool TakeUntil(SimOptions& options, const std::string& value, std::string&) {
   int64_t ms = 0;
-  if (!ParseInt(value, ms) || ms < 0) return false;
+  if (!ParseMs(value, ms)) return false;
   options.Machine.UntilMs = ms;
   return true;
 }
@@ -113,8 +129,7 @@ bool TakeUntil(SimOptions& options, const std::string& value, std::string&) {
 bool TakeShot(SimOptions& options, const std::string& value, std::string&) {
   const size_t colon = value.find(':');
   int64_t ms = 0;
-  if (colon == std::string::npos || !ParseInt(value.substr(0, colon), ms) || ms < 0 ||
-      colon + 1 == value.size()) {
+  if (colon == std::string::npos || !ParseMs(value.substr(0, colon), ms) || colon + 1 == value.size()) {
     return false;
   }
   options.Shots.push_back({ms, value.substr(colon + 1)});
@@ -134,7 +149,8 @@ const SimOption kOptions[] = {
       "keystrokes: whitespace-separated MS:KEY items; at virtual millisecond MS since program "
       "start KEY enters the keyboard buffer (items with the same MS keep their order). KEY is one "
       "printable character or one of Enter Esc Space Plus Minus Left Right Up Down Tab Backspace "
-      "Home End PgUp PgDn Ins Del F1 ... F10. @FILE reads the script from FILE."},
+      "Home End PgUp PgDn Ins Del F1 ... F10. @FILE reads the script from FILE, a regular file of "
+      "at most 16 MiB."},
      "a key script", TakeKeys},
     {{"--heap", "BYTES", "total free heap at program start (default 262144)"},
      "a byte count from 0 to 16777216", TakeHeap},
@@ -149,17 +165,18 @@ const SimOption kOptions[] = {
      }},
     {{"--until", "MS",
       "end the run at virtual MS (exit code 124); without it a run ends the same way at 4 "
-      "virtual hours (14400000 ms), a replay when its recording ends"},
-     "milliseconds", TakeUntil},
+      "virtual hours (14400000 ms), a replay when its recording ends. Every MS of the sim, here, "
+      "in --shot and in a key script, is at most 2592000000 (30 days)"},
+     "milliseconds from 0 to 2592000000", TakeUntil},
     {{"--shot", "MS:FILE.png", "PNG of the visible page at virtual MS (repeatable)"},
-     "MS:FILE.png", TakeShot},
+     "MS:FILE.png, MS from 0 to 2592000000", TakeShot},
     {{"--final-shot", "FILE.png", "PNG of the visible page at the end of the run"}, "a file name",
      TakeFile<&SimOptions::FinalShot>},
     {{"--sound-log", "FILE", "one line per speaker change: \"ms.mmm hz\" (0 = silent)"},
      "a file name", TakeFile<&SimOptions::SoundLog>},
     {{"--wav", "FILE",
       "the speaker as a player hears it, from virtual 0 to the end of the run: WAV, 48000 Hz, "
-      "16-bit mono"},
+      "16-bit mono, written as it is rendered; RF64 past 4 GiB (a run of about 12.4 hours)"},
      "a file name", TakeFile<&SimOptions::Wav>},
     {{"--trace", "FILE", "one JSON object per paced frame"}, "a file name",
      TakeFile<&SimOptions::Trace>},
@@ -187,9 +204,10 @@ bool ParseKeyScript(const std::string& script,
     const size_t colon = item.find(':');
     int64_t ms = 0;
     Keystroke key;
-    if (colon == std::string::npos || !ParseInt(item.substr(0, colon), ms) || ms < 0 ||
+    if (colon == std::string::npos || !ParseMs(item.substr(0, colon), ms) ||
         !ParseKey(item.substr(colon + 1), key)) {
-      error = "bad key script item \"" + item + "\" (expected MS:KEY, for example 500:Enter)";
+      error = "bad key script item \"" + item +
+              "\" (expected MS:KEY, MS from 0 to 2592000000, for example 500:Enter)";
       return false;
     }
     keys.push_back({ms, key});
@@ -206,6 +224,8 @@ ProgramDoc SimDoc() {
            {2, "a malformed option or key script, or a file that is no recording, before "
                "anything runs; a recording that cannot be created"},
            {3, "a replay departed from its recording: a line on stderr names the frame"},
+           {kOutputLostExitCode, "the standard output could not be written (a pipe nobody reads, a full disk): "
+                "--version, --help, or the console text of a run"},
            {100, "a sprite file could not be read"},
            {124, "the run was stopped by --until or the bound of 4 virtual hours"},
            {203, "memory ran out"}}};

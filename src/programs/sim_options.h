@@ -30,6 +30,10 @@ struct SimOptions {
   bool Version = false;
 };
 
+// The latest virtual time the sim takes, in milliseconds (--until, --shot,
+// key scripts): the longest run the machine's clock may read.
+inline constexpr int64_t kLatestSimMs = kLongestRunMicros / 1000;
+
 // Where a run without --until stops, in virtual milliseconds: a game that
 // never ends by itself cannot fill a disk with its trace.
 inline constexpr int64_t kSimBoundMs = 4LL * 3600 * 1000;

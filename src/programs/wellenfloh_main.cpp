@@ -26,6 +26,7 @@
 #include "programs/data_directory.h"
 #include "programs/frame_trace.h"
 #include "programs/recorded_runs.h"
+#include "programs/standard_output.h"
 #include "programs/time_of_day.h"
 #include "programs/wellenfloh_options.h"
 
@@ -87,6 +88,7 @@ int Play(SdlBackend& sdl, const WellenflohOptions& options, const RunWatch& watc
 }  // namespace
 
 int main(int argc, char** argv) {
+  SurviveBrokenPipes();
   WellenflohOptions options;
   std::string error;
   if (!ParseWellenflohOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -95,11 +97,11 @@ int main(int argc, char** argv) {
   }
   if (options.Help) {
     std::fputs(WellenflohHelp().c_str(), stdout);
-    return 0;
+    return StandardOutputWritten() ? 0 : kOutputLostExitCode;
   }
   if (options.Version) {
     std::printf("%s %s\n", kProgram, kGameVersion);
-    return 0;
+    return StandardOutputWritten() ? 0 : kOutputLostExitCode;
   }
   std::optional<int64_t> startTimeOfDay;
   if (const std::string clock = Environment("WELLENFLOH_CLOCK"); !clock.empty()) {
@@ -114,8 +116,7 @@ int main(int argc, char** argv) {
   UseInstalledDataDirectory();
 
   const std::string settingsPath = SettingsPath();
-  const WindowSettings remembered = LoadSettings(settingsPath);
-  const WindowSettings start = WithOptions(remembered, options);
+  const WindowSettings start = WithOptions(LoadSettings(settingsPath), options);
   SdlBackend sdl(start, startTimeOfDay);
   if (const std::string log = Environment("WELLENFLOH_SPEAKER_LOG");
       !log.empty() && !sdl.LogSpeakerTo(log)) {
@@ -124,7 +125,6 @@ int main(int argc, char** argv) {
   }
   const int code = Play(sdl, options, {sdl, Environment("WELLENFLOH_TRACE"), kProgram},
                         Environment("WELLENFLOH_LAST_PAGE"));
-  const WindowSettings kept = RememberedSettings(remembered, start, sdl.Settings());
-  if (kept != remembered) SaveSettings(settingsPath, kept);
+  SaveSettingChanges(settingsPath, start, sdl.Settings());
   return code;
 }

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "machines/shared/machine_controls.h"
+#include "programs/standard_output.h"
 
 namespace wellenfloh {
 
@@ -35,6 +36,16 @@ const WellenflohOption kOptions[] = {
      "WxH from 320x240 to 16384x16384", TakeWindow},
     {{"--mute", nullptr, "start with the sound off"}, nullptr,
      [](WellenflohOptions& o, const std::string&, std::string&) { return o.Mute = true; }},
+    {{"--pause-on-focus-loss", "yes|no",
+      "whether the game pauses while the window has lost the keyboard focus or is minimised "
+      "(default yes, or what the settings file says)"},
+     "yes or no",
+     [](WellenflohOptions& o, const std::string& v, std::string&) {
+       bool pause = true;
+       if (!ParseYesNo(v, pause)) return false;
+       o.PauseOnFocusLoss = pause;
+       return true;
+     }},
     {{"--record", "FILE", "record the game into FILE"}, "a file name",
      [](WellenflohOptions& o, const std::string& v, std::string&) { return !(o.Record = v).empty(); }},
     {{"--replay", "FILE", "replay the recording in FILE instead of playing (any key ends the replay)"},
@@ -60,6 +71,8 @@ ProgramDoc WellenflohDoc() {
            {2, "a malformed option, a file that is no recording, or a recording that cannot be "
                "created"},
            {3, "a replay departed from its recording"},
+           {kOutputLostExitCode, "--version or --help could not write to the standard output (a pipe nobody "
+                "reads, a full disk); the game itself plays on whatever happens to it"},
            {100, "a sprite file could not be read (\"Runtime error 100 ...\")"},
            {203, "memory ran out (\"Runtime error 203 ...\")"}}};
 }
@@ -104,6 +117,7 @@ WindowSettings WithOptions(WindowSettings settings, const WellenflohOptions& opt
   }
   if (options.Fullscreen) settings.Fullscreen = *options.Fullscreen;
   if (options.Mute) settings.Muted = true;
+  if (options.PauseOnFocusLoss) settings.PauseOnFocusLoss = *options.PauseOnFocusLoss;
   return settings;
 }
 

@@ -17,6 +17,7 @@ struct WellenflohOptions {
   std::optional<bool> Fullscreen;
   std::optional<std::pair<int, int>> Window;
   bool Mute = false;
+  std::optional<bool> PauseOnFocusLoss;
   bool Version = false;
   bool Help = false;
   std::string Record;  // record the game into this file

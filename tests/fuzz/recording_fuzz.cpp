@@ -22,6 +22,7 @@
 #include "machines/recording/replay_backend.h"
 #include "pc/machine.h"
 #include "programs/recorded_runs.h"
+#include "support/recorded_events.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -48,7 +49,7 @@ struct SpriteFolder {
 };
 
 void CheckPromises(const Recording& recording) {
-  const std::vector<RecordedEvent>& events = recording.Events;
+  const std::vector<RecordedEvent> events = test::EventsOf(recording);
   if (events.empty()) Finding("a recording without events");
   int64_t reading = 0;
   uint64_t call = 0;
@@ -68,9 +69,10 @@ void CheckPromises(const Recording& recording) {
 }
 
 bool SameEvents(const Recording& a, const Recording& b) {
-  if (a.Events.size() != b.Events.size()) return false;
-  for (size_t i = 0; i < a.Events.size(); ++i) {
-    const RecordedEvent &x = a.Events[i], &y = b.Events[i];
+  const std::vector<RecordedEvent> those = test::EventsOf(a), these = test::EventsOf(b);
+  if (those.size() != these.size()) return false;
+  for (size_t i = 0; i < those.size(); ++i) {
+    const RecordedEvent &x = those[i], &y = these[i];
     if (x.What != y.What || x.Value != y.Value || x.Call != y.Call ||
         x.Stroke.Char != y.Stroke.Char || x.Stroke.Scan != y.Stroke.Scan || x.At != y.At) {
       return false;
@@ -86,7 +88,7 @@ void CheckWrittenAgain(const Recording& recording) {
   RecordingWriter writer;
   std::string error;
   if (!writer.Open(path, recording.Header, error)) Finding("cannot write " + path + ": " + error);
-  for (const RecordedEvent& event : recording.Events) writer.Add(event);
+  for (const RecordedEvent& event : test::EventsOf(recording)) writer.Add(event);
   Recording again;
   if (!ReadRecording(path, again, error)) Finding("written again, the recording " + error);
   if (!SameEvents(recording, again)) Finding("written again, the recording reads otherwise");

@@ -41,6 +41,18 @@ TEST(TickCount, CountsBiosTicksSinceMidnightAndWraps) {
   }
 }
 
+// The longest run the clock may read, started just before midnight, still
+// counts exactly (UBSan would catch the multiplication overflowing).
+TEST(TickCount, StaysExactUpToTheLongestRun) {
+  TestMachine t(At("23:59:59.99"));
+  t.backend.WaitUntil(kLongestRunMicros, [](Keystroke) {});
+  const int64_t sinceMidnight = 86399990000 + kLongestRunMicros;
+  EXPECT_EQ(ReadTickCount(), sinceMidnight * 1193182 / 65536000000 % kTicksPerDay);
+  const int32_t before = ReadTickCount();
+  IdleUntilNextTick();
+  EXPECT_EQ(ReadTickCount(), (before + 1) % kTicksPerDay);
+}
+
 TEST(TickCount, IdleUntilNextTickStopsAtTheBoundary) {
   TestMachine t;
   for (int i = 0; i < 100; ++i) {

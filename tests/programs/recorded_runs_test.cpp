@@ -14,6 +14,7 @@
 #include "pc/machine.h"
 #include "programs/frame_trace.h"
 #include "programs/sim_options.h"
+#include "support/recorded_events.h"
 #include "support/test_machine.h"
 
 namespace wellenfloh {
@@ -107,6 +108,15 @@ Recording Read(const std::string& path) {
   return recording;
 }
 
+// A recording of these events, as a file holds them.
+Recording Holding(const std::vector<RecordedEvent>& events) {
+  RecordingWriter writer;
+  std::string error;
+  EXPECT_TRUE(writer.Open("held.wfr", {kGameVersion, 0, 0}, error)) << error;
+  for (const RecordedEvent& event : events) writer.Add(event);
+  return Read("held.wfr");
+}
+
 void ExpectAlike(const GameRun& replayed, const GameRun& recorded) {
   EXPECT_EQ(replayed.Code, recorded.Code);
   EXPECT_FALSE(recorded.Trace.empty());
@@ -139,7 +149,7 @@ TEST(RecordedRuns, AnEndByTheMachineReplaysToTheSameCall) {
   const GameRun recorded = Recorded(options, "stopped.wfr");
   EXPECT_EQ(recorded.Code, 124);
   const Recording recording = Read("stopped.wfr");
-  EXPECT_EQ(recording.Events.back().What, Kind::MachineEnd);
+  EXPECT_EQ(test::EventsOf(recording).back().What, Kind::MachineEnd);
   GameRun replayed = Replayed(recording);
   ExpectAlike(replayed, recorded);
   EXPECT_EQ(replayed.Errors, "");
@@ -163,10 +173,10 @@ TEST(RecordedRuns, OtherSpriteFilesDepartAtTheFirstFrameThatDiffers) {
 
   const Recording recording = Read("game.wfr"), other = Read("other.wfr");
   std::vector<int64_t> frames, otherFrames;
-  for (const RecordedEvent& e : recording.Events) {
+  for (const RecordedEvent& e : test::EventsOf(recording)) {
     if (e.What == Kind::Frame) frames.push_back(e.Value);
   }
-  for (const RecordedEvent& e : other.Events) {
+  for (const RecordedEvent& e : test::EventsOf(other)) {
     if (e.What == Kind::Frame) otherFrames.push_back(e.Value);
   }
   const auto first = std::mismatch(frames.begin(), frames.end(), otherFrames.begin(), otherFrames.end());
@@ -182,16 +192,15 @@ TEST(RecordedRuns, OtherSpriteFilesDepartAtTheFirstFrameThatDiffers) {
 TEST(RecordedRuns, WhatTheRecordingDoesNotHoldIsADeparture) {
   GameFolder folder;
   // The display opened, and then the program ended: but it reads the clock.
-  Recording recording;
-  recording.Events = {{Kind::Display, 1, 0, {}}, {Kind::ProgramEnd, 0, 0, {}}};
+  Recording recording = Holding({{Kind::Display, 1, 0, {}}, {Kind::ProgramEnd, 0, 0, {}}});
   GameRun replayed = Replayed(recording);
   EXPECT_EQ(replayed.Code, ReplayBackend::kDepartureExitCode);
   EXPECT_EQ(replayed.Errors, "test: replay departs from the recording at frame 1\n");
   // A recording that ends before the program does.
   Recorded(Script("500:Right 1000:Enter 2000:x 3000:Right 3500:Right 4000:Enter"), "ende.wfr");
-  recording = Read("ende.wfr");
-  recording.Events.erase(recording.Events.end() - 40, recording.Events.end() - 1);
-  replayed = Replayed(recording);
+  std::vector<RecordedEvent> events = test::EventsOf(Read("ende.wfr"));
+  events.erase(events.end() - 40, events.end() - 1);
+  replayed = Replayed(Holding(events));
   EXPECT_EQ(replayed.Code, ReplayBackend::kDepartureExitCode);
   EXPECT_NE(replayed.Errors.find("departs from the recording at frame"), std::string::npos);
 }

@@ -1,6 +1,13 @@
 #include "programs/sim_options.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/test_machine.h"
 
 namespace wellenfloh {
 namespace {
@@ -37,6 +44,55 @@ TEST(SimOptions, MalformedArgumentsAreRefused) {
     EXPECT_FALSE(ParseSimOptions(args, options, error)) << args[0];
     EXPECT_FALSE(error.empty());
   }
+}
+
+// Times go up to the longest run the clock may read, and no further: past
+// it the machine's microseconds would overflow.
+TEST(SimOptions, TimesPastTheLongestRunAreRefusedWithTheirLimit) {
+  const std::string latest = std::to_string(kLatestSimMs);
+  EXPECT_EQ(kLatestSimMs * 1000, kLongestRunMicros);
+  SimOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseSimOptions({"--until", latest, "--shot", latest + ":x.png", "--keys", latest + ":a"},
+                              options, error))
+      << error;
+  EXPECT_EQ(options.Machine.UntilMs, kLatestSimMs);
+  EXPECT_EQ(options.Shots[0].Ms, kLatestSimMs);
+  EXPECT_EQ(options.Machine.Keys[0].Ms, kLatestSimMs);
+  for (const std::string& ms : {std::to_string(kLatestSimMs + 1), std::string("9223372036854776"),
+                                std::string("9223372036854775807"), std::string("99999999999999999999")}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--until", ms}, {"--shot", ms + ":x.png"}, {"--keys", ms + ":a"}}) {
+      options = {};
+      EXPECT_FALSE(ParseSimOptions(args, options, error)) << args[0] << " " << ms;
+      EXPECT_NE(error.find(latest), std::string::npos) << error;
+    }
+  }
+}
+
+// A key script file is a regular file, read whole: anything else is refused
+// at once, with why.
+TEST(SimOptions, AKeyScriptThatIsNoFileIsRefusedAtOnce) {
+  test::TempDir dir;
+  ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+  std::filesystem::create_directory("folder");
+  std::ofstream("script") << "500:Enter\n1000:Esc\n";
+  const std::pair<const char*, const char*> cases[] = {
+      {"@folder", "cannot read key script folder: it is a directory"},
+      {"@pipe", "cannot read key script pipe: it is not a regular file"},
+      {"@/dev/zero", "cannot read key script /dev/zero: it is not a regular file"},
+      {"@missing", "cannot read key script missing: No such file or directory"},
+  };
+  for (const auto& [arg, why] : cases) {
+    SimOptions options;
+    std::string error;
+    EXPECT_FALSE(ParseSimOptions({"--keys", arg}, options, error)) << arg;
+    EXPECT_EQ(error, why);
+  }
+  SimOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseSimOptions({"--keys", "@script"}, options, error)) << error;
+  EXPECT_EQ(options.Machine.Keys.size(), 2u);
 }
 
 TEST(SimOptions, ParsesARealCommandLine) {

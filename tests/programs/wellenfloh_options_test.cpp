@@ -14,6 +14,8 @@ TEST(WellenflohOptions, OptionsHoldOverTheRememberedSettings) {
       {{"--window", "640x480", "--fullscreen"}, {true, 640, 480, 40, false, true}},
       {{"--fullscreen", "--window", "640x480"}, {true, 640, 480, 40, false, true}},
       {{"--record", "game.wfr", "--mute"}, {true, 800, 600, 40, true, true}},
+      {{"--pause-on-focus-loss", "no"}, {true, 800, 600, 40, false, false}},
+      {{"--pause-on-focus-loss", "yes"}, {true, 800, 600, 40, false, true}},
   };
   for (const auto& [args, expected] : cases) {
     WellenflohOptions options;
@@ -52,6 +54,7 @@ TEST(WellenflohOptions, MalformedArgumentsAreRefused) {
       {{"--fullscreen=yes"}, "unknown option \"--fullscreen=yes\" (see --help)"},
       {{"-f"}, "unknown option \"-f\" (see --help)"},
       {{"01.SPR"}, "unknown option \"01.SPR\" (see --help)"},
+      {{"--pause-on-focus-loss", "maybe"}, "--pause-on-focus-loss needs yes or no, not \"maybe\""},
       {{"--record"}, "--record needs a file name"},
       {{"--record", ""}, "--record needs a file name, not \"\""},
       {{"--replay", "a", "--speed", "0"}, "--speed needs a whole number from 1 to 100, not \"0\""},

@@ -84,5 +84,29 @@ for layer in $(layers 2>/dev/null); do
 $hits
 HITS
 done
+
+# What one system does its own way (name_posix.cpp, name_windows.cpp, or a
+# machine's posix/ and windows/ folders) is included by no file of another
+# system, nor by a file that every system compiles. The Windows text helpers
+# (pc/wide_text.h) belong to the Windows files alone.
+os_of() {
+  case $1 in
+    */posix/* | *_posix.*) echo posix ;;
+    */windows/* | *_windows.* | */wide_text.h) echo windows ;;
+    *) echo any ;;
+  esac
+}
+hits=$(grep -rn '^#include "' "$src" | sed 's/^\([^:]*\):[0-9]*:#include "\([^"]*\)".*/\1 \2/')
+while read -r file included; do
+  [ -n "$file" ] || continue
+  wanted=$(os_of "$included")
+  [ "$wanted" = any ] && continue
+  if [ "$(os_of "$file")" != "$wanted" ]; then
+    echo "check-layers: ${file#"$src"/} includes $included, which only $wanted files may"
+    status=1
+  fi
+done <<HITS
+$hits
+HITS
 [ $status -eq 0 ] && echo "check-layers: every include runs downward"
 exit $status

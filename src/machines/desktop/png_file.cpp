@@ -6,13 +6,18 @@ namespace wellenfloh {
 
 namespace {
 
+// libpng's own handlers print "libpng error: ..." on stderr; the caller
+// says in its own words that the picture was not written.
+[[noreturn]] void StopQuietly(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void IgnoreWarning(png_structp, png_const_charp) {}
+
 // Writes width x height pixels of 8-bit samples, channels of them a pixel in
 // the order of colorType.
 bool WritePngRows(std::FILE* file, int width, int height, int colorType, int channels,
                   const std::vector<uint8_t>& samples) {
   const size_t rowBytes = static_cast<size_t>(width) * channels;
   if (width <= 0 || height <= 0 || samples.size() != rowBytes * height) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, StopQuietly, IgnoreWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   bool ok = false;
   if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {

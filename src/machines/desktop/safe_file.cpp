@@ -1,71 +1,46 @@
 #include "machines/desktop/safe_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "machines/desktop/file_system.h"
+
 namespace wellenfloh {
-namespace {
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Renames without replacing a file that is there; where the file system
-// cannot do that in one step, a hard link does the same.
-int RenameKeeping(const char* from, const char* to) {
-  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return -1;
-  if (::link(from, to) != 0) return -1;
-  ::unlink(from);
-  return 0;
-}
-
-}  // namespace
 
 bool WriteFileSafely(const std::string& path, Existing existing,
                      const std::function<bool(std::FILE*)>& write, std::string& error) {
-  std::string temporary = FolderOf(path) + "/.wellenfloh-XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  std::string temporary;
+  const int fd = CreateFileBeside(path, temporary);
   if (fd < 0) {
     error = std::strerror(errno);
     return false;
   }
-  // mkostemp makes the file for the user alone; a finished file gets the
-  // permissions any new file of the user would.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
   std::FILE* file = ::fdopen(fd, "wb");
   if (file == nullptr) {
     error = std::strerror(errno);
     ::close(fd);
-    ::unlink(temporary.c_str());
+    RemoveFile(temporary);
     return false;
   }
   errno = 0;
-  bool ok = write(file) && std::fflush(file) == 0 && ::fsync(fd) == 0;
+  bool ok = write(file) && std::fflush(file) == 0 && SyncToDisk(fd);
   int problem = errno;
   if (std::fclose(file) != 0 && ok) {
     ok = false;
     problem = errno;
   }
   if (ok) {
-    const int renamed = existing == Existing::Replace
-                            ? ::rename(temporary.c_str(), path.c_str())
-                            : RenameKeeping(temporary.c_str(), path.c_str());
-    ok = renamed == 0;
+    ok = existing == Existing::Replace ? RenameReplacing(temporary, path)
+                                       : RenameKeeping(temporary, path);
     problem = errno;
   }
   if (!ok) {
     problem = problem != 0 ? problem : EIO;
     error = std::strerror(problem);
-    ::unlink(temporary.c_str());
+    RemoveFile(temporary);
     errno = problem;
   }
   return ok;
@@ -74,10 +49,10 @@ bool WriteFileSafely(const std::string& path, Existing existing,
 ReadTrouble ReadWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>& bytes,
                           int& failure) {
   bytes.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = OpenToRead(path);
   if (fd < 0) {
     failure = errno;
-    return ReadTrouble::Open;
+    return failure == EISDIR ? ReadTrouble::Directory : ReadTrouble::Open;
   }
   struct stat info {};
   ReadTrouble trouble = ReadTrouble::None;
@@ -95,7 +70,7 @@ ReadTrouble ReadWholeFile(const std::string& path, size_t limit, std::vector<uin
   bytes.resize(trouble == ReadTrouble::None ? static_cast<size_t>(info.st_size) + 1 : 0);
   size_t done = 0;
   while (trouble == ReadTrouble::None && done < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    const auto n = ::read(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       failure = errno;
@@ -110,21 +85,21 @@ ReadTrouble ReadWholeFile(const std::string& path, size_t limit, std::vector<uin
   return trouble;
 }
 
-bool MakeFolders(const std::string& dir, std::string& error) {
-  for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
-    const std::string part = slash == std::string::npos ? dir : dir.substr(0, slash);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      error = part + ": " + std::strerror(errno);
-      return false;
-    }
-    if (slash == std::string::npos) break;
+std::string ReadTroubleWords(ReadTrouble trouble, int failure, const char* tooLarge) {
+  switch (trouble) {
+    case ReadTrouble::None:
+      return "";
+    case ReadTrouble::Directory:
+      return "it is a directory";
+    case ReadTrouble::NotRegular:
+      return "it is not a regular file";
+    case ReadTrouble::TooLarge:
+      return tooLarge;
+    case ReadTrouble::Open:
+    case ReadTrouble::Read:
+      break;
   }
-  struct stat info {};
-  if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    error = dir + ": not a folder";
-    return false;
-  }
-  return true;
+  return std::strerror(failure);
 }
 
 }  // namespace wellenfloh

@@ -24,6 +24,9 @@ bool WriteFileSafely(const std::string& path, Existing existing,
 enum class ReadTrouble { None, Open, Directory, NotRegular, TooLarge, Read };
 ReadTrouble ReadWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>& bytes,
                           int& failure);
+// The trouble in a few words ("it is a directory", the system's words for
+// Open and Read), with tooLarge's for TooLarge.
+std::string ReadTroubleWords(ReadTrouble trouble, int failure, const char* tooLarge);
 
 // Creates dir and the folders above it that are missing, for the user alone.
 bool MakeFolders(const std::string& dir, std::string& error);

@@ -19,7 +19,9 @@ struct Trouble {
 };
 constexpr Trouble kTroubles[] = {
     {ENOSPC, "Datenträger voll"},
+#ifdef EDQUOT  // Windows tells a full quota as a full disk
     {EDQUOT, "Datenträger voll"},
+#endif
     {ENOENT, "Ordner fehlt"},
     {ENOTDIR, "Ordner fehlt"},
     {EACCES, "kein Schreibrecht"},

@@ -5,20 +5,16 @@
 namespace wellenfloh {
 
 // The folders of the desktop user that a machine keeps its own files in, as
-// the XDG base and user directory conventions name them. Empty if there is
-// no home to be found.
+// the system names them; with forward slashes, and empty if there is no
+// such folder to be found.
 
-// $XDG_CONFIG_HOME, else ~/.config.
+// Where programs keep their settings: on POSIX systems $XDG_CONFIG_HOME,
+// else ~/.config; on Windows the user's roaming application data.
 std::string ConfigHome();
 
-// The user's pictures folder: XDG_PICTURES_DIR from the environment, else
-// from user-dirs.dirs in the config home, else ~/Pictures.
+// The user's pictures folder: on POSIX systems XDG_PICTURES_DIR from the
+// environment, else from user-dirs.dirs in the config home, else ~/Pictures;
+// on Windows the Pictures known folder.
 std::string PicturesDir();
-
-// The value of an XDG_*_DIR line of user-dirs.dirs ("$HOME/..." or an
-// absolute path, in double quotes), with $HOME put in; empty if the line is
-// none such. Exposed for the tests.
-std::string UserDirFromLine(const std::string& line, const std::string& name,
-                            const std::string& home);
 
 }  // namespace wellenfloh

@@ -1,7 +1,5 @@
 #include "machines/recording/recording_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -9,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "machines/desktop/file_system.h"
 #include "machines/desktop/safe_file.h"
 
 namespace wellenfloh {
@@ -19,7 +18,6 @@ enum EventCode : uint8_t { kKeyCode, kFrameCode, kDisplayCode, kMachineEndCode, 
 constexpr int64_t kMicrosPerDay = 86400LL * 1000000;
 // Far beyond any run, and far from overflowing when added up.
 constexpr uint64_t kLargestStep = uint64_t{1} << 48;
-constexpr int64_t kLatestReading = int64_t{1} << 56;
 constexpr size_t kTrailerBytes = 4;
 
 uint64_t OddHead(EventCode code, uint64_t arg) { return arg << 4 | uint64_t{code} << 1 | 1; }
@@ -106,7 +104,7 @@ Fault ReadEvent(Cursor& in, int64_t& reading, uint64_t& call, RecordedEvent& eve
   if (!in.Number(head)) return in.AtEnd() ? Fault::Short : Fault::Damaged;
   if ((head & 1) == 0) {
     const uint64_t step = head >> 1;
-    if (step > kLargestStep || reading + static_cast<int64_t>(step) > kLatestReading) {
+    if (step > kLargestStep || reading + static_cast<int64_t>(step) > kLongestRunMicros) {
       return Fault::Damaged;
     }
     reading += static_cast<int64_t>(step);
@@ -143,7 +141,10 @@ Fault ReadEvent(Cursor& in, int64_t& reading, uint64_t& call, RecordedEvent& eve
       uint64_t code = 0, step = 0;
       if (!nextCall()) return Fault::Damaged;
       if (!in.Number(code) || !in.Number(step)) return in.AtEnd() ? Fault::Short : Fault::Damaged;
-      if (code > 255 || step > kLargestStep) return Fault::Damaged;
+      if (code > 255 || step > kLargestStep ||
+          reading + static_cast<int64_t>(step) > kLongestRunMicros) {
+        return Fault::Damaged;
+      }
       event = {RecordedEvent::MachineEnd, static_cast<int64_t>(code), call, {},
                reading + static_cast<int64_t>(step)};
       return Fault::None;
@@ -164,24 +165,9 @@ bool IsEnd(const RecordedEvent& event) {
 // The whole file, if it is a regular file of a sensible size.
 bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
   int failure = 0;
-  switch (ReadWholeFile(path, kLargestRecording, bytes, failure)) {
-    case ReadTrouble::None:
-      return true;
-    case ReadTrouble::Directory:
-      error = "it is a directory";
-      break;
-    case ReadTrouble::NotRegular:
-      error = "it is not a regular file";
-      break;
-    case ReadTrouble::TooLarge:
-      error = "it is too large to be a WELLENFLOH recording";
-      break;
-    case ReadTrouble::Open:
-    case ReadTrouble::Read:
-      error = std::strerror(failure);
-      break;
-  }
-  return false;
+  const ReadTrouble trouble = ReadWholeFile(path, kLargestRecording, bytes, failure);
+  error = ReadTroubleWords(trouble, failure, "it is too large to be a WELLENFLOH recording");
+  return trouble == ReadTrouble::None;
 }
 
 }  // namespace
@@ -207,17 +193,15 @@ bool ParseRecording(const uint8_t* bytes, size_t size, Recording& recording, std
   }
   Cursor in(bytes, size);
   Fault fault = ReadHeader(in, recording.Header, error);
+  const size_t firstEvent = in.Pos();
   int64_t reading = 0;
   uint64_t call = 0;
-  while (fault == Fault::None && (recording.Events.empty() || !IsEnd(recording.Events.back()))) {
+  for (bool ended = false; fault == Fault::None && !ended;) {
     const size_t at = in.Pos();
     RecordedEvent event;
     fault = ReadEvent(in, reading, call, event);
-    if (fault == Fault::None) {
-      recording.Events.push_back(event);
-    } else if (fault == Fault::Damaged) {
-      error = "it is damaged at byte " + std::to_string(at);
-    }
+    ended = fault == Fault::None && IsEnd(event);
+    if (fault == Fault::Damaged) error = "it is damaged at byte " + std::to_string(at);
   }
   if (fault == Fault::None && in.Left() < kTrailerBytes) fault = Fault::Short;
   if (fault == Fault::None && in.Left() > kTrailerBytes) {
@@ -235,7 +219,25 @@ bool ParseRecording(const uint8_t* bytes, size_t size, Recording& recording, std
     error = "it is damaged: its checksum does not match";
     return false;
   }
+  recording.Events = RecordedEvents(std::vector<uint8_t>(bytes + firstEvent, bytes + body));
   return true;
+}
+
+RecordedEvents::Place RecordedEvents::First() const {
+  Place place;
+  place.bytes_ = bytes_.data();
+  place.size_ = bytes_.size();
+  place.Next();
+  return place;
+}
+
+void RecordedEvents::Place::Next() {
+  atEnd_ = true;
+  if (pos_ >= size_) return;
+  Cursor in(bytes_ + pos_, size_ - pos_);
+  if (ReadEvent(in, reading_, call_, event_) != Fault::None) return;
+  pos_ += in.Pos();
+  atEnd_ = false;
 }
 
 bool ReadRecording(const std::string& path, Recording& recording, std::string& error) {
@@ -254,18 +256,16 @@ RecordingWriter::~RecordingWriter() {
 
 bool RecordingWriter::Open(const std::string& path, const RecordingHeader& header,
                            std::string& error) {
-  // Never waits for a reader of a named pipe.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
-  struct stat info {};
-  if (fd < 0 || ::fstat(fd, &info) != 0 || ::fcntl(fd, F_SETFL, 0) != 0 ||
-      (file_ = ::fdopen(fd, "wb")) == nullptr) {
+  bool regular = false;
+  const int fd = OpenToWrite(path, regular);
+  if (fd < 0 || (file_ = ::fdopen(fd, "wb")) == nullptr) {
     error = std::strerror(errno);
     if (fd >= 0) ::close(fd);
     return false;
   }
   // Only a file of our own is removed when the recording fails, never a
   // device or a pipe that stood under the name.
-  if (S_ISREG(info.st_mode)) path_ = path;
+  if (regular) path_ = path;
   Put(kRecordingMagic, sizeof kRecordingMagic);
   PutLittle(kRecordingFormat, 2);
   const std::string version = header.GameVersion.substr(0, kLongestGameVersion);
@@ -313,7 +313,7 @@ void RecordingWriter::Fail() {
 }
 
 void RecordingWriter::RemoveFile() const {
-  if (!path_.empty()) std::remove(path_.c_str());
+  if (!path_.empty()) wellenfloh::RemoveFile(path_);
 }
 
 void RecordingWriter::Finish() {

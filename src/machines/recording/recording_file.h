@@ -27,7 +27,8 @@ namespace wellenfloh {
 //   file checksum         32 bits, CRC-32 of every byte before it
 //
 // An event starts with an unsigned LEB128 number h. An even h is a clock
-// reading h / 2 microseconds after the one before (the first after 0). An
+// reading h / 2 microseconds after the one before (the first after 0); a
+// reading, or a machine end, past kLongestRunMicros is damaged. An
 // odd h is (arg << 4 | kind << 1 | 1) with these kinds:
 //   0 keystroke   arg: calls that take keys since the keystroke or end
 //                 before; then the character and the scan code, a byte each
@@ -64,9 +65,43 @@ struct RecordingHeader {
   int64_t StartTimeOfDayMicros = 0;
 };
 
+// The events of a recording as its file holds them, a byte or a few each,
+// read one after the other: replayed, a recording takes no more memory than
+// its file, however many events it holds. The last one is an end.
+class RecordedEvents {
+ public:
+  // A place among the events, and the event there.
+  class Place {
+   public:
+    bool AtEnd() const { return atEnd_; }
+    const RecordedEvent& Event() const { return event_; }
+    // On to the next event, or past the last.
+    void Next();
+
+   private:
+    friend class RecordedEvents;
+    const uint8_t* bytes_ = nullptr;
+    size_t size_ = 0;
+    size_t pos_ = 0;
+    int64_t reading_ = 0;
+    uint64_t call_ = 0;
+    RecordedEvent event_;
+    bool atEnd_ = true;
+  };
+
+  RecordedEvents() = default;
+  // The first event.
+  Place First() const;
+
+ private:
+  friend bool ParseRecording(const uint8_t*, size_t, struct Recording&, std::string&);
+  explicit RecordedEvents(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  std::vector<uint8_t> bytes_;  // events the reader found whole
+};
+
 struct Recording {
   RecordingHeader Header;
-  std::vector<RecordedEvent> Events;  // the last one is an end
+  RecordedEvents Events;
 };
 
 // Reads a whole recording; false with a one-line reason in error ("is cut

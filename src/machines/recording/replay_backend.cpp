@@ -11,6 +11,7 @@ ReplayBackend::ReplayBackend(Recording recording, Backend& stage, int speed, con
       recording_(std::move(recording)),
       speed_(speed < 1 ? 1 : speed),
       program_(program),
+      next_(recording_.Events.First()),
       stageKeys_([this](Keystroke) { stageKeyTyped_ = true; }) {}
 
 void ReplayBackend::ReportDeparture() const {
@@ -23,13 +24,15 @@ void ReplayBackend::Depart() {
   Stop(kDepartureExitCode);
 }
 
-const RecordedEvent& ReplayBackend::Expect(RecordedEvent::Kind what) {
-  if (next_ >= recording_.Events.size() || recording_.Events[next_].What != what) Depart();
-  return recording_.Events[next_++];
+RecordedEvent ReplayBackend::Expect(RecordedEvent::Kind what) {
+  if (next_.AtEnd() || next_.Event().What != what) Depart();
+  const RecordedEvent event = next_.Event();
+  next_.Next();
+  return event;
 }
 
 void ReplayBackend::Stop(int code) {
-  next_ = recording_.Events.size();
+  stopped_ = true;
   throw ProgramEnd{code};
 }
 
@@ -55,13 +58,12 @@ void ReplayBackend::CheckFrame(uint32_t pageChecksum) {
 }
 
 int ReplayBackend::NoteProgramEnd(int code) {
-  if (next_ == recording_.Events.size()) return code;  // stopped already
-  const RecordedEvent& end = recording_.Events[next_];
-  if (end.What != RecordedEvent::ProgramEnd || end.Value != code) {
+  if (stopped_) return code;
+  if (next_.AtEnd() || next_.Event().What != RecordedEvent::ProgramEnd || next_.Event().Value != code) {
     ReportDeparture();
     return kDepartureExitCode;
   }
-  ++next_;
+  next_.Next();
   return code;
 }
 
@@ -83,28 +85,26 @@ int64_t ReplayBackend::NowMicros() {
 bool ReplayBackend::DeliverKeys(const KeystrokeSink& keys) {
   ++calls_;
   bool delivered = false;
-  while (next_ < recording_.Events.size() && recording_.Events[next_].Call == calls_) {
-    const RecordedEvent& event = recording_.Events[next_];
+  while (!next_.AtEnd() && next_.Event().Call == calls_) {
+    const RecordedEvent event = next_.Event();
     if (event.What == RecordedEvent::MachineEnd) {
       ShowUntil(event.At);
       Stop(static_cast<int>(event.Value));
     }
     if (event.What != RecordedEvent::Key) break;
-    ++next_;
+    next_.Next();
     keys(event.Stroke);
     delivered = true;
   }
   // A key or an end of an earlier call that this run did not make.
-  if (next_ < recording_.Events.size() && recording_.Events[next_].Call != 0 &&
-      recording_.Events[next_].Call < calls_) {
-    Depart();
-  }
+  if (!next_.AtEnd() && next_.Event().Call != 0 && next_.Event().Call < calls_) Depart();
   return delivered;
 }
 
 bool ReplayBackend::EndsInNextCall() const {
-  for (size_t i = next_; i < recording_.Events.size() && recording_.Events[i].Call == calls_ + 1; ++i) {
-    if (recording_.Events[i].What == RecordedEvent::MachineEnd) return true;
+  for (RecordedEvents::Place ahead = next_; !ahead.AtEnd() && ahead.Event().Call == calls_ + 1;
+       ahead.Next()) {
+    if (ahead.Event().What == RecordedEvent::MachineEnd) return true;
   }
   return false;
 }

@@ -41,7 +41,7 @@ class ReplayBackend : public ForwardingBackend {
 
  private:
   // The next event, which must be of kind what.
-  const RecordedEvent& Expect(RecordedEvent::Kind what);
+  RecordedEvent Expect(RecordedEvent::Kind what);
   [[noreturn]] void Depart();
   // The line on stderr that says where the replay departed.
   void ReportDeparture() const;
@@ -63,7 +63,8 @@ class ReplayBackend : public ForwardingBackend {
   Recording recording_;
   int speed_;
   const char* program_;
-  size_t next_ = 0;
+  RecordedEvents::Place next_;
+  bool stopped_ = false;  // the program was ended, the rest of the events unread
   uint64_t calls_ = 0;
   int64_t frames_ = 0;  // that ended as recorded
   int64_t shown_ = 0;

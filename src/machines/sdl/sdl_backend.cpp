@@ -179,6 +179,7 @@ void SdlBackend::CheckForEnd(const KeystrokeSink& keys) {
     TakeEvents(keys);
   }
   UpdateMark();
+  speaker_.RetryIfGone();
   if (typematic_.RepeatComing()) typematic_.TypeRepeat(NowMicros(), keys);
   if (SdlClock::EndRequested()) EndAtOnce();
 }

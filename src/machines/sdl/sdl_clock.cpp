@@ -1,17 +1,13 @@
 #include "machines/sdl/sdl_clock.h"
 
 #include <SDL.h>
-#include <sched.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <ctime>
 #include <thread>
+
+#include "machines/sdl/sdl_system.h"
 
 namespace wellenfloh {
 namespace {
@@ -27,19 +23,6 @@ constexpr int64_t kLongestSleepMicros = 50000;
 // tens of microseconds late, so the last stretch is spun.
 constexpr int64_t kPreciseSleepMicros = 2000;
 constexpr int64_t kSpinMicros = 100;
-constexpr unsigned long kTimerSlackNanos = 1000;
-// The game's threads run for a fraction of a millisecond at a time.
-constexpr uint64_t kSliceNanos = 500000;
-
-// The kernel's struct sched_attr, in its first version.
-struct SchedAttr {
-  uint32_t Size;
-  uint32_t Policy;
-  uint64_t Flags;
-  int32_t Nice;
-  uint32_t Priority;
-  uint64_t Runtime, Deadline, Period;
-};
 
 int64_t LocalTimeOfDayMicros(std::chrono::system_clock::time_point now) {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
@@ -52,24 +35,6 @@ int64_t LocalTimeOfDayMicros(std::chrono::system_clock::time_point now) {
   return ((int64_t{local.tm_hour} * 60 + local.tm_min) * 60 + second) * 1000000 + fraction;
 }
 
-// Linux (6.12 and later) takes a normal thread's runtime as the slice it
-// wants: a thread with a short one is let in sooner when it wakes, ahead of
-// the long slices of a build or a number cruncher. It is no higher
-// priority, and needs no right; an older kernel ignores it. The threads
-// made later (the sound card's) have the same; the nice value stays as it
-// is.
-void AskForShortSlices() {
-  errno = 0;
-  const int nice = getpriority(PRIO_PROCESS, 0);
-  if (errno != 0) return;
-  SchedAttr attr{};
-  attr.Size = sizeof attr;
-  attr.Policy = SCHED_OTHER;
-  attr.Nice = nice;
-  attr.Runtime = kSliceNanos;
-  syscall(SYS_sched_setattr, 0, &attr, 0);
-}
-
 }  // namespace
 
 SdlClock::SdlClock(std::optional<int64_t> startTimeOfDay)
@@ -77,18 +42,9 @@ SdlClock::SdlClock(std::optional<int64_t> startTimeOfDay)
       startTimeOfDay_(startTimeOfDay.value_or(LocalTimeOfDayMicros(std::chrono::system_clock::now()))) {
   // The program's own handlers only note the request; the next wait acts on it.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  struct sigaction action {};
-  action.sa_handler = RequestEnd;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  // Waits end within microseconds of their time, as the BIOS's did: the
-  // silences of the tune and the tones of the effects are the speaker's
-  // changes apart.
-  prctl(PR_SET_TIMERSLACK, kTimerSlackNanos);
-  AskForShortSlices();
+  TakeEndRequests(RequestEnd);
+  WakeOnTime();
 }
-
 
 int64_t SdlClock::RealMicros() const {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -

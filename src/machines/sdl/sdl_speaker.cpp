@@ -27,6 +27,7 @@ constexpr const char* kServerBufferMs = "24";
 // A change waits up to a block for the next request, and the request comes
 // a little late at times.
 constexpr int64_t kLateRequestMicros = 1500;
+constexpr int64_t kRetryMicros = 2000000;
 
 // The sound card's callback is kept out while the speaker changes, if there
 // is a card.
@@ -94,6 +95,7 @@ void SdlSpeaker::DeviceRemoved(uint32_t device) {
   device_ = 0;
   output_.Stop();
   lost_ = true;
+  nextRetry_ = clock_.NowMicros() + kRetryMicros;
   std::fprintf(stderr, "wellenfloh: the sound device is gone; the game plays on silently\n");
 }
 
@@ -101,6 +103,16 @@ void SdlSpeaker::DeviceAdded() {
   if (!lost_ || !OpenDevice()) return;
   lost_ = false;
   std::fprintf(stderr, "wellenfloh: sound is back\n");
+}
+
+void SdlSpeaker::RetryIfGone() {
+  if (!lost_ || clock_.NowMicros() < nextRetry_) return;
+  nextRetry_ = clock_.NowMicros() + kRetryMicros;
+  // The sound library's link to a server that ended stays broken until the
+  // library starts again.
+  if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  audioStarted_ = false;
+  DeviceAdded();
 }
 
 void SdlSpeaker::Fill(void* self, uint8_t* stream, int bytes) {

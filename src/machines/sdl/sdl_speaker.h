@@ -38,6 +38,10 @@ class SdlSpeaker {
   // again, from the tone it stands at.
   void DeviceRemoved(uint32_t device);
   void DeviceAdded();
+  // A sound server that ended and started again says nothing of it: while
+  // the card is gone, the sound is started afresh every few seconds, called
+  // from the machine's waits.
+  void RetryIfGone();
 
   // Writes every change of the speaker to path as it happens, a line of the
   // system's monotonic clock in microseconds and the tone; for measuring
@@ -56,6 +60,7 @@ class SdlSpeaker {
   bool audioStarted_ = false;
   bool lost_ = false;  // the card went away while the game played
   std::ofstream log_;
+  int64_t nextRetry_ = 0;  // on the machine's clock
 };
 
 }  // namespace wellenfloh

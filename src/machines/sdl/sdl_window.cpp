@@ -1,24 +1,27 @@
 #include "machines/sdl/sdl_window.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 #include <strings.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "machines/shared/overlay_mark.h"
 #include "machines/desktop/quiet_stderr.h"
 #include "machines/desktop/screenshot.h"
 #include "machines/sdl/sdl_clock.h"
+#include "machines/sdl/sdl_system.h"
 #include "machines/desktop/user_dirs.h"
 
 namespace wellenfloh {
 namespace {
+
+constexpr std::chrono::seconds kScreenshotGrace{2};
 
 constexpr int kFirstWindowWidth = 1280, kFirstWindowHeight = 960;
 constexpr int kTitleBarAllowance = 64;  // of the desktop's height, for the frame around the window
@@ -77,31 +80,6 @@ bool DriverRequested(const char* name) {
   return false;
 }
 
-// Xlib ends the process from inside any call when the connection to the X
-// server breaks, with exit code 1, and with the audio thread and the
-// program's state halfway. The server going away is the desktop ending the
-// session: the program ends at once, as a closed window ends it, with
-// code 0 and what it printed flushed.
-[[noreturn]] int EndWithTheDisplay(void* /*display*/) {
-  std::fflush(stdout);
-  static constexpr char kLine[] = "wellenfloh: the display is gone\n";
-  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
-  ::_exit(0);
-}
-
-// SDL loads Xlib itself, so its handler is set through the library SDL
-// loaded, if it loaded one.
-void TakeXlibConnectionLoss() {
-  void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (xlib == nullptr) return;
-  using IoErrorHandler = int (*)(void*);
-  using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
-  if (auto set = reinterpret_cast<SetIoErrorHandler>(::dlsym(xlib, "XSetIOErrorHandler"))) {
-    set(EndWithTheDisplay);
-  }
-  ::dlclose(xlib);
-}
-
 }  // namespace
 
 SdlWindow::SdlWindow(const SdlClock& clock, WindowSettings& settings)
@@ -128,9 +106,7 @@ bool SdlWindow::Open(bool quiet) {
     }
     return false;
   }
-  if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && std::strcmp(driver, "x11") == 0) {
-    TakeXlibConnectionLoss();
-  }
+  EndWhenTheDisplayGoes(SDL_GetCurrentVideoDriver());
   if (!OpenWindow()) {
     if (!quiet) std::fprintf(stderr, "wellenfloh: cannot open the window: %s\n", SDL_GetError());
     DestroyWindow();
@@ -220,7 +196,8 @@ void SdlWindow::DestroyWindow() {
 }
 
 void SdlWindow::Close() {
-  if (screenshot_.valid()) screenshot_.wait();
+  // A shot on its way is given the time it takes on a working disk.
+  if (screenshot_.valid()) screenshot_.wait_for(kScreenshotGrace);
   if (window_ == nullptr) return;
   RememberWindowSize();
   SDL_StopTextInput();
@@ -365,7 +342,7 @@ void SdlWindow::TakeScreenshot() {
   const std::time_t now = std::time(nullptr);
   std::tm when{};
   localtime_r(&now, &when);
-  screenshot_ = std::async(std::launch::async, [page = screen_->Visible(), scaler, when] {
+  std::packaged_task<std::string()> shot([page = screen_->Visible(), scaler, when] {
     const std::string folder = PicturesDir();
     std::string error;
     const std::optional<std::string> path = SaveScreenshot(
@@ -378,6 +355,10 @@ void SdlWindow::TakeScreenshot() {
     }
     return ScreenshotNote(path, failure);
   });
+  screenshot_ = shot.get_future();
+  // Not waited for at the end: a folder that hangs (a network share gone)
+  // must not keep the program from ending.
+  std::thread(std::move(shot)).detach();
 }
 
 std::optional<std::string> SdlWindow::ScreenshotTaken() {
@@ -396,8 +377,10 @@ void SdlWindow::RememberWindowSize() {
   int width = 0, height = 0;
   SDL_GetWindowSize(window_, &width, &height);
   if (width == openedWidth_ && height == openedHeight_) return;
-  settings_.WindowWidth = width;
-  settings_.WindowHeight = height;
+  // A window manager may ignore the smallest size the window asks for; the
+  // settings keep one they take.
+  settings_.WindowWidth = std::clamp(width, kSmallestWindowWidth, kLargestWindowSide);
+  settings_.WindowHeight = std::clamp(height, kSmallestWindowHeight, kLargestWindowSide);
 }
 
 void SdlWindow::DeviceReset() {

@@ -140,18 +140,33 @@ void LiveSpeaker::Fill(int64_t nowMicros, float* out, size_t count) {
   synth_.Render(out, count);
 }
 
-std::vector<int16_t> RenderSpeakerLog(const std::vector<SpeakerChange>& log,
-                                      int64_t endMicros, int sampleRate) {
+int64_t SpeakerLogSamples(int64_t endMicros, int sampleRate) {
+  return SampleAt(std::max<int64_t>(endMicros, 0), sampleRate);
+}
+
+bool RenderSpeakerLog(const std::vector<SpeakerChange>& log, int64_t endMicros,
+                      const SampleBlockSink& write, int sampleRate) {
+  constexpr int64_t kBlock = 1 << 16;
   SpeakerSynth synth(sampleRate);
-  for (const auto& change : log) synth.Change(change.Micros, change.Hz);
-  std::vector<float> wave(
-      static_cast<size_t>(SampleAt(std::max<int64_t>(endMicros, 0), sampleRate)));
-  synth.Render(wave.data(), wave.size());
-  std::vector<int16_t> samples(wave.size());
-  std::transform(wave.begin(), wave.end(), samples.begin(), [](float v) {
-    return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767));
-  });
-  return samples;
+  std::vector<float> wave(kBlock);
+  std::vector<int16_t> samples(kBlock);
+  const int64_t total = SpeakerLogSamples(endMicros, sampleRate);
+  size_t next = 0;
+  for (int64_t done = 0; done < total;) {
+    const auto count = static_cast<size_t>(std::min(kBlock, total - done));
+    done += static_cast<int64_t>(count);
+    // Each change just before the block it falls in: the synth holds only
+    // the changes of one block.
+    const int64_t blockEnd = done * 1000000 / sampleRate;
+    for (; next < log.size() && log[next].Micros <= blockEnd; ++next) {
+      synth.Change(log[next].Micros, log[next].Hz);
+    }
+    synth.Render(wave.data(), count);
+    std::transform(wave.begin(), wave.begin() + static_cast<std::ptrdiff_t>(count), samples.begin(),
+                   [](float v) { return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767)); });
+    if (!write(samples.data(), count)) return false;
+  }
+  return true;
 }
 
 }  // namespace wellenfloh

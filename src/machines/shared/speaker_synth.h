@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "machines/shared/speaker_change.h"
@@ -96,9 +97,13 @@ class LiveSpeaker {
 };
 
 // A whole speaker log, from time 0 up to endMicros, as 16-bit samples: what
-// the player would have heard of the run.
-std::vector<int16_t> RenderSpeakerLog(const std::vector<SpeakerChange>& log,
-                                      int64_t endMicros,
-                                      int sampleRate = SpeakerSynth::kDefaultRate);
+// the player would have heard of the run, SpeakerLogSamples of them. They
+// are handed to write a block at a time, so that a run of any length needs
+// the memory of one block; the rendering stops with false at the first block
+// that write refuses.
+using SampleBlockSink = std::function<bool(const int16_t* samples, size_t count)>;
+int64_t SpeakerLogSamples(int64_t endMicros, int sampleRate = SpeakerSynth::kDefaultRate);
+bool RenderSpeakerLog(const std::vector<SpeakerChange>& log, int64_t endMicros,
+                      const SampleBlockSink& write, int sampleRate = SpeakerSynth::kDefaultRate);
 
 }  // namespace wellenfloh

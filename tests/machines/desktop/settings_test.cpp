@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 
+#include "machines/desktop/posix/xdg_user_dirs.h"
 #include "machines/desktop/user_dirs.h"
 #include "support/test_machine.h"
 
@@ -107,19 +108,34 @@ TEST(WindowSettings, CutOrScrambledFilesAreTakenWholeOrNotAtAll) {
   EXPECT_LT(taken, static_cast<int>(files.size()));
 }
 
-// A command line option holds for its run: only what the player changed
-// while playing is remembered.
-TEST(WindowSettings, OnlyThePlayersChangesAreRemembered) {
-  const WindowSettings before{false, 1024, 768, 40, false, true};
-  WindowSettings start = before;
+// The file is the player's: only the values changed in play are written
+// into it, each where it stood, and every other line stays as it was, even
+// one the game does not take; a command line option holds for its run only.
+TEST(WindowSettings, OnlyThePlayersChangesAreWrittenIntoTheFile) {
+  WindowSettings start;
   start.Muted = true;  // --mute
   start.Fullscreen = true;  // --fullscreen
   WindowSettings end = start;
   end.Fullscreen = false;  // Alt+Enter during the run
   end.VolumePercent = 60;
-  const WindowSettings kept = RememberedSettings(before, start, end);
-  EXPECT_EQ(kept, (WindowSettings{false, 1024, 768, 60, false, true}));
-  EXPECT_EQ(RememberedSettings(before, start, start), before);
+  end.WindowWidth = 1024;
+  end.WindowHeight = 700;
+  end.PauseOnFocusLoss = false;
+  const std::pair<const char*, const char*> cases[] = {
+      {"# mine\r\n\n  volume=80  \r\nfoo = bar\nwindow = banana\nmuted = on\n\tfullscreen = true",
+       "# mine\r\n\n  volume=60  \r\nfoo = bar\nwindow = 1024x700\nmuted = on\n\tfullscreen = no\n"
+       "pause-on-focus-loss = no\n"},
+      {"volume = 10\n# volume = 20\nvolume = 30\nvolume\n",
+       "volume = 10\n# volume = 20\nvolume = 60\nvolume\nfullscreen = no\nwindow = 1024x700\n"
+       "pause-on-focus-loss = no\n"},
+      {"fullscreen =\r\nwindow =  \nvolume=\npause-on-focus-loss = yes\n",
+       "fullscreen =no\r\nwindow =  1024x700\nvolume=60\npause-on-focus-loss = no\n"},
+      {"", "fullscreen = no\nwindow = 1024x700\nvolume = 60\npause-on-focus-loss = no\n"},
+  };
+  for (const auto& [text, updated] : cases) {
+    EXPECT_EQ(UpdatedSettingsText(text, start, end), updated) << text;
+    EXPECT_EQ(UpdatedSettingsText(text, start, start), text);
+  }
 }
 
 struct SettingsFolder {
@@ -133,15 +149,49 @@ struct SettingsFolder {
   test::TempDir dir;
 };
 
+// Each thing under the settings file's name that cannot be read as one, in
+// turn, for check to look at: far too long, no text, a folder, a named pipe,
+// a device, a file without read permission (not for root, who reads all).
+void ForEachUnreadable(const std::string& path, const std::function<void()>& check) {
+  const std::vector<std::function<void()>> makers = {
+      [&] { std::ofstream(path) << std::string(100000, 'x'); },
+      [&] { std::ofstream(path) << std::string("volume = 80\0\n", 13); },
+      [&] { std::filesystem::create_directory(path); },
+      [&] { ::mkfifo(path.c_str(), 0600); },
+      [&] { std::filesystem::create_symlink("/dev/zero", path); },
+      [&] {
+        std::ofstream(path) << "volume = 80\n";
+        ::chmod(path.c_str(), 0);
+      },
+  };
+  for (size_t i = 0; i < makers.size(); ++i) {
+    SCOPED_TRACE(i);
+    std::filesystem::remove_all(path);
+    makers[i]();
+    if (i + 1 == makers.size() && ::access(path.c_str(), R_OK) == 0) continue;
+    check();
+  }
+  std::filesystem::remove_all(path);
+}
+
+std::string Text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
 TEST(WindowSettings, SavedSettingsLoadOnTheNextRun) {
   SettingsFolder folder;
   const std::string path = SettingsPath();
   EXPECT_EQ(path, folder.dir.Path().string() + "/wellenfloh/settings");
   EXPECT_EQ(folder.Stderr([&] { EXPECT_EQ(LoadSettings(path), WindowSettings{}); }), "");
-  EXPECT_TRUE(SaveSettings(path, kChanged));
+  // Nothing changed, nothing written.
+  EXPECT_TRUE(SaveSettingChanges(path, kChanged, kChanged));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(SaveSettingChanges(path, WindowSettings{}, kChanged));
+  EXPECT_EQ(Text(path), FormatSettings(kChanged));
   EXPECT_EQ(LoadSettings(path), kChanged);
   // The old file is replaced in one step: no temporary file is left.
-  EXPECT_TRUE(SaveSettings(path, WindowSettings{}));
+  EXPECT_TRUE(SaveSettingChanges(path, kChanged, WindowSettings{}));
   EXPECT_EQ(LoadSettings(path), WindowSettings{});
   int files = 0;
   for ([[maybe_unused]] const auto& entry :
@@ -151,6 +201,32 @@ TEST(WindowSettings, SavedSettingsLoadOnTheNextRun) {
   EXPECT_EQ(files, 1);
 }
 
+// A file the game does not take still keeps the player's lines; what cannot
+// be read as a settings file is not touched, and one line says the change
+// was not saved.
+TEST(WindowSettings, AFileThatIsNotTakenKeepsItsLinesAndOneThatCannotBeReadIsLeftAlone) {
+  SettingsFolder folder;
+  const std::string path = SettingsPath();
+  std::filesystem::create_directories(folder.dir.Path() / "wellenfloh");
+  WindowSettings louder;
+  louder.VolumePercent = 90;
+  std::ofstream(path) << "volume = 80\nfoo = bar\nwindow = banana\n";
+  EXPECT_EQ(folder.Stderr([&] { EXPECT_TRUE(SaveSettingChanges(path, WindowSettings{}, louder)); }), "");
+  EXPECT_EQ(Text(path), "volume = 90\nfoo = bar\nwindow = banana\n");
+
+  ForEachUnreadable(path, [&] {
+    struct stat before {};
+    ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+    const std::string err = folder.Stderr([&] { EXPECT_FALSE(SaveSettingChanges(path, WindowSettings{}, louder)); });
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("not saved in " + path), std::string::npos) << err;
+    struct stat after {};
+    ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+  });
+}
+
 // What lies under the file's name, when it is not our file: one line on
 // stderr, the defaults, and the program goes on.
 TEST(WindowSettings, AFileThatIsNotOursGivesOneLineAndTheDefaults) {
@@ -158,33 +234,20 @@ TEST(WindowSettings, AFileThatIsNotOursGivesOneLineAndTheDefaults) {
   const std::string path = SettingsPath();
   const std::filesystem::path dir = folder.dir.Path() / "wellenfloh";
   std::filesystem::create_directories(dir);
-  const std::vector<std::function<void()>> makers = {
-      [&] { std::ofstream(path) << "volume = 80\nwindow = huge\n"; },
-      [&] { std::ofstream(path) << std::string(100000, 'x'); },
-      [&] { std::filesystem::create_directory(path); },
-      [&] { ::mkfifo(path.c_str(), 0600); },
-      [&] { std::filesystem::create_symlink("/dev/zero", path); },
-      [&] {
-        std::ofstream(path) << FormatSettings(kChanged);
-        ::chmod(path.c_str(), 0);
-      },
-  };
-  for (size_t i = 0; i < makers.size(); ++i) {
-    SCOPED_TRACE(i);
-    std::filesystem::remove_all(path);
-    makers[i]();
-    if (i + 1 == makers.size() && ::access(path.c_str(), R_OK) == 0) continue;  // root reads all
+  const auto expectOneLine = [&] {
     const std::string err = folder.Stderr([&] { EXPECT_EQ(LoadSettings(path), WindowSettings{}); });
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find(path), std::string::npos) << err;
-  }
-  std::filesystem::remove_all(path);
+  };
+  std::ofstream(path) << "volume = 80\nwindow = huge\n";
+  expectOneLine();
+  ForEachUnreadable(path, expectOneLine);
 }
 
 TEST(WindowSettings, ASettingsFolderThatCannotBeMadeGivesOneLine) {
   SettingsFolder folder;
   std::ofstream(folder.dir.Path() / "wellenfloh") << "a file where the folder should be";
-  const std::string err = folder.Stderr([] { EXPECT_FALSE(SaveSettings(SettingsPath(), kChanged)); });
+  const std::string err = folder.Stderr([] { EXPECT_FALSE(SaveSettingChanges(SettingsPath(), WindowSettings{}, kChanged)); });
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 

@@ -4,12 +4,16 @@
 #include "machines/recording/recording_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "support/recorded_events.h"
 #include "support/test_machine.h"
 
 namespace wellenfloh {
@@ -63,20 +67,21 @@ TEST(RecordingFile, ReadsBackWhatWasWritten) {
   EXPECT_EQ(read.Header.GameVersion, kHeader.GameVersion);
   EXPECT_EQ(read.Header.SpriteChecksum, kHeader.SpriteChecksum);
   EXPECT_EQ(read.Header.StartTimeOfDayMicros, kHeader.StartTimeOfDayMicros);
-  ASSERT_EQ(read.Events.size(), kEvents.size());
+  const std::vector<RecordedEvent> events = test::EventsOf(read);
+  ASSERT_EQ(events.size(), kEvents.size());
   for (size_t i = 0; i < kEvents.size(); ++i) {
-    EXPECT_EQ(read.Events[i].What, kEvents[i].What) << i;
-    EXPECT_EQ(read.Events[i].Value, kEvents[i].Value) << i;
-    EXPECT_EQ(read.Events[i].Call, kEvents[i].Call) << i;
-    EXPECT_EQ(read.Events[i].Stroke.Char, kEvents[i].Stroke.Char) << i;
-    EXPECT_EQ(read.Events[i].Stroke.Scan, kEvents[i].Stroke.Scan) << i;
-    EXPECT_EQ(read.Events[i].At, kEvents[i].At) << i;
+    EXPECT_EQ(events[i].What, kEvents[i].What) << i;
+    EXPECT_EQ(events[i].Value, kEvents[i].Value) << i;
+    EXPECT_EQ(events[i].Call, kEvents[i].Call) << i;
+    EXPECT_EQ(events[i].Stroke.Char, kEvents[i].Stroke.Char) << i;
+    EXPECT_EQ(events[i].Stroke.Scan, kEvents[i].Stroke.Scan) << i;
+    EXPECT_EQ(events[i].At, kEvents[i].At) << i;
   }
   // A program end with its code, after a plain reading.
   Written({{Kind::Clock, 7, 0, {}}, {Kind::ProgramEnd, 203, 0, {}}});
   ASSERT_TRUE(ReadRecording("written.wfr", read, error)) << error;
-  EXPECT_EQ(read.Events.back().What, Kind::ProgramEnd);
-  EXPECT_EQ(read.Events.back().Value, 203);
+  EXPECT_EQ(test::EventsOf(read).back().What, Kind::ProgramEnd);
+  EXPECT_EQ(test::EventsOf(read).back().Value, 203);
 }
 
 TEST(RecordingFile, RefusesEveryCutAndEveryChangedByte) {
@@ -116,6 +121,75 @@ TEST(RecordingFile, NamesWhatIsWrong) {
   for (const auto& [bytes, why] : cases) {
     EXPECT_EQ(Refusal(bytes).substr(0, why.size()), why);
   }
+}
+
+// A clock that runs past the longest run would overflow the PC's tick count:
+// such a recording is damaged, however well its checksum matches.
+TEST(RecordingFile, RefusesAClockPastTheLongestRun) {
+  test::TempDir dir;
+  const RecordedEvent display{Kind::Display, 1, 0, {}};
+  const RecordedEvent last{Kind::Clock, kLongestRunMicros, 0, {}};
+  const RecordedEvent end{Kind::ProgramEnd, 0, 0, {}};
+  const std::vector<std::pair<std::vector<RecordedEvent>, bool>> cases = {
+      {{display, last, end}, true},
+      {{display, {Kind::Clock, kLongestRunMicros + 1, 0, {}}, end}, false},
+      {{display, {Kind::Clock, int64_t{1} << 48, 0, {}}, end}, false},
+      {{display, last, {Kind::MachineEnd, 124, 1, {}, kLongestRunMicros}}, true},
+      {{display, last, {Kind::MachineEnd, 124, 1, {}, kLongestRunMicros + 1}}, false},
+  };
+  for (const auto& [events, reads] : cases) {
+    const std::string why = Refusal(Written(events));
+    if (reads) {
+      EXPECT_EQ(why, "read");
+    } else {
+      EXPECT_EQ(why.substr(0, 22), "it is damaged at byte ");
+    }
+  }
+}
+
+// The largest recording, of the smallest events (16 MB of clock readings
+// that do not move), read and gone through as a replay does, in a child
+// whose growth in memory is measured: about the file's size, not the tens
+// of bytes an event would take decoded.
+TEST(RecordingFile, ARecordingTakesAboutItsOwnSizeInMemory) {
+  test::TempDir dir;
+  std::vector<uint8_t> bytes = Written({{Kind::Display, 1, 0, {}}, {Kind::ProgramEnd, 0, 0, {}}});
+  const uint8_t end = bytes[bytes.size() - 5];
+  bytes.resize(bytes.size() - 5);
+  const size_t readings = kLargestRecording - 100 - bytes.size();
+  bytes.resize(bytes.size() + readings, 0);  // clock readings, each 0 us after the one before
+  bytes.push_back(end);
+  const uint32_t crc = Crc32(bytes.data(), bytes.size());
+  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+  std::ofstream("zeros.wfr", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes = {};
+
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    Recording recording;
+    std::string error;
+    long events = 0;
+    if (ReadRecording("zeros.wfr", recording, error)) {
+      for (RecordedEvents::Place p = recording.Events.First(); !p.AtEnd(); p.Next()) ++events;
+    }
+    ::getrusage(RUSAGE_SELF, &after);
+    const long grown[2] = {events, (after.ru_maxrss - before.ru_maxrss) / 1024};
+    ::_exit(::write(report[1], grown, sizeof grown) == sizeof grown ? 0 : 1);
+  }
+  ::close(report[1]);
+  long grown[2] = {-1, -1};
+  EXPECT_EQ(::read(report[0], grown, sizeof grown), static_cast<ssize_t>(sizeof grown));
+  ::close(report[0]);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_EQ(grown[0], static_cast<long>(readings + 2));
+  // The file read whole, and its events kept: twice its size at most, and
+  // the sanitizers' share of that.
+  EXPECT_LT(grown[1], 80) << "MB";
 }
 
 TEST(RecordingFile, RefusesWhatIsNoFileOfItsOwnWithoutWaiting) {

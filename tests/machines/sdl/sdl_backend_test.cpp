@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -155,6 +159,82 @@ TEST(SdlBackend, ASoundDeviceThatGoesAndComesBackLeavesTheGamePlaying) {
                             "wellenfloh: sound is back\n");
 }
 
+// A PulseAudio server of the test's own, with one sink that plays nowhere,
+// in runtimeDir; its process, or 0 if it cannot be started.
+pid_t StartPulseAudio(const std::string& runtimeDir) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
+    ::setenv("HOME", runtimeDir.c_str(), 1);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDOUT_FILENO);
+    ::dup2(null, STDERR_FILENO);
+    ::execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+             "--use-pid-file=no", "--disable-shm=yes", "-L", "module-null-sink", "-L",
+             "module-native-protocol-unix", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  const std::string socket = runtimeDir + "/pulse/native";
+  for (int i = 0; i < 100; ++i) {
+    if (::access(socket.c_str(), F_OK) == 0) return pid;
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  return 0;
+}
+
+void StopPulseAudio(pid_t pid, const std::string& runtimeDir) {
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  std::filesystem::remove_all(runtimeDir + "/pulse");
+}
+
+// The sound server is killed in the middle of play and started again: the
+// game plays on silently meanwhile, and then sounds again on the new
+// server, though no sound device was said to have come.
+TEST(SdlBackend, TheSoundComesBackAfterTheSoundServerStartsAgain) {
+  test::TempDir dir;
+  const std::string runtime = dir.Path().string();
+  pid_t server = StartPulseAudio(runtime);
+  if (server == 0) GTEST_SKIP() << "no PulseAudio server can be started here";
+  const auto run = test::RunInChild([&] {
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    ::setenv("HOME", runtime.c_str(), 1);
+    return WithDrivers("dummy", "pulseaudio", [&] {
+      std::FILE* errors = std::tmpfile();
+      ::dup2(::fileno(errors), STDERR_FILENO);
+      SdlBackend backend;
+      if (!backend.OpenDisplay()) return std::string("no display");
+      const auto playFor = [&](int ms) {
+        backend.WaitUntil(backend.NowMicros() + int64_t{ms} * 1000, [](Keystroke) {});
+      };
+      backend.SetSpeaker(440);
+      playFor(500);
+      std::string states = std::to_string(SDL_GetAudioDeviceStatus(2));
+      StopPulseAudio(server, runtime);
+      playFor(1000);
+      server = StartPulseAudio(runtime);
+      if (server == 0) return std::string("the server did not start again");
+      playFor(4000);
+      states += " " + std::to_string(SDL_GetAudioDeviceStatus(2));
+      StopPulseAudio(server, runtime);
+      std::fflush(stderr);
+      std::rewind(errors);
+      char lines[512] = {};
+      const size_t n = std::fread(lines, 1, sizeof lines - 1, errors);
+      return states + "\n" + std::string(lines, n);
+    });
+  }, std::chrono::seconds(20));
+  ::kill(server, SIGKILL);
+  ASSERT_TRUE(run.Ended);
+  EXPECT_EQ(run.Report, std::to_string(SDL_AUDIO_PLAYING) + " " + std::to_string(SDL_AUDIO_PLAYING) +
+                            "\nwellenfloh: the sound device is gone; the game plays on silently\n"
+                            "wellenfloh: sound is back\n");
+}
+
 // SIGTERM ends the program with 0 from inside the next wait, and the
 // effects wait between their tones: the eating effect stops at its next
 // tone, its points never given.
@@ -202,6 +282,80 @@ TEST(SdlBackend, SigtermDuringAnEatingEffectEndsTheProgramAtOnce) {
   EXPECT_GE(ms, 120);
   EXPECT_LT(ms, 450);
   EXPECT_EQ(score, 0);
+}
+
+// A named pipe where user-dirs.dirs should be cannot hold up a screenshot,
+// nor with it the end of the program: SIGTERM on the end screen ends it.
+TEST(SdlBackend, AScreenshotNeverWaitsOnANamedPipeAndSigtermEndsTheEndScreen) {
+  test::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir.Path() / "user-dirs.dirs").c_str(), 0600), 0);
+  const auto run = test::RunInChild([&dir] {
+    ::setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
+    ::setenv("HOME", dir.Path().c_str(), 1);
+    ::unsetenv("XDG_PICTURES_DIR");
+    return WithDrivers("dummy", "dummy", [] {
+      std::string choice;
+      {
+        SdlBackend backend;
+        if (!backend.OpenDisplay()) return std::string("no display");
+        Screen screen;
+        backend.Present(screen);
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = SDLK_s;
+        event.key.keysym.mod = KMOD_LCTRL;
+        SDL_PushEvent(&event);
+        backend.PollKeystrokes([](Keystroke) {});
+        std::thread sender([] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          ::kill(::getpid(), SIGTERM);
+        });
+        choice = backend.ShowEndScreen("Ende\n") == SdlBackend::EndChoice::Done ? "done" : "again";
+        sender.join();
+      }
+      return choice;
+    });
+  }, std::chrono::seconds(5));
+  ASSERT_TRUE(run.Ended);
+  EXPECT_EQ(run.Report, "done");
+}
+
+void PushWindowEvent(SDL_WindowEventID what);
+
+// A window manager may give the window any size, its smallest-size hint
+// ignored: the window shows the picture at that size, and the settings keep
+// the nearest size they take, so that the next run reads them.
+TEST(SdlBackend, AnySizeTheWindowIsGivenIsShownAndRememberedWithinTheSettings) {
+  struct Case {
+    int Width, Height;
+    const char* Remembered;
+  };
+  for (const Case c : {Case{100, 100, "320x240"}, Case{319, 600, "320x600"}, Case{20000, 300, "16384x300"}}) {
+    const auto run = test::RunInChild([c] {
+      return WithDrivers("dummy", "dummy", [c] {
+        SdlBackend backend;
+        if (!backend.OpenDisplay()) return std::string("no display");
+        Screen screen;
+        backend.Present(screen);
+        SDL_Window* window = SDL_GetWindowFromID(1);
+        SDL_SetWindowMinimumSize(window, 1, 1);
+        SDL_SetWindowMaximumSize(window, 30000, 30000);
+        SDL_SetWindowSize(window, c.Width, c.Height);
+        PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+        backend.PollKeystrokes([](Keystroke) {});
+        backend.Present(screen);
+        // Closing the end screen closes the window.
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        backend.ShowEndScreen("");
+        const WindowSettings& s = backend.Settings();
+        return std::to_string(s.WindowWidth) + "x" + std::to_string(s.WindowHeight);
+      });
+    });
+    ASSERT_TRUE(run.Ended) << c.Width << "x" << c.Height;
+    EXPECT_EQ(run.Report, c.Remembered) << c.Width << "x" << c.Height;
+  }
 }
 
 void PushWindowEvent(SDL_WindowEventID what) {

@@ -188,8 +188,21 @@ TEST(SpeakerSynth, TheSweepOfEatingChangesPitchEvery50Ms) {
 TEST(SpeakerSynth, SameChangesGiveTheSameSamplesHoweverTheBlocksFall) {
   const Log log = PlayTune();
   const int64_t end = log.back().Micros;
-  const std::vector<int16_t> whole = RenderSpeakerLog(log, end);
-  EXPECT_EQ(RenderSpeakerLog(log, end), whole);
+  // All at once, every change handed over first.
+  SpeakerSynth all;
+  for (const SpeakerChange& change : log) all.Change(change.Micros, change.Hz);
+  std::vector<float> wave(static_cast<size_t>(SpeakerLogSamples(end)));
+  all.Render(wave.data(), wave.size());
+  std::vector<int16_t> whole;
+  for (float v : wave) whole.push_back(static_cast<int16_t>(std::lround(v * 32767)));
+
+  // The log as a file gets it, in blocks.
+  std::vector<int16_t> rendered;
+  EXPECT_TRUE(RenderSpeakerLog(log, end, [&](const int16_t* samples, size_t count) {
+    rendered.insert(rendered.end(), samples, samples + count);
+    return true;
+  }));
+  EXPECT_EQ(rendered, whole);
 
   // Changes handed over only just before they are due, in blocks of any size.
   SpeakerSynth synth;

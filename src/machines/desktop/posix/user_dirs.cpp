@@ -4,10 +4,18 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "machines/desktop/safe_file.h"
+
+#include "machines/desktop/posix/xdg_user_dirs.h"
 
 namespace wellenfloh {
 namespace {
+
+// user-dirs.dirs names a dozen folders; anything far longer is not one.
+constexpr size_t kLongestUserDirs = 64 * 1024;
 
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -60,7 +68,12 @@ std::string PicturesDir() {
   const std::string config = ConfigHome();
   std::string found;
   if (!config.empty()) {
-    std::ifstream dirs(config + "/user-dirs.dirs");
+    // Read whole, so that a named pipe under the name cannot hold the
+    // screenshot up: it is no user-dirs.dirs.
+    std::vector<uint8_t> bytes;
+    int failure = 0;
+    ReadWholeFile(config + "/user-dirs.dirs", kLongestUserDirs, bytes, failure);
+    std::istringstream dirs(std::string(bytes.begin(), bytes.end()));
     for (std::string line; std::getline(dirs, line);) {
       if (std::string dir = UserDirFromLine(line, "XDG_PICTURES_DIR", home); !dir.empty()) {
         found = dir;

@@ -1,0 +1,149 @@
+#include "machines/desktop/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "machines/desktop/safe_file.h"
+
+namespace wellenfloh {
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The files made beside another are named after the process that writes
+// them, so that one left by a process that was killed can be told from one
+// still being written.
+constexpr char kTemporaryPrefix[] = ".wellenfloh-";
+
+bool WriterIsGone(const char* name) {
+  const char* pid = name + sizeof kTemporaryPrefix - 1;
+  char* end = nullptr;
+  errno = 0;
+  const long number = std::strtol(pid, &end, 10);
+  if (end == pid || *end != '-' || errno != 0 || number <= 0) return false;
+  return ::kill(static_cast<pid_t>(number), 0) != 0 && errno == ESRCH;
+}
+
+// What an earlier writer left when it was killed before it could clean up.
+void RemoveStrayTemporaries(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (std::strncmp(entry->d_name, kTemporaryPrefix, sizeof kTemporaryPrefix - 1) == 0 &&
+        WriterIsGone(entry->d_name)) {
+      ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+  }
+  ::closedir(dir);
+}
+
+// A rename reaches the disk only with its folder.
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+int OpenToRead(const std::string& path) {
+  return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+int OpenToWrite(const std::string& path, bool& regular) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) return -1;
+  struct stat info {};
+  // Writes wait again once the file is open.
+  if (::fstat(fd, &info) != 0 || ::fcntl(fd, F_SETFL, 0) != 0) {
+    const int problem = errno;
+    ::close(fd);
+    errno = problem;
+    return -1;
+  }
+  regular = S_ISREG(info.st_mode);
+  return fd;
+}
+
+// Those of its kind beside it whose writer is gone are removed first.
+int CreateFileBeside(const std::string& path, std::string& temporary) {
+  const std::string folder = FolderOf(path);
+  RemoveStrayTemporaries(folder);
+  temporary = folder + "/" + kTemporaryPrefix + std::to_string(::getpid()) + "-XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return -1;
+  // mkostemp makes the file for the user alone; a finished file gets the
+  // permissions any new file of the user would.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  return fd;
+}
+
+bool SyncToDisk(int fd) { return ::fsync(fd) == 0; }
+
+bool RenameReplacing(const std::string& from, const std::string& to) {
+  if (std::rename(from.c_str(), to.c_str()) != 0) return false;
+  SyncFolder(FolderOf(to));
+  return true;
+}
+
+// Where the file system cannot rename without replacing in one step, a hard
+// link does the same.
+bool RenameKeeping(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+  }
+  SyncFolder(FolderOf(to));
+  return true;
+}
+
+void RemoveFile(const std::string& path) { ::unlink(path.c_str()); }
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool MakeFolders(const std::string& dir, std::string& error) {
+  for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
+    const std::string part = slash == std::string::npos ? dir : dir.substr(0, slash);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      error = part + ": " + std::strerror(errno);
+      return false;
+    }
+    if (slash == std::string::npos) break;
+  }
+  if (!IsFolder(dir)) {
+    error = dir + ": not a folder";
+    return false;
+  }
+  return true;
+}
+
+std::string ProgramFolder() {
+  std::array<char, 4096> path{};
+  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (n <= 0 || static_cast<size_t>(n) >= path.size()) return {};
+  const std::string program(path.data(), static_cast<size_t>(n));
+  const size_t slash = program.rfind('/');
+  return slash == std::string::npos ? std::string{} : program.substr(0, slash + 1);
+}
+
+}  // namespace wellenfloh

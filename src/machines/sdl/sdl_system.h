@@ -1,0 +1,21 @@
+#pragma once
+
+namespace wellenfloh {
+
+// What the window machine asks of the system underneath, in the form each
+// system has (posix/, windows/).
+
+// The user's requests to end the program (Ctrl+C, the session ending) call
+// note, from wherever the system delivers them; note only takes note.
+void TakeEndRequests(void (*note)(int));
+
+// Waits end within microseconds of their time, as the BIOS's did: the
+// silences of the tune and the tones of the effects are the speaker's
+// changes apart.
+void WakeOnTime();
+
+// The connection to the display breaking ends the program at once, with
+// code 0, as a closed window ends it; driver is the window's video driver.
+void EndWhenTheDisplayGoes(const char* driver);
+
+}  // namespace wellenfloh
