@@ -75,7 +75,7 @@ bool SdlSpeaker::OpenDevice() {
     const QuietStderr quietLibraries;
     // PulseAudio's client library (also PipeWire's) buffers as long as this
     // says, unless the player has said otherwise.
-    setenv("PULSE_LATENCY_MSEC", kServerBufferMs, 0);
+    SDL_setenv("PULSE_LATENCY_MSEC", kServerBufferMs, 0);
     if (!audioStarted_) audioStarted_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (audioStarted_) {
       device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got,

@@ -30,10 +30,11 @@ struct SchedAttr {
 // Linux (6.12 and later) takes a normal thread's runtime as the slice it
 // wants: a thread with a short one is let in sooner when it wakes, ahead of
 // the long slices of a build or a number cruncher. It is no higher
-// priority, and needs no right; an older kernel ignores it. The threads
-// made later (the sound card's) have the same; the nice value stays as it
-// is.
+// priority, and needs no right; an older kernel ignores it, and a system
+// without the call goes without. The threads made later (the sound
+// card's) have the same; the nice value stays as it is.
 void AskForShortSlices() {
+#ifdef SYS_sched_setattr
   errno = 0;
   const int nice = getpriority(PRIO_PROCESS, 0);
   if (errno != 0) return;
@@ -43,6 +44,7 @@ void AskForShortSlices() {
   attr.Nice = nice;
   attr.Runtime = kSliceNanos;
   syscall(SYS_sched_setattr, 0, &attr, 0);
+#endif
 }
 
 }  // namespace
