@@ -26,6 +26,9 @@ import tempfile
 
 TICK_US = 65536 * 1e6 / 1193182
 LIMIT_MS = 5
+# How much earlier than the boundary taken a frame may end and still count
+# as ending at it.
+EARLY_US = 2000
 LOOP = {"title": "menu", "level": "level"}
 # The keys the benchmark presses, in turn, in each place, as the sim names them.
 SIM_KEYS = {"title": ["Right"], "level": ["Plus", "Minus"]}
@@ -64,8 +67,12 @@ def machine_offset(frames, speaker, guess):
 
 
 def tick_start(t, phase):
-    """The start of the BIOS tick in progress at machine time t."""
-    return t - (t - phase) % TICK_US
+    """The start of the BIOS tick in progress at machine time t. A frame
+    that ended a little earlier after its tick than the boundary taken (it
+    woke faster than most) ended at that boundary all the same, not a tick
+    before it."""
+    into = (t - phase) % TICK_US
+    return t - (into - TICK_US if into > TICK_US - EARLY_US else into)
 
 
 def grid_phase(ends):
