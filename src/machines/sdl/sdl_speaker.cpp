@@ -21,9 +21,9 @@ constexpr int kSampleRate = SpeakerSynth::kDefaultRate;
 // which a player's game runs without real-time priority, may be late by
 // several milliseconds on a busy machine without a gap in the sound: with
 // every core busy, 8 ms gave a gap every few seconds, 16 ms a few a
-// minute, 24 ms almost none.
+// minute, 24 ms one every few minutes, 32 ms none.
 constexpr uint16_t kBlockSamples = 128;
-constexpr const char* kServerBufferMs = "24";
+constexpr const char* kServerBufferMs = "32";
 // A change waits up to a block for the next request, and the request comes
 // a little late at times.
 constexpr int64_t kLateRequestMicros = 1500;
