@@ -96,4 +96,10 @@ std::optional<int> RunTraced(Machine& machine, Backend& clock, const std::string
   return RunProgram(machine);
 }
 
+ProgramRun Traced(const RunWatch& watch) {
+  return [watch](Machine& machine) {
+    return RunTraced(machine, watch.Clock, watch.TracePath, watch.Program);
+  };
+}
+
 }  // namespace wellenfloh

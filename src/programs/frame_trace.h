@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/run_observer.h"
+#include "programs/recorded_runs.h"
 
 namespace wellenfloh {
 
@@ -45,11 +46,23 @@ class FrameTrace : public RunObserver {
   const BossShotTable* bossShots_ = nullptr;
 };
 
+// How the frames of a run are watched: where the trace takes its clock from
+// (a machine whose clock is not the program's own, so that reading it
+// changes nothing the program observes), and the file it goes to (none if
+// empty).
+struct RunWatch {
+  Backend& Clock;
+  std::string TracePath;
+  const char* Program;
+};
+
 // Runs the program on machine, with the frame trace written to tracePath
 // unless it is empty, stamped by clock, and returns its exit code; nothing
 // runs, and a line on stderr names program, if the trace cannot be written.
 struct Machine;
 std::optional<int> RunTraced(Machine& machine, Backend& clock, const std::string& tracePath,
                              const char* program);
+// RunTraced as watch says, for RunRecorded and RunReplayed.
+ProgramRun Traced(const RunWatch& watch);
 
 }  // namespace wellenfloh

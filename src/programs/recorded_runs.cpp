@@ -1,14 +1,14 @@
 #include "programs/recorded_runs.h"
 
-#include <cstdio>
 #include <functional>
 #include <vector>
 
 #include "core/run_observer.h"
 #include "core/sprite_table.h"
+#include "machines/shared/stderr_line.h"
 #include "pc/dos_file.h"
 #include "pc/machine.h"
-#include "programs/frame_trace.h"
+#include "startup/startup.h"
 
 namespace wellenfloh {
 
@@ -49,38 +49,40 @@ uint32_t PageChecksum(const Screen& screen) {
   return Crc32(page.data(), sizeof page);
 }
 
-std::optional<int> RunRecorded(Machine& machine, RecordingBackend& recorder, const RunWatch& watch) {
+namespace {
+
+std::optional<int> Run(Machine& machine, const ProgramRun& run) {
+  if (run) return run(machine);
+  return RunProgram(machine);
+}
+
+}  // namespace
+
+std::optional<int> RunRecorded(Machine& machine, RecordingBackend& recorder, const ProgramRun& run) {
   PageChecks checks(machine, [&recorder](uint32_t page) { recorder.NoteFrame(page); });
   ObserverScope checking(checks);
-  const std::optional<int> code = RunTraced(machine, watch.Clock, watch.TracePath, watch.Program);
+  const std::optional<int> code = Run(machine, run);
   if (code) recorder.NoteProgramEnd(*code);
   return code;
 }
 
-std::optional<int> RunReplayed(Machine& machine, ReplayBackend& replay, const RunWatch& watch) {
+std::optional<int> RunReplayed(Machine& machine, ReplayBackend& replay, const ProgramRun& run) {
   PageChecks checks(machine, [&replay](uint32_t page) { replay.CheckFrame(page); });
   ObserverScope checking(checks);
-  const std::optional<int> code = RunTraced(machine, watch.Clock, watch.TracePath, watch.Program);
+  const std::optional<int> code = Run(machine, run);
   if (!code) return code;
   return replay.NoteProgramEnd(*code);
 }
 
-std::optional<Recording> LoadRecording(const std::string& path, const char* program) {
-  Recording recording;
-  std::string error;
-  if (!ReadRecording(path, recording, error)) {
-    std::fprintf(stderr, "%s: cannot replay %s: %s\n", program, path.c_str(), error.c_str());
-    return std::nullopt;
-  }
+void WarnIfRecordedOtherwise(const Recording& recording, const std::string& name,
+                             const char* program) {
   if (recording.Header.GameVersion != kGameVersion) {
-    std::fprintf(stderr, "%s: %s was recorded by WELLENFLOH %s, this is %s; it may not replay alike\n",
-                 program, path.c_str(), recording.Header.GameVersion.c_str(), kGameVersion);
+    SayOnStderr(program, name + " was recorded by WELLENFLOH " + recording.Header.GameVersion +
+                             ", this is " + kGameVersion + "; it may not replay alike");
   }
   if (recording.Header.SpriteChecksum != SpriteFilesChecksum()) {
-    std::fprintf(stderr, "%s: %s was recorded with other sprite files; it may not replay alike\n",
-                 program, path.c_str());
+    SayOnStderr(program, name + " was recorded with other sprite files; it may not replay alike");
   }
-  return recording;
 }
 
 }  // namespace wellenfloh

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,29 +22,23 @@ uint32_t SpriteFilesChecksum();
 // CRC-32 of the page on view.
 uint32_t PageChecksum(const Screen& screen);
 
-// How the frames of a run are watched besides the trace: where the trace
-// takes its clock from (a machine whose clock is not the program's own, so
-// that reading it changes nothing the program observes), and the file it
-// goes to (none if empty).
-struct RunWatch {
-  Backend& Clock;
-  std::string TracePath;
-  const char* Program;
-};
+// How the program is run on a machine: as it is when empty, or watched
+// (RunTraced); the exit code, or nothing if the watching cannot be done.
+using ProgramRun = std::function<std::optional<int>(Machine&)>;
 
 // Runs the program on machine, whose platform is recorder, with each frame's
-// page in the recording; the exit code, or nothing (a line on stderr) if the
-// trace cannot be written.
-std::optional<int> RunRecorded(Machine& machine, RecordingBackend& recorder, const RunWatch& watch);
+// page in the recording; the exit code, or nothing (a line on stderr) if
+// run could not watch it.
+std::optional<int> RunRecorded(Machine& machine, RecordingBackend& recorder, const ProgramRun& run = {});
 // Runs the program on machine, whose platform is replay, each frame's page
 // checked against the recording; the exit code (ReplayBackend's departure
-// code if the run departed), or nothing if the trace cannot be written.
-std::optional<int> RunReplayed(Machine& machine, ReplayBackend& replay, const RunWatch& watch);
+// code if the run departed), or nothing if run could not watch it.
+std::optional<int> RunReplayed(Machine& machine, ReplayBackend& replay, const ProgramRun& run = {});
 
-// The recording in path, for a replay; nothing, with one line on stderr
-// naming program, if it is no complete recording. A recording of another
-// game version or other sprite files replays, after a warning, as far as it
-// goes on alike.
-std::optional<Recording> LoadRecording(const std::string& path, const char* program);
+// Warns on stderr, naming program and the recording's name, if recording
+// was made by another game version or with other sprite files: it replays
+// as far as it goes on alike.
+void WarnIfRecordedOtherwise(const Recording& recording, const std::string& name,
+                             const char* program);
 
 }  // namespace wellenfloh

@@ -12,6 +12,7 @@
 #include "programs/data_directory.h"
 #include "programs/frame_trace.h"
 #include "programs/recorded_runs.h"
+#include "programs/recording_files.h"
 #include "programs/standard_output.h"
 #include "programs/sim_options.h"
 #include "programs/wav_file.h"
@@ -66,22 +67,23 @@ int main(int argc, char** argv) {
   // recording over it.
   std::optional<ReplayBackend> replay;
   std::optional<RecordingBackend> recorder;
+  std::optional<RecordingToFile> file;
   Backend* platform = &backend;
   if (recording) {
     platform = &replay.emplace(std::move(*recording), backend, 1, kProgram);
   } else if (!options.Record.empty()) {
-    platform = &recorder.emplace(backend, kProgram);
-    if (!recorder->Start(options.Record, kGameVersion, SpriteFilesChecksum())) return 2;
+    platform = &recorder.emplace(backend, kGameVersion, SpriteFilesChecksum());
+    if (!file.emplace(*recorder, kProgram).Open(options.Record)) return 2;
   }
   Machine machine(*platform, heapBytes);
   for (const auto& shot : options.Shots) {
     backend.At(shot.Ms, [&machine, file = shot.File] { WriteShot(file, machine); });
   }
   const RunWatch watch{backend, options.Trace, kProgram};
-  const std::optional<int> code = replay     ? RunReplayed(machine, *replay, watch)
-                                  : recorder ? RunRecorded(machine, *recorder, watch)
+  const std::optional<int> code = replay     ? RunReplayed(machine, *replay, Traced(watch))
+                                  : recorder ? RunRecorded(machine, *recorder, Traced(watch))
                                              : RunTraced(machine, backend, options.Trace, kProgram);
-  if (!code) return 2;
+  if (!code || (file && !file->Finish())) return 2;
 
   if (!options.FinalShot.empty()) WriteShot(options.FinalShot, machine);
   if (!options.SoundLog.empty() && !WriteSoundLog(options.SoundLog, backend)) {

@@ -180,12 +180,14 @@ const SimOption kOptions[] = {
      "a file name", TakeFile<&SimOptions::Wav>},
     {{"--trace", "FILE", "one JSON object per paced frame"}, "a file name",
      TakeFile<&SimOptions::Trace>},
-    {{"--record", "FILE", "record the run: what the program observed of the machine"},
+    {{"--record", "FILE",
+      "record the run into FILE as it goes: what the program observed of the machine"},
      "a file name", TakeFile<&SimOptions::Record>},
     {{"--replay", "FILE",
       "replay a recording (of wellenfloh --record or of --record here) instead of --keys, "
       "--clock and --no-display; a run that departs from it stops at the first frame that "
-      "differs with exit code 3, a file that is no recording ends the sim with exit code 2 "
+      "differs with exit code 3, a recording that ends before its run did replays up to its "
+      "last frame (exit code 4), a file that is no recording ends the sim with exit code 2 "
       "before anything runs"},
      "a file name", TakeFile<&SimOptions::Replay>},
     {{"--version", nullptr, "print the version, and nothing else"}, nullptr,
@@ -221,9 +223,12 @@ ProgramDoc SimDoc() {
           {{0, "the game ended, \"Ende\" was chosen, or a start-up check failed (its message "
                "says which)"},
            {1, "no display could be opened (--no-display)"},
-           {2, "a malformed option or key script, or a file that is no recording, before "
-               "anything runs; a recording that cannot be created"},
+           {2, "a malformed option or key script, or a file that is no recording or is "
+               "damaged, before anything runs; a recording that cannot be created or written"},
            {3, "a replay departed from its recording: a line on stderr names the frame"},
+           {4, "a replay reached the end of a recording that ends before its run did (the "
+               "recorder was stopped, or it was saved during the run): a line on stderr names "
+               "its last frame"},
            {kOutputLostExitCode, "the standard output could not be written (a pipe nobody reads, a full disk): "
                 "--version, --help, or the console text of a run"},
            {100, "a sprite file could not be read"},

@@ -9,9 +9,10 @@
 //                              monotonic clock
 // Installed, it finds its sprite files in the installation's data folder
 // wherever it is started; in the build tree, in the current directory.
-// When a plain run ends by itself, the window shows the text screen it left,
-// and Enter there runs the program again on a fresh PC. A recording or a
-// replay holds one run: the window closes when it ends.
+// When a run ends by itself, the window shows the text screen it left, and
+// Enter there runs the program again on a fresh PC. Every run is recorded
+// in memory. A recording to a file or a replay holds one run: the window
+// closes when it ends.
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include "programs/data_directory.h"
 #include "programs/frame_trace.h"
 #include "programs/recorded_runs.h"
+#include "programs/recording_files.h"
 #include "programs/standard_output.h"
 #include "programs/time_of_day.h"
 #include "programs/wellenfloh_options.h"
@@ -51,38 +53,41 @@ int Finish(const Machine& machine, std::optional<int> code, const std::string& l
   return code.value_or(kBadCommandLine);
 }
 
-// Plain runs, each on a fresh PC, for as long as the end screen asks for
-// another; the exit code of the last.
-int PlayAgainAndAgain(SdlBackend& sdl, const RunWatch& watch, const std::string& lastPage) {
+// Runs, each on a fresh PC and recorded in memory from its start, for as
+// long as the end screen asks for another; the exit code of the last. With
+// --record one run, its recording written to the file as it goes.
+int PlayRecorded(SdlBackend& sdl, const std::string& recordPath, const RunWatch& watch,
+                 const std::string& lastPage) {
   for (;;) {
-    Machine machine(sdl);
+    RecordingBackend recorder(sdl, kGameVersion, SpriteFilesChecksum());
+    std::optional<RecordingToFile> file;
+    if (!recordPath.empty() && !file.emplace(recorder, kProgram).Open(recordPath)) {
+      return kBadCommandLine;
+    }
+    sdl.KeepRecording(&recorder.Recorded());
+    Machine machine(recorder);
     std::string console;
     machine.Console = [&console, toStdout = machine.Console](std::string_view text) {
       toStdout(text);
       console += text;
     };
-    const std::optional<int> ended = RunTraced(machine, sdl, watch.TracePath, kProgram);
+    const std::optional<int> ended = RunRecorded(machine, recorder, Traced(watch));
     const int code = Finish(machine, ended, lastPage);
-    if (!ended || sdl.ShowEndScreen(console) != SdlBackend::EndChoice::NewRun) return code;
+    if (file) file->Finish();
+    const bool again = !file && ended && sdl.ShowEndScreen(console) == SdlBackend::EndChoice::NewRun;
+    sdl.KeepRecording(nullptr);
+    if (!again) return code;
   }
 }
 
 int Play(SdlBackend& sdl, const WellenflohOptions& options, const RunWatch& watch,
          const std::string& lastPage) {
-  if (!options.Replay.empty()) {
-    std::optional<Recording> recording = LoadRecording(options.Replay, kProgram);
-    if (!recording) return kBadCommandLine;
-    ReplayBackend replay(std::move(*recording), sdl, options.Speed, kProgram);
-    Machine machine(replay);
-    return Finish(machine, RunReplayed(machine, replay, watch), lastPage);
-  }
-  if (!options.Record.empty()) {
-    RecordingBackend recorder(sdl, kProgram);
-    if (!recorder.Start(options.Record, kGameVersion, SpriteFilesChecksum())) return kBadCommandLine;
-    Machine machine(recorder);
-    return Finish(machine, RunRecorded(machine, recorder, watch), lastPage);
-  }
-  return PlayAgainAndAgain(sdl, watch, lastPage);
+  if (options.Replay.empty()) return PlayRecorded(sdl, options.Record, watch, lastPage);
+  std::optional<Recording> recording = LoadRecording(options.Replay, kProgram);
+  if (!recording) return kBadCommandLine;
+  ReplayBackend replay(std::move(*recording), sdl, options.Speed, kProgram);
+  Machine machine(replay);
+  return Finish(machine, RunReplayed(machine, replay, Traced(watch)), lastPage);
 }
 
 }  // namespace

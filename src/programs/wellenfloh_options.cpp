@@ -46,9 +46,10 @@ const WellenflohOption kOptions[] = {
        o.PauseOnFocusLoss = pause;
        return true;
      }},
-    {{"--record", "FILE", "record the game into FILE"}, "a file name",
+    {{"--record", "FILE", "record the game into FILE as it goes"}, "a file name",
      [](WellenflohOptions& o, const std::string& v, std::string&) { return !(o.Record = v).empty(); }},
-    {{"--replay", "FILE", "replay the recording in FILE instead of playing (any key ends the replay)"},
+    {{"--replay", "FILE", "replay the recording in FILE instead of playing (plus and minus change the speed, "
+      "any other key ends the replay)"},
      "a file name",
      [](WellenflohOptions& o, const std::string& v, std::string&) { return !(o.Replay = v).empty(); }},
     {{"--speed", "N", "replay N times as fast, 1 to 100 (with --replay)"},
@@ -68,9 +69,10 @@ ProgramDoc WellenflohDoc() {
                "says which), or the window was closed"},
            {1, "no window could be opened (\"BGI Error: Graphics not initialized (use "
                "InitGraph)\")"},
-           {2, "a malformed option, a file that is no recording, or a recording that cannot be "
-               "created"},
+           {2, "a malformed option, a file that is no recording or is damaged, or a recording "
+               "that cannot be created"},
            {3, "a replay departed from its recording"},
+           {4, "a replay reached the end of a recording that ends before its run did"},
            {kOutputLostExitCode, "--version or --help could not write to the standard output (a pipe nobody "
                 "reads, a full disk); the game itself plays on whatever happens to it"},
            {100, "a sprite file could not be read (\"Runtime error 100 ...\")"},

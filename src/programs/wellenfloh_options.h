@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machines/desktop/settings.h"
+#include "machines/recording/replay_backend.h"
 #include "programs/option_table.h"
 
 namespace wellenfloh {
@@ -26,7 +27,7 @@ struct WellenflohOptions {
   bool SpeedGiven = false;
 };
 
-inline constexpr int kFastestReplay = 100;
+inline constexpr int kFastestReplay = ReplayBackend::kFastest;
 
 // Parses argv; on a malformed argument returns false with a message in error.
 bool ParseWellenflohOptions(const std::vector<std::string>& args, WellenflohOptions& options,

@@ -1,17 +1,24 @@
 // wellenfloh in a browser tab: the unchanged program on the page's machine.
 // When it ends, the page shows the text screen and starts it again on the
-// player's word, on a fresh machine.
+// player's word, on a fresh machine. Every run is recorded in memory; the
+// page keeps it, offers it as a download, and has a recording replayed
+// instead of a run.
 
 #include <emscripten.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/run_observer.h"
 #include "machines/shared/forwarding_backend.h"
 #include "machines/shared/loudness.h"
+#include "machines/shared/stderr_line.h"
 #include "machines/web/web_backend.h"
+#include "machines/recording/recording_backend.h"
+#include "machines/recording/replay_backend.h"
 #include "pc/machine.h"
-#include "startup/startup.h"
+#include "programs/recorded_runs.h"
 
 using namespace wellenfloh;
 
@@ -103,9 +110,66 @@ class FrameLog : public RunObserver {
   size_t count_ = 0;
 };
 
+constexpr char kProgram[] = "wellenfloh";
+
 WebBackend* current = nullptr;
 FrameLog* frames = nullptr;
 bool running = false;
+// The recording of the run, or of the run that ended last.
+const RecordingEncoder* recorded = nullptr;
+
+// A replay the page asked for: the file's bytes and the speed, and how the
+// last replay went, for the page to show.
+std::vector<uint8_t> replayBytes;
+bool replayWanted = false;
+int replaySpeed = 1;
+const ReplayBackend* replaying = nullptr;
+std::string replayReport;
+
+// What the page says of a replay that ended with code after frames frames,
+// in its language.
+std::string ReplayReport(int code, int64_t frames) {
+  switch (code) {
+    case ReplayBackend::kDepartureExitCode:
+      return "Die Wiedergabe weicht bei Bild " + std::to_string(frames + 1) + " von der Aufnahme ab.";
+    case ReplayBackend::kCutOffExitCode:
+      return "Die Aufnahme endet bei Bild " + std::to_string(frames) + ", vor dem Ende des Spiels.";
+    default:
+      return "Die Wiedergabe ist zu Ende (" + std::to_string(frames) + " Bilder).";
+  }
+}
+
+// Runs the program recorded in memory, on machine over backend.
+void RunRecordedOn(WebBackend& backend, Backend& machine) {
+  static std::optional<RecordingBackend> recorder;
+  recorded = nullptr;
+  recorder.emplace(machine, kGameVersion, SpriteFilesChecksum());
+  recorded = &recorder->Recorded();
+  backend.KeepRecording(recorded);
+  Machine game(*recorder);
+  game.Console = [&backend](std::string_view text) { backend.WriteConsole(text); };
+  RunRecorded(game, *recorder);
+}
+
+// Replays the recording the page gave, on machine over backend; a file that
+// is none is told to the page.
+void RunReplayOn(WebBackend& backend, Backend& machine) {
+  Recording recording;
+  std::string error;
+  if (!ParseRecording(replayBytes.data(), replayBytes.size(), recording, error)) {
+    replayReport = "Diese Datei kann nicht abgespielt werden: " + error + ".";
+    SayOnStderr(kProgram, "cannot replay the file: " + error);
+    return;
+  }
+  WarnIfRecordedOtherwise(recording, "the recording", kProgram);
+  ReplayBackend replay(std::move(recording), machine, replaySpeed, kProgram);
+  replaying = &replay;
+  Machine game(replay);
+  game.Console = [&backend](std::string_view text) { backend.WriteConsole(text); };
+  const int code = RunReplayed(game, replay).value_or(0);
+  replayReport = ReplayReport(code, replay.Frames());
+  replaying = nullptr;
+}
 
 }  // namespace
 
@@ -133,6 +197,42 @@ EMSCRIPTEN_KEEPALIVE const char* wf_run_state() {
   return state.c_str();
 }
 
+// The recording of the run so far, a whole file, or of the run that ended
+// last; the page keeps it in its storage.
+EMSCRIPTEN_KEEPALIVE const uint8_t* wf_recording_data() {
+  return recorded != nullptr ? recorded->Bytes().data() : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE int wf_recording_size() {
+  return recorded != nullptr ? static_cast<int>(recorded->Bytes().size()) : 0;
+}
+EMSCRIPTEN_KEEPALIVE int wf_recording_ended() { return recorded != nullptr && recorded->Ended(); }
+
+// Room for a recording of size bytes, which the page fills and then has
+// replayed at speed, ending the run that goes on.
+EMSCRIPTEN_KEEPALIVE uint8_t* wf_replay_buffer(int size) {
+  replayBytes.assign(static_cast<size_t>(size > 0 ? size : 0), 0);
+  return replayBytes.data();
+}
+EMSCRIPTEN_KEEPALIVE void wf_replay_start(int speed) {
+  replayWanted = true;
+  replaySpeed = speed;
+  replayReport.clear();
+  if (current != nullptr) current->EndRun();
+}
+
+// {"replaying":..,"speed":..,"frames":..,"report":".."}: the replay going
+// on, or how the last one went.
+EMSCRIPTEN_KEEPALIVE const char* wf_replay_state() {
+  static std::string state;
+  std::string report;
+  for (const char c : replayReport) report += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+  state = "{\"replaying\":" + std::string(replaying != nullptr ? "true" : "false") +
+          ",\"speed\":" + std::to_string(replaying != nullptr ? replaying->Speed() : 0) +
+          ",\"frames\":" + std::to_string(replaying != nullptr ? replaying->Frames() : 0) +
+          ",\"report\":\"" + report + "\"}";
+  return state.c_str();
+}
+
 }  // extern "C"
 
 int main() {
@@ -140,16 +240,21 @@ int main() {
   for (;;) {
     WebBackend backend(loudness);
     KeyLog keys(backend);
-    Machine machine(keys);
-    machine.Console = [&backend](std::string_view text) { backend.WriteConsole(text); };
     FrameLog log(backend, keys);
     ObserverScope observing(log);
     current = &backend;
     frames = &log;
     running = true;
-    RunProgram(machine);
+    const bool replay = replayWanted;
+    replayWanted = false;
+    if (replay) {
+      RunReplayOn(backend, keys);
+    } else {
+      RunRecordedOn(backend, keys);
+    }
     running = false;
-    backend.WaitForRestart();
+    // A replay asked for during the run starts at once.
+    if (!replayWanted) backend.WaitForRestart();
     frames = nullptr;
     current = nullptr;
   }

@@ -12,10 +12,14 @@
 #      stamps, and the same last page.
 #   2. A run across midnight (the machine's clock set to 23:59:58), ended by
 #      "Ende": the same in the sim.
-#   3. A recording that cannot be written (a full disk): a line on stderr, and
-#      the game plays on.
+#   3. The display goes away while the menu runs: what was recorded replays
+#      in the sim up to its last frame, with the frames the window showed.
 #   4. The window replays the game at 25 times the speed to the same frames
 #      and the same last page; any key ends a replay at once.
+#   5. The page replays the game, in Chromium and in Firefox, to the same
+#      frames: each frame's page as the window had it; a run saved in the
+#      page replays in the window up to where it was saved, as in the sim
+#      (when the browser build is there, as make test makes it).
 #
 # The start of the game takes half a minute; 2 and 3 run on a second X
 # server meanwhile.
@@ -58,6 +62,7 @@ expect_sim_replay() {
 }
 
 start_x_server side
+SIDE_X=$XVFB_PID
 start_x_server main
 
 # 1. A game, to its start.
@@ -83,15 +88,21 @@ wait_for_end 10
 grep -q '"t":[0-9.]*,"loop":"menu","frame":[0-9]*,' "$WORK/midnight.jsonl" || fail "no menu frames"
 expect_sim_replay midnight.wfr midnight.jsonl midnight.png 0
 
-# 3. A full disk.
-TRACE=full.jsonl LAST=full.png
-start_focused_game --record /dev/full
+# 3. The display goes away.
+TRACE=lost.jsonl LAST=""
+start_focused_game --record "$WORK/lost.wfr"
 wait_for_loop menu 10
-keys Right Right Return
+sleep 2
+kill "$SIDE_X"
 wait_for_end 10
-[ "$CODE" -eq 0 ] || fail "with a full disk \"Ende\" gave $CODE, not 0"
-grep -q "cannot write the recording /dev/full.*the game goes on unrecorded" "$WORK/err" ||
-  fail "no line on the full disk"
+rc=0
+"$SIM" --replay "$WORK/lost.wfr" --trace "$WORK/sim.jsonl" >"$WORK/sim.out" 2>"$WORK/sim.err" || rc=$?
+[ "$rc" -eq 4 ] || fail "the replay of a run whose display went away ended with $rc, not 4"
+held=$(sed -n 's/^wellenfloh-sim: the recording ends at frame \([0-9]*\), before the run did$/\1/p' "$WORK/sim.err")
+[ "${held:-0}" -gt 5 ] || fail "the replay of a run whose display went away held ${held:-no} frames"
+untimed "$WORK/sim.jsonl" >"$WORK/sim.frames"
+untimed "$WORK/lost.jsonl" | head -n "$held" >"$WORK/window.frames"
+cmp -s "$WORK/window.frames" "$WORK/sim.frames" || fail "the replay's frames differ from those the window showed"
 
 # 1. The game, played: moves, shots, speed changes, Esc; SIGTERM while the
 # reef drains.
@@ -134,4 +145,33 @@ keys x
 wait_for_end 3
 [ "$CODE" -eq 0 ] || fail "a key ended the replay with $CODE, not 0"
 
-echo "replay_e2e: 4 passed, 0 failed (the game's recording: $size bytes for $frames frames)"
+# 5. The page replays the game.
+WEB_DIR=${WELLENFLOH_WEB_DIR:-$(dirname "$0")/../../build/web}
+if [ -f "$WEB_DIR/wellenfloh.wasm" ]; then
+  PAGE="node $(dirname "$0")/../web/page_recordings.mjs"
+  WELLENFLOH_WEB_DIR=$WEB_DIR $PAGE replay "$WORK/game.wfr" >"$WORK/page.out" 2>&1 ||
+    fail "the page could not replay the game: $(cat "$WORK/page.out")"
+  [ "$(grep -cxF -e "chromium: Die Wiedergabe ist zu Ende ($frames Bilder)." \
+        -e "firefox: Die Wiedergabe ist zu Ende ($frames Bilder)." "$WORK/page.out")" -eq 2 ] ||
+    fail "the page's replays of the game: $(cat "$WORK/page.out")"
+  WELLENFLOH_WEB_DIR=$WEB_DIR $PAGE record 20 "$WORK/page.wfr" >"$WORK/page.out" 2>&1 ||
+    fail "the page could not save a run: $(cat "$WORK/page.out")"
+  rc=0
+  "$SIM" --replay "$WORK/page.wfr" >"$WORK/sim.out" 2>"$WORK/sim.err" || rc=$?
+  held=$(sed -n 's/^wellenfloh-sim: the recording ends at frame \([0-9]*\), before the run did$/\1/p' "$WORK/sim.err")
+  [ "$rc" -eq 4 ] && [ "${held:-0}" -ge 20 ] || fail "the sim's replay of the page's run: $rc, ${held:-no} frames"
+  TRACE=pagereplay.jsonl LAST=""
+  # At 1x: the window must stay long enough to be found.
+  start_focused_game --replay "$WORK/page.wfr"
+  wait_for_end 20
+  [ "$CODE" -eq 4 ] || fail "the window's replay of the page's run ended with $CODE, not 4"
+  [ "$(wc -l <"$WORK/pagereplay.jsonl")" -eq "$held" ] || fail "the window replayed another number of the page's frames"
+  grep -qx "wellenfloh: the recording ends at frame $held, before the run did" "$WORK/err" ||
+    fail "the window did not say where the page's run ends"
+  pages=5
+else
+  echo "replay_e2e: no browser build in $WEB_DIR, so the page's replay is left out"
+  pages=4
+fi
+
+echo "replay_e2e: $pages passed, 0 failed (the game's recording: $size bytes for $frames frames)"

@@ -1,10 +1,11 @@
 // Fuzz target: any bytes as a recording.
 //
-// The bytes are read as a recording file as they are, and again with the
-// file checksum at their end made to match, so that the fuzzer reaches past
-// it into every event. A recording that reads must hold what the reader
-// promises (readings and calls that never go back, one end, at the end), must
-// read back the same after it is written again, and is replayed: the game
+// The bytes are read as a recording file as they are, and again with their
+// checksums made to match (the header's and every block's, or a first
+// format file's at its end), so that the fuzzer reaches past them into every
+// event. A recording that reads must hold what the reader promises
+// (readings and calls that never go back, one end, at the end), must read
+// back the same after it is written again, and is replayed: the game
 // from its title on the headless machine, in a folder with the game's own
 // sprite files, for at most ten virtual minutes. Whatever it holds, the
 // replay ends without a fault; its exit code is the recording's business.
@@ -50,13 +51,13 @@ struct SpriteFolder {
 
 void CheckPromises(const Recording& recording) {
   const std::vector<RecordedEvent> events = test::EventsOf(recording);
-  if (events.empty()) Finding("a recording without events");
   int64_t reading = 0;
   uint64_t call = 0;
   for (size_t i = 0; i < events.size(); ++i) {
     const RecordedEvent& e = events[i];
     const bool end = e.What == RecordedEvent::MachineEnd || e.What == RecordedEvent::ProgramEnd;
-    if (end != (i + 1 == events.size())) Finding("an end that is not the last event");
+    if (end && i + 1 != events.size()) Finding("an end that is not the last event");
+    if (end != (recording.Ended && i + 1 == events.size())) Finding("an end the reader missed");
     if (e.What == RecordedEvent::Clock) {
       if (e.Value < reading) Finding("a clock reading that goes back");
       reading = e.Value;
@@ -68,10 +69,11 @@ void CheckPromises(const Recording& recording) {
   }
 }
 
-bool SameEvents(const Recording& a, const Recording& b) {
+// Whether b holds the first count events of a.
+bool SameEvents(const Recording& a, const Recording& b, size_t count) {
   const std::vector<RecordedEvent> those = test::EventsOf(a), these = test::EventsOf(b);
-  if (those.size() != these.size()) return false;
-  for (size_t i = 0; i < those.size(); ++i) {
+  if (these.size() != count) return false;
+  for (size_t i = 0; i < count; ++i) {
     const RecordedEvent &x = those[i], &y = these[i];
     if (x.What != y.What || x.Value != y.Value || x.Call != y.Call ||
         x.Stroke.Char != y.Stroke.Char || x.Stroke.Scan != y.Stroke.Scan || x.At != y.At) {
@@ -84,14 +86,46 @@ bool SameEvents(const Recording& a, const Recording& b) {
 }
 
 void CheckWrittenAgain(const Recording& recording) {
-  const std::string path = "again.wfr";
-  RecordingWriter writer;
-  std::string error;
-  if (!writer.Open(path, recording.Header, error)) Finding("cannot write " + path + ": " + error);
-  for (const RecordedEvent& event : test::EventsOf(recording)) writer.Add(event);
+  RecordingEncoder encoder(recording.Header);
+  const std::vector<RecordedEvent> events = test::EventsOf(recording);
+  for (const RecordedEvent& event : events) encoder.Add(event);
   Recording again;
-  if (!ReadRecording(path, again, error)) Finding("written again, the recording " + error);
-  if (!SameEvents(recording, again)) Finding("written again, the recording reads otherwise");
+  std::string error;
+  if (!ParseRecording(encoder.Bytes().data(), encoder.Bytes().size(), again, error)) {
+    Finding("written again, the recording " + error);
+  }
+  // Of a recording cut off, what follows its last frame may wait for a block.
+  size_t count = events.size();
+  const size_t read = test::EventsOf(again).size();
+  while (!recording.Ended && count > 0 && read < count && events[count - 1].What != RecordedEvent::Frame) {
+    --count;
+  }
+  if (!SameEvents(recording, again, count)) Finding("written again, the recording reads otherwise");
+}
+
+void PutLittle(uint8_t* at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// The bytes with every checksum made to match.
+std::vector<uint8_t> Mended(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> bytes(data, data + size);
+  const size_t header = 8 + 2 + 1 + (size > 10 ? data[10] : 0) + 4 + 8;
+  if (size < 10 || data[8] != 2 || data[9] != 0) {
+    if (size >= 4) PutLittle(&bytes[size - 4], Crc32(bytes.data(), size - 4));
+    return bytes;
+  }
+  if (size < header + 4) return bytes;
+  uint32_t crc = Crc32(bytes.data(), header);
+  PutLittle(&bytes[header], crc);
+  for (size_t at = header + 4; at + 4 <= size;) {
+    const size_t length = bytes[at] | bytes[at + 1] << 8;
+    if (at + 4 + length + 4 > size) break;
+    crc = Crc32(&bytes[at + 4], length, crc);
+    PutLittle(&bytes[at + 4 + length], crc);
+    at += 4 + length + 4;
+  }
+  return bytes;
 }
 
 void Replay(Recording recording) {
@@ -101,7 +135,7 @@ void Replay(Recording recording) {
   ReplayBackend replay(std::move(recording), stage, 1, "recording fuzz");
   Machine machine(replay);
   machine.Console = [](std::string_view) {};
-  RunReplayed(machine, replay, {stage, "", "recording fuzz"});
+  RunReplayed(machine, replay);
 }
 
 }  // namespace
@@ -112,11 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   if (ParseRecording(data, size, recording, error)) CheckPromises(recording);
 
-  std::vector<uint8_t> mended(data, data + size);
-  if (size >= 4) {
-    const uint32_t crc = Crc32(mended.data(), size - 4);
-    for (int i = 0; i < 4; ++i) mended[size - 4 + i] = static_cast<uint8_t>(crc >> (8 * i));
-  }
+  const std::vector<uint8_t> mended = Mended(data, size);
   if (!ParseRecording(mended.data(), mended.size(), recording, error)) return 0;
   CheckPromises(recording);
   CheckWrittenAgain(recording);

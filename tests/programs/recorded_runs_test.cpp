@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -35,6 +36,8 @@ struct GameRun {
   std::vector<SpeakerChange> Speaker;
   Screen::Page Last{};
   std::string Errors;
+  std::vector<uint8_t> Recorded;  // the recording, if it was recorded
+  int64_t StageEndMicros = 0;
 };
 
 HeadlessBackend::Options Script(const std::string& script, int64_t startTimeOfDay = 12LL * 3600 * 1000000) {
@@ -76,45 +79,38 @@ GameRun Watched(HeadlessBackend& stage, Backend& platform, RunOn run) {
   result.Trace = Text("trace.jsonl");
   result.Speaker = stage.SpeakerLog();
   result.Last = machine.Display.Visible();
+  result.StageEndMicros = stage.NowMicros();
   return result;
 }
 
-GameRun Recorded(HeadlessBackend::Options options, const std::string& path) {
+GameRun Recorded(HeadlessBackend::Options options) {
   HeadlessBackend stage(std::move(options));
-  RecordingBackend recorder(stage, "test");
-  return Watched(stage, recorder, [&](Machine& m, const RunWatch& w) {
-    EXPECT_TRUE(recorder.Start(path, kGameVersion, SpriteFilesChecksum()));
-    return RunRecorded(m, recorder, w);
+  RecordingBackend recorder(stage, kGameVersion, SpriteFilesChecksum());
+  GameRun run = Watched(stage, recorder, [&](Machine& m, const RunWatch& w) {
+    return RunRecorded(m, recorder, Traced(w));
   });
-}
-
-GameRun Unrecorded(HeadlessBackend::Options options) {
-  HeadlessBackend stage(std::move(options));
-  return Watched(stage, stage, [&](Machine& m, const RunWatch& w) {
-    return RunTraced(m, stage, w.TracePath, w.Program);
-  });
+  run.Recorded = recorder.Recorded().Bytes();
+  return run;
 }
 
 GameRun Replayed(Recording recording, HeadlessBackend::Options stageOptions = {}) {
   HeadlessBackend stage(std::move(stageOptions));
   ReplayBackend replay(std::move(recording), stage, 1, "test");
-  return Watched(stage, replay, [&](Machine& m, const RunWatch& w) { return RunReplayed(m, replay, w); });
+  return Watched(stage, replay, [&](Machine& m, const RunWatch& w) { return RunReplayed(m, replay, Traced(w)); });
 }
 
-Recording Read(const std::string& path) {
+Recording Read(const std::vector<uint8_t>& bytes) {
   Recording recording;
   std::string error;
-  EXPECT_TRUE(ReadRecording(path, recording, error)) << error;
+  EXPECT_TRUE(ParseRecording(bytes.data(), bytes.size(), recording, error)) << error;
   return recording;
 }
 
 // A recording of these events, as a file holds them.
 Recording Holding(const std::vector<RecordedEvent>& events) {
-  RecordingWriter writer;
-  std::string error;
-  EXPECT_TRUE(writer.Open("held.wfr", {kGameVersion, 0, 0}, error)) << error;
-  for (const RecordedEvent& event : events) writer.Add(event);
-  return Read("held.wfr");
+  RecordingEncoder encoder({kGameVersion, 0, 0});
+  for (const RecordedEvent& event : events) encoder.Add(event);
+  return Read(encoder.Bytes());
 }
 
 void ExpectAlike(const GameRun& replayed, const GameRun& recorded) {
@@ -132,11 +128,11 @@ void ExpectAlike(const GameRun& replayed, const GameRun& recorded) {
 TEST(RecordedRuns, AWholeGameReplaysBitForBitAtNoonAndAcrossMidnight) {
   GameFolder folder;
   for (const int64_t startTimeOfDay : {12LL * 3600 * 1000000, (23LL * 3600 + 59 * 60 + 30) * 1000000}) {
-    const GameRun recorded = Recorded(Script(kGame, startTimeOfDay), "game.wfr");
+    const GameRun recorded = Recorded(Script(kGame, startTimeOfDay));
     EXPECT_EQ(recorded.Code, 0);
     EXPECT_NE(recorded.Trace.find("\"loop\":\"fight\""), std::string::npos);
-    EXPECT_LT(std::filesystem::file_size("game.wfr"), 100000u);
-    const GameRun replayed = Replayed(Read("game.wfr"));
+    EXPECT_LT(recorded.Recorded.size(), 100000u);
+    const GameRun replayed = Replayed(Read(recorded.Recorded));
     ExpectAlike(replayed, recorded);
     EXPECT_EQ(replayed.Errors, "");
   }
@@ -146,9 +142,9 @@ TEST(RecordedRuns, AnEndByTheMachineReplaysToTheSameCall) {
   GameFolder folder;
   HeadlessBackend::Options options = Script("500:Right 1000:Enter 2000:x");
   options.UntilMs = 20000;
-  const GameRun recorded = Recorded(options, "stopped.wfr");
+  const GameRun recorded = Recorded(options);
   EXPECT_EQ(recorded.Code, 124);
-  const Recording recording = Read("stopped.wfr");
+  const Recording recording = Read(recorded.Recorded);
   EXPECT_EQ(test::EventsOf(recording).back().What, Kind::MachineEnd);
   GameRun replayed = Replayed(recording);
   ExpectAlike(replayed, recorded);
@@ -163,15 +159,13 @@ TEST(RecordedRuns, AnEndByTheMachineReplaysToTheSameCall) {
 
 TEST(RecordedRuns, OtherSpriteFilesDepartAtTheFirstFrameThatDiffers) {
   GameFolder folder;
-  Recorded(Script(kGame), "game.wfr");
+  const GameRun game = Recorded(Script(kGame));
   // One of the pictures looks different.
   std::vector<char> jellyfish(kSpriteFiles[Spr06].Bytes);
   std::ifstream("06.SPR", std::ios::binary).read(jellyfish.data(), static_cast<long>(jellyfish.size()));
   for (size_t i = 6; i < jellyfish.size(); ++i) jellyfish[i] = static_cast<char>(~jellyfish[i]);
   std::ofstream("06.SPR", std::ios::binary).write(jellyfish.data(), static_cast<long>(jellyfish.size()));
-  Recorded(Script(kGame), "other.wfr");
-
-  const Recording recording = Read("game.wfr"), other = Read("other.wfr");
+  const Recording recording = Read(game.Recorded), other = Read(Recorded(Script(kGame)).Recorded);
   std::vector<int64_t> frames, otherFrames;
   for (const RecordedEvent& e : test::EventsOf(recording)) {
     if (e.What == Kind::Frame) frames.push_back(e.Value);
@@ -192,37 +186,72 @@ TEST(RecordedRuns, OtherSpriteFilesDepartAtTheFirstFrameThatDiffers) {
 TEST(RecordedRuns, WhatTheRecordingDoesNotHoldIsADeparture) {
   GameFolder folder;
   // The display opened, and then the program ended: but it reads the clock.
-  Recording recording = Holding({{Kind::Display, 1, 0, {}}, {Kind::ProgramEnd, 0, 0, {}}});
-  GameRun replayed = Replayed(recording);
+  GameRun replayed = Replayed(Holding({{Kind::Display, 1, 0, {}}, {Kind::ProgramEnd, 0, 0, {}}}));
   EXPECT_EQ(replayed.Code, ReplayBackend::kDepartureExitCode);
   EXPECT_EQ(replayed.Errors, "test: replay departs from the recording at frame 1\n");
   // A recording that ends before the program does.
-  Recorded(Script("500:Right 1000:Enter 2000:x 3000:Right 3500:Right 4000:Enter"), "ende.wfr");
-  std::vector<RecordedEvent> events = test::EventsOf(Read("ende.wfr"));
+  std::vector<RecordedEvent> events = test::EventsOf(
+      Read(Recorded(Script("500:Right 1000:Enter 2000:x 3000:Right 3500:Right 4000:Enter")).Recorded));
   events.erase(events.end() - 40, events.end() - 1);
   replayed = Replayed(Holding(events));
   EXPECT_EQ(replayed.Code, ReplayBackend::kDepartureExitCode);
   EXPECT_NE(replayed.Errors.find("departs from the recording at frame"), std::string::npos);
 }
 
-TEST(RecordedRuns, AKeyTypedOnTheStageEndsTheReplay) {
+TEST(RecordedRuns, PlusAndMinusOnTheStageChangeTheSpeedAndAnyOtherKeyEndsTheReplay) {
   GameFolder folder;
-  Recorded(Script(kGame), "game.wfr");
+  const GameRun recorded = Recorded(Script(kGame));
   HeadlessBackend::Options stage;
+  stage.Keys = {{1000, {'+', 0x4E}}, {2000, {'+', 0x4E}}, {3000, {'-', 0x4A}}};
+  GameRun replayed = Replayed(Read(recorded.Recorded), stage);
+  EXPECT_EQ(replayed.Code, 0);
+  EXPECT_TRUE(replayed.Last == recorded.Last);
+  // 1 s of the stage at 1x, 1 s at 2x, 1 s at 4x, the rest at 2x.
+  const int64_t expected = 3000000 + (recorded.StageEndMicros - 7000000) / 2;
+  EXPECT_NEAR(static_cast<double>(replayed.StageEndMicros), static_cast<double>(expected), 200000.0);
+
   stage.Keys = {{3000, {'x', 0}}};
-  const GameRun replayed = Replayed(Read("game.wfr"), stage);
+  replayed = Replayed(Read(recorded.Recorded), stage);
   EXPECT_EQ(replayed.Code, 0);
   EXPECT_EQ(replayed.Errors, "");
   EXPECT_LT(replayed.Trace.size(), 40u * 1000);
 }
 
-TEST(RecordedRuns, AFullDiskPlaysOnUnrecorded) {
+// The recording of a run as far as it went: the recorder killed, or saved
+// during the run.
+TEST(RecordedRuns, ARecordingCutAnywhereInItsLastSecondsReplaysUpToItsLastFrame) {
   GameFolder folder;
-  const GameRun recorded = Recorded(Script(kGame), "/dev/full");
-  EXPECT_EQ(recorded.Errors,
-            "test: cannot write the recording /dev/full (No space left on device); the game goes on "
-            "unrecorded\n");
-  ExpectAlike(recorded, Unrecorded(Script(kGame)));
+  const GameRun recorded = Recorded(Script(kGame));
+  const std::vector<uint8_t>& whole = recorded.Recorded;
+  std::vector<std::string> frames;  // the trace's lines
+  for (size_t at = 0, end; (end = recorded.Trace.find('\n', at)) != std::string::npos; at = end + 1) {
+    frames.push_back(recorded.Trace.substr(at, end + 1 - at));
+  }
+  // About the last five seconds of play; a cut in every fifth frame is
+  // replayed.
+  size_t lastHeld = frames.size();
+  for (size_t size = whole.size() - 1; size + 900 > whole.size(); --size) {
+    Recording cut;
+    std::string error;
+    ASSERT_TRUE(ParseRecording(whole.data(), size, cut, error)) << size << ": " << error;
+    const std::vector<RecordedEvent> events = test::EventsOf(cut);
+    const auto held = static_cast<size_t>(std::count_if(
+        events.begin(), events.end(), [](const RecordedEvent& e) { return e.What == Kind::Frame; }));
+    EXPECT_FALSE(cut.Ended);
+    EXPECT_LE(held, lastHeld);
+    EXPECT_GE(held + 1, lastHeld) << "a cut lost more than a frame, at " << size;
+    if (held + 1 == lastHeld && held % 5 == 0) {
+      const GameRun replayed = Replayed(std::move(cut));
+      EXPECT_EQ(replayed.Code, ReplayBackend::kCutOffExitCode);
+      EXPECT_EQ(replayed.Errors, "test: the recording ends at frame " + std::to_string(held) +
+                                     ", before the run did\n");
+      std::string expected;
+      for (size_t n = 0; n < held; ++n) expected += frames[n];
+      EXPECT_TRUE(replayed.Trace == expected) << "the trace differs, cut at " << size;
+    }
+    lastHeld = held;
+  }
+  EXPECT_LT(lastHeld + 20, frames.size());
 }
 
 TEST(RecordedRuns, TheSimStopsARunWithoutUntilAtItsBound) {

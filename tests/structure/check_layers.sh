@@ -6,9 +6,9 @@
 #   core      sprite table, play record, key codes, the run's observer
 #   machines  what stands behind the seam, a folder each:
 #     shared      what every machine shares
+#     recording   any machine recorded in memory; recordings replayed
 #     desktop     what a desktop machine keeps on the user's disk
 #     headless    virtual time, no screen
-#     recording   any machine recorded; recordings replayed
 #     sdl         the window
 #     web         the browser page
 #   timing    frame pacing and the background tune
@@ -21,18 +21,18 @@
 set -u
 src=${1:-$(dirname "$0")/../../src}
 
-MACHINES="machines/shared machines/desktop machines/headless machines/recording machines/sdl machines/web"
+MACHINES="machines/shared machines/recording machines/desktop machines/headless machines/sdl machines/web"
 
 allowed() {
   case $1 in
     pc) echo "pc" ;;
     core) echo "pc core" ;;
     machines/shared) echo "pc machines/shared" ;;
-    machines/desktop) echo "pc machines/shared machines/desktop" ;;
+    machines/recording) echo "pc machines/shared machines/recording" ;;
+    machines/desktop) echo "pc machines/shared machines/recording machines/desktop" ;;
     machines/headless) echo "pc machines/shared machines/headless" ;;
-    machines/recording) echo "pc machines/shared machines/desktop machines/recording" ;;
-    machines/sdl) echo "pc machines/shared machines/desktop machines/sdl" ;;
-    machines/web) echo "pc machines/shared machines/web" ;;
+    machines/sdl) echo "pc machines/shared machines/recording machines/desktop machines/sdl" ;;
+    machines/web) echo "pc machines/shared machines/recording machines/web" ;;
     timing) echo "pc core timing" ;;
     title) echo "pc core timing title" ;;
     play) echo "pc core timing play" ;;

@@ -1,5 +1,6 @@
 // What the browser tests share: a static server for build/web on a free
-// port of this machine, Debian's Chromium driven by puppeteer-core, the
+// port of this machine, Debian's Chromium (and Firefox) driven by
+// puppeteer-core, a recording replayed in the page, the
 // page's read-only test view, and wellenfloh-sim's pictures to compare with.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
@@ -45,6 +46,37 @@ export async function launch(args = [], { headless = true } = {}) {
     headless,
     args: ['--no-sandbox', '--disable-gpu', '--mute-audio', ...args],
   });
+}
+
+// Debian's Firefox, headless, with a profile of its own that goes with it.
+export async function launchFirefox() {
+  const profile = mkdtempSync(join(tmpdir(), 'wellenfloh-firefox-'));
+  const browser = await puppeteer.launch({
+    browser: 'firefox',
+    executablePath: process.env.WELLENFLOH_FIREFOX || '/usr/bin/firefox-esr',
+    headless: true,
+    userDataDir: profile,
+  });
+  const close = browser.close.bind(browser);
+  browser.close = async () => { await close(); rmSync(profile, { recursive: true, force: true }); };
+  return browser;
+}
+
+// Replays the recording bytes in a tab of the game at 64 times the speed
+// (six presses of plus); how the replay went, as the page tells it.
+export async function replayInPage(browser, url, bytes) {
+  const { page, errors } = await openGame(browser, url);
+  await waitForRun(page, (r) => r.loop === 'menu');
+  await page.evaluate((b) => window.wellenflohRecordings.replay(b), Array.from(bytes));
+  await page.waitForFunction(() => window.wellenflohRecordings.state().replaying, { timeout: 10000 });
+  for (let i = 0; i < 6; ++i) await page.keyboard.press('NumpadAdd');
+  await page.waitForFunction(() => {
+    const state = window.wellenflohRecordings.state();
+    return !state.replaying && state.report !== '';
+  }, { timeout: 60000 });
+  const state = await page.evaluate(() => window.wellenflohRecordings.state());
+  await page.close();
+  return { report: state.report, errors };
 }
 
 // A tab with the game, and every error it reports to its console.

@@ -26,6 +26,9 @@ bool RenameReplacing(const std::string& from, const std::string& to);
 bool RenameKeeping(const std::string& from, const std::string& to);
 void RemoveFile(const std::string& path);
 bool IsFolder(const std::string& path);
+// Whether what stands at path is neither a file, nor a link, nor a folder:
+// a device or a pipe.
+bool IsDeviceOrPipe(const std::string& path);
 
 // The folder of the running program's file, links resolved, ending in a
 // separator; empty if the system does not say.

@@ -16,5 +16,8 @@ std::string ConfigHome();
 // environment, else from user-dirs.dirs in the config home, else ~/Pictures;
 // on Windows the Pictures known folder.
 std::string PicturesDir();
+// The user's documents folder, the same way: XDG_DOCUMENTS_DIR, else
+// ~/Documents; on Windows the Documents known folder.
+std::string DocumentsDir();
 
 }  // namespace wellenfloh

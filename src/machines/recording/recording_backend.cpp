@@ -1,30 +1,13 @@
 #include "machines/recording/recording_backend.h"
 
-#include <cstdio>
-
 #include "pc/machine.h"
 
 namespace wellenfloh {
 
-bool RecordingBackend::Start(const std::string& path, const std::string& gameVersion,
-                             uint32_t spriteChecksum) {
-  std::string error;
-  path_ = path;
-  if (!writer_.Open(path, {gameVersion, spriteChecksum, Inner().StartTimeOfDayMicros()}, error)) {
-    std::fprintf(stderr, "%s: cannot record to %s: %s\n", program_, path.c_str(), error.c_str());
-    return false;
-  }
-  if (!writer_.IsOpen()) ReportFailure();
-  return true;
-}
-
-void RecordingBackend::ReportFailure() const {
-  std::fprintf(stderr, "%s: cannot write the recording %s (%s); the game goes on unrecorded\n",
-               program_, path_.c_str(), writer_.Error().c_str());
-}
-
 void RecordingBackend::Add(const RecordedEvent& event) {
-  if (writer_.IsOpen() && !writer_.Add(event)) ReportFailure();
+  const size_t before = encoder_.Bytes().size();
+  encoder_.Add(event);
+  if (sealed_ && encoder_.Bytes().size() != before) sealed_(encoder_);
 }
 
 void RecordingBackend::NoteFrame(uint32_t pageChecksum) {

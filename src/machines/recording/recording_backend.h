@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "machines/recording/recording_file.h"
@@ -9,19 +10,19 @@
 namespace wellenfloh {
 
 // Any machine, recorded: everything the program observes of it is written to
-// a recording as it happens. Keys the machine keeps for itself never cross
-// the seam, so they are never recorded. When the recording cannot be written
-// (a full disk) the machine says so once on stderr and the run goes on
-// unrecorded.
+// a recording in memory as it happens, from the start of the run. Keys the
+// machine keeps for itself never cross the seam, so they are never
+// recorded.
 class RecordingBackend : public ForwardingBackend {
  public:
-  // program names the program in messages.
-  RecordingBackend(Backend& inner, const char* program) : ForwardingBackend(inner), program_(program) {}
+  RecordingBackend(Backend& inner, const std::string& gameVersion, uint32_t spriteChecksum)
+      : ForwardingBackend(inner), encoder_({gameVersion, spriteChecksum, inner.StartTimeOfDayMicros()}) {}
 
-  // Starts the recording in path; false, with a line on stderr, if the file
-  // cannot be created. A disk too full for the header is a failure like any
-  // later one: the run goes on unrecorded.
-  bool Start(const std::string& path, const std::string& gameVersion, uint32_t spriteChecksum);
+  // The recording so far: a whole file up to the last frame.
+  const RecordingEncoder& Recorded() const { return encoder_; }
+  // sealed hears of every block the recording gains, a frame's or the end's.
+  void OnBlock(std::function<void(const RecordingEncoder&)> sealed) { sealed_ = std::move(sealed); }
+
   // The checksum of the page at the end of a frame.
   void NoteFrame(uint32_t pageChecksum);
   // The program has ended by itself with code.
@@ -37,15 +38,13 @@ class RecordingBackend : public ForwardingBackend {
 
  private:
   void Add(const RecordedEvent& event);
-  void ReportFailure() const;
   // Runs a call of the inner machine that takes keys, recording the keys it
   // delivers and an end of the program inside it.
   template <typename Call>
   void TakeKeys(const KeystrokeSink& keys, Call call);
 
-  const char* program_;
-  std::string path_;
-  RecordingWriter writer_;
+  RecordingEncoder encoder_;
+  std::function<void(const RecordingEncoder&)> sealed_;
   uint64_t calls_ = 0;
 };
 

@@ -1,14 +1,8 @@
 #include "machines/recording/recording_file.h"
 
-#include <unistd.h>
-#include <zlib.h>
-
-#include <cerrno>
 #include <algorithm>
+#include <array>
 #include <cstring>
-
-#include "machines/desktop/file_system.h"
-#include "machines/desktop/safe_file.h"
 
 namespace wellenfloh {
 namespace {
@@ -18,7 +12,8 @@ enum EventCode : uint8_t { kKeyCode, kFrameCode, kDisplayCode, kMachineEndCode, 
 constexpr int64_t kMicrosPerDay = 86400LL * 1000000;
 // Far beyond any run, and far from overflowing when added up.
 constexpr uint64_t kLargestStep = uint64_t{1} << 48;
-constexpr size_t kTrailerBytes = 4;
+constexpr size_t kChecksumBytes = 4;
+constexpr size_t kBlockHeadBytes = 4;
 
 uint64_t OddHead(EventCode code, uint64_t arg) { return arg << 4 | uint64_t{code} << 1 | 1; }
 
@@ -37,6 +32,7 @@ class Cursor {
     pos_ += n;
     return true;
   }
+  void Skip(size_t n) { pos_ += std::min(n, Left()); }
   bool Little(uint64_t& value, int n) {
     uint8_t raw[8];
     if (!Bytes(raw, static_cast<size_t>(n))) return false;
@@ -94,6 +90,7 @@ Fault ReadHeader(Cursor& in, RecordingHeader& header, std::string& error) {
   if (timeOfDay >= static_cast<uint64_t>(kMicrosPerDay)) return Fault::Damaged;
   header.SpriteChecksum = static_cast<uint32_t>(checksum);
   header.StartTimeOfDayMicros = static_cast<int64_t>(timeOfDay);
+  header.Format = static_cast<uint16_t>(format);
   return Fault::None;
 }
 
@@ -162,64 +159,138 @@ bool IsEnd(const RecordedEvent& event) {
   return event.What == RecordedEvent::MachineEnd || event.What == RecordedEvent::ProgramEnd;
 }
 
-// The whole file, if it is a regular file of a sensible size.
-bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  int failure = 0;
-  const ReadTrouble trouble = ReadWholeFile(path, kLargestRecording, bytes, failure);
-  error = ReadTroubleWords(trouble, failure, "it is too large to be a WELLENFLOH recording");
-  return trouble == ReadTrouble::None;
+// Where the events of a recording stand as they are read: the bytes of the
+// events read whole, and whether the end was among them.
+struct EventReader {
+  std::vector<uint8_t> Bytes;
+  bool Ended = false;
+  int64_t Reading = 0;
+  uint64_t Call = 0;
+
+  // Reads the events in from, whose bytes start at first, up to its end or
+  // up to the end event; offset is where first stands in the file.
+  Fault ReadAll(Cursor& from, const uint8_t* first, size_t offset, std::string& error) {
+    while (!Ended && !from.AtEnd()) {
+      const size_t at = from.Pos();
+      RecordedEvent event;
+      const Fault fault = ReadEvent(from, Reading, Call, event);
+      if (fault == Fault::Damaged) error = "it is damaged at byte " + std::to_string(offset + at);
+      if (fault != Fault::None) return fault;
+      Bytes.insert(Bytes.end(), first + at, first + from.Pos());
+      Ended = IsEnd(event);
+    }
+    return Fault::None;
+  }
+};
+
+// Format 1: the events in one piece, the file's checksum after them.
+Fault ReadWholeRun(const uint8_t* bytes, Cursor& in, EventReader& events, std::string& error) {
+  if (const Fault fault = events.ReadAll(in, bytes, 0, error); fault != Fault::None) return fault;
+  if (!events.Ended) return Fault::Short;
+  uint64_t stored = 0;
+  const size_t body = in.Pos();
+  if (!in.Little(stored, kChecksumBytes)) return Fault::Short;
+  if (!in.AtEnd()) {
+    error = "it is damaged: bytes follow the end of the run";
+    return Fault::Damaged;
+  }
+  if (Crc32(bytes, body) != stored) {
+    error = "it is damaged: its checksum does not match";
+    return Fault::Damaged;
+  }
+  return Fault::None;
+}
+
+// Format 2: the header's checksum, then blocks up to the end event or up to
+// where the file was cut off.
+Fault ReadBlocks(const uint8_t* bytes, Cursor& in, EventReader& events, std::string& error) {
+  uint64_t stored = 0;
+  const size_t header = in.Pos();
+  if (!in.Little(stored, kChecksumBytes)) return Fault::Short;
+  uint32_t crc = Crc32(bytes, header);
+  if (crc != stored) {
+    error = "it is damaged: its header's checksum does not match";
+    return Fault::Damaged;
+  }
+  while (!in.AtEnd()) {
+    const size_t at = in.Pos();
+    if (events.Ended) {
+      error = "it is damaged: bytes follow the end of the run";
+      return Fault::Damaged;
+    }
+    uint64_t length = 0, check = 0;
+    if (!in.Little(length, 2) || !in.Little(check, 2)) break;  // cut off
+    if (length == 0 || (length ^ check) != 0xFFFF) {
+      error = "it is damaged at byte " + std::to_string(at);
+      return Fault::Damaged;
+    }
+    if (in.Left() < length + kChecksumBytes) break;  // cut off
+    const uint8_t* block = bytes + in.Pos();
+    Cursor blockIn(block, length);
+    in.Skip(length);
+    crc = Crc32(block, length, crc);
+    in.Little(stored, kChecksumBytes);
+    if (crc != stored) {
+      error = "it is damaged: the checksum of the block at byte " + std::to_string(at) +
+              " does not match";
+      return Fault::Damaged;
+    }
+    const size_t first = at + kBlockHeadBytes;
+    const Fault fault = events.ReadAll(blockIn, block, first, error);
+    if (fault == Fault::None && !blockIn.AtEnd()) {
+      error = "it is damaged: events follow the end of the run at byte " +
+              std::to_string(first + blockIn.Pos());
+      return Fault::Damaged;
+    }
+    if (fault != Fault::None) {
+      if (error.empty()) error = "it is damaged at byte " + std::to_string(first + blockIn.Pos());
+      return Fault::Damaged;  // a whole block holds whole events
+    }
+  }
+  return Fault::None;
+}
+
+std::array<uint32_t, 256> Crc32Table() {
+  std::array<uint32_t, 256> table{};
+  for (uint32_t n = 0; n < 256; ++n) {
+    uint32_t c = n;
+    for (int bit = 0; bit < 8; ++bit) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
 }
 
 }  // namespace
 
+// The CRC-32 of zip, PNG and zlib, so that any tool can check it.
 uint32_t Crc32(const void* bytes, size_t size, uint32_t previous) {
-  uLong crc = previous;
-  const auto* p = static_cast<const Bytef*>(bytes);
-  // zlib counts in uInt; a page or a file is far below, but stay exact.
-  while (size > 0) {
-    const auto chunk = static_cast<uInt>(std::min<size_t>(size, 1u << 30));
-    crc = crc32(crc, p, chunk);
-    p += chunk;
-    size -= chunk;
-  }
-  return static_cast<uint32_t>(crc);
+  static const std::array<uint32_t, 256> table = Crc32Table();
+  const auto* p = static_cast<const uint8_t*>(bytes);
+  uint32_t c = ~previous;
+  for (size_t i = 0; i < size; ++i) c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+  return ~c;
 }
 
 bool ParseRecording(const uint8_t* bytes, size_t size, Recording& recording, std::string& error) {
   recording = Recording{};
+  error.clear();
   if (size == 0) {
     error = "it is empty";
     return false;
   }
   Cursor in(bytes, size);
+  recording.Ended = false;
+  EventReader events;
   Fault fault = ReadHeader(in, recording.Header, error);
-  const size_t firstEvent = in.Pos();
-  int64_t reading = 0;
-  uint64_t call = 0;
-  for (bool ended = false; fault == Fault::None && !ended;) {
-    const size_t at = in.Pos();
-    RecordedEvent event;
-    fault = ReadEvent(in, reading, call, event);
-    ended = fault == Fault::None && IsEnd(event);
-    if (fault == Fault::Damaged) error = "it is damaged at byte " + std::to_string(at);
-  }
-  if (fault == Fault::None && in.Left() < kTrailerBytes) fault = Fault::Short;
-  if (fault == Fault::None && in.Left() > kTrailerBytes) {
-    error = "it is damaged: bytes follow the end of the run";
-    fault = Fault::Damaged;
+  if (fault == Fault::None) {
+    fault = recording.Header.Format == 1 ? ReadWholeRun(bytes, in, events, error)
+                                         : ReadBlocks(bytes, in, events, error);
   }
   if (fault == Fault::Short) error = "it is cut short (" + std::to_string(size) + " bytes)";
   if (fault == Fault::Damaged && error.empty()) error = "it is damaged at byte " + std::to_string(in.Pos());
   if (fault != Fault::None) return false;
-
-  uint64_t stored = 0;
-  const size_t body = in.Pos();
-  in.Little(stored, kTrailerBytes);
-  if (Crc32(bytes, body) != stored) {
-    error = "it is damaged: its checksum does not match";
-    return false;
-  }
-  recording.Events = RecordedEvents(std::vector<uint8_t>(bytes + firstEvent, bytes + body));
+  recording.Events = RecordedEvents(std::move(events.Bytes));
+  recording.Ended = events.Ended;
   return true;
 }
 
@@ -240,114 +311,64 @@ void RecordedEvents::Place::Next() {
   atEnd_ = false;
 }
 
-bool ReadRecording(const std::string& path, Recording& recording, std::string& error) {
-  std::vector<uint8_t> bytes;
-  if (!ReadWhole(path, bytes, error)) return false;
-  return ParseRecording(bytes.data(), bytes.size(), recording, error);
-}
-
-RecordingWriter::~RecordingWriter() {
-  // A run that never ended leaves no recording of it.
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    RemoveFile();
-  }
-}
-
-bool RecordingWriter::Open(const std::string& path, const RecordingHeader& header,
-                           std::string& error) {
-  bool regular = false;
-  const int fd = OpenToWrite(path, regular);
-  if (fd < 0 || (file_ = ::fdopen(fd, "wb")) == nullptr) {
-    error = std::strerror(errno);
-    if (fd >= 0) ::close(fd);
-    return false;
-  }
-  // Only a file of our own is removed when the recording fails, never a
-  // device or a pipe that stood under the name.
-  if (regular) path_ = path;
-  Put(kRecordingMagic, sizeof kRecordingMagic);
-  PutLittle(kRecordingFormat, 2);
+RecordingEncoder::RecordingEncoder(const RecordingHeader& header) {
+  bytes_.assign(kRecordingMagic, kRecordingMagic + sizeof kRecordingMagic);
+  PutLittle(bytes_, kRecordingFormat, 2);
   const std::string version = header.GameVersion.substr(0, kLongestGameVersion);
-  PutLittle(version.size(), 1);
-  Put(version.data(), version.size());
-  PutLittle(header.SpriteChecksum, 4);
-  PutLittle(static_cast<uint64_t>(header.StartTimeOfDayMicros), 8);
-  Flush();
-  return true;
+  PutLittle(bytes_, version.size(), 1);
+  bytes_.insert(bytes_.end(), version.begin(), version.end());
+  PutLittle(bytes_, header.SpriteChecksum, 4);
+  PutLittle(bytes_, static_cast<uint64_t>(header.StartTimeOfDayMicros), 8);
+  crc_ = Crc32(bytes_.data(), bytes_.size());
+  PutLittle(bytes_, crc_, kChecksumBytes);
 }
 
-void RecordingWriter::Put(const void* bytes, size_t size) {
-  if (file_ == nullptr) return;
-  crc_ = Crc32(bytes, size, crc_);
-  if (std::fwrite(bytes, 1, size, file_) != size) Fail();
-}
-
-void RecordingWriter::PutLittle(uint64_t value, size_t bytes) {
+void RecordingEncoder::PutLittle(std::vector<uint8_t>& to, uint64_t value, size_t bytes) {
   uint8_t raw[8];
   for (size_t i = 0; i < bytes; ++i) raw[i] = static_cast<uint8_t>(value >> (8 * i));
-  Put(raw, bytes);
+  to.insert(to.end(), raw, raw + bytes);
 }
 
-void RecordingWriter::PutNumber(uint64_t value) {
-  uint8_t bytes[10];
+void RecordingEncoder::PutNumber(uint64_t value) {
+  uint8_t raw[10];
   size_t n = 0;
   do {
-    bytes[n] = static_cast<uint8_t>(value & 0x7F);
+    const auto low = static_cast<uint8_t>(value & 0x7F);
     value >>= 7;
-    if (value != 0) bytes[n] |= 0x80;
-    ++n;
+    raw[n++] = value != 0 ? low | 0x80 : low;
   } while (value != 0);
-  Put(bytes, n);
+  block_.insert(block_.end(), raw, raw + n);
 }
 
-void RecordingWriter::Flush() {
-  if (file_ != nullptr && std::fflush(file_) != 0) Fail();
+void RecordingEncoder::CloseBlock() {
+  const size_t length = block_.size();
+  PutLittle(bytes_, length, 2);
+  PutLittle(bytes_, length ^ 0xFFFF, 2);
+  bytes_.insert(bytes_.end(), block_.begin(), block_.end());
+  crc_ = Crc32(block_.data(), length, crc_);
+  PutLittle(bytes_, crc_, kChecksumBytes);
+  block_.clear();
+  frames_ += framesInBlock_;
+  framesInBlock_ = 0;
 }
 
-void RecordingWriter::Fail() {
-  error_ = std::strerror(errno);
-  std::fclose(file_);
-  file_ = nullptr;
-  RemoveFile();
-}
-
-void RecordingWriter::RemoveFile() const {
-  if (!path_.empty()) wellenfloh::RemoveFile(path_);
-}
-
-void RecordingWriter::Finish() {
-  PutLittle(crc_, kTrailerBytes);
-  Flush();
-  if (file_ == nullptr) return;
-  std::FILE* file = file_;
-  file_ = nullptr;
-  if (std::fclose(file) != 0) {
-    error_ = std::strerror(errno);
-    RemoveFile();
-  }
-}
-
-bool RecordingWriter::Add(const RecordedEvent& event) {
-  if (file_ == nullptr) return false;
+void RecordingEncoder::Add(const RecordedEvent& event) {
+  if (ended_) return;
   switch (event.What) {
     case RecordedEvent::Clock:
       PutNumber(static_cast<uint64_t>(event.Value - lastReading_) << 1);
       lastReading_ = event.Value;
       break;
-    case RecordedEvent::Key: {
+    case RecordedEvent::Key:
       PutNumber(OddHead(kKeyCode, event.Call - lastCall_));
       lastCall_ = event.Call;
-      const uint8_t stroke[2] = {event.Stroke.Char, event.Stroke.Scan};
-      Put(stroke, 2);
+      block_.insert(block_.end(), {event.Stroke.Char, event.Stroke.Scan});
       break;
-    }
-    case RecordedEvent::Frame: {
+    case RecordedEvent::Frame:
       PutNumber(OddHead(kFrameCode, 0));
-      PutLittle(static_cast<uint64_t>(event.Value), 4);
-      Flush();
+      PutLittle(block_, static_cast<uint64_t>(event.Value), 4);
+      ++framesInBlock_;
       break;
-    }
     case RecordedEvent::Display:
       PutNumber(OddHead(kDisplayCode, event.Value != 0 ? 1 : 0));
       break;
@@ -355,14 +376,14 @@ bool RecordingWriter::Add(const RecordedEvent& event) {
       PutNumber(OddHead(kMachineEndCode, event.Call - lastCall_));
       PutNumber(static_cast<uint64_t>(event.Value) & 0xFF);
       PutNumber(static_cast<uint64_t>(std::max(event.At - lastReading_, int64_t{0})));
-      Finish();
+      ended_ = true;
       break;
     case RecordedEvent::ProgramEnd:
       PutNumber(OddHead(kProgramEndCode, static_cast<uint64_t>(event.Value) & 0xFF));
-      Finish();
+      ended_ = true;
       break;
   }
-  return file_ != nullptr || error_.empty();
+  if (framesInBlock_ > 0 || ended_ || block_.size() >= kBlockBytes) CloseBlock();
 }
 
 }  // namespace wellenfloh

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,8 +22,20 @@ namespace wellenfloh {
 //   game version          1 byte length n (1 to 32), n printable ASCII bytes
 //   sprite checksum       32 bits, CRC-32 of the sprite files the run loaded
 //   time of day at start  64 bits, microseconds since midnight
-//   events                until the first end event
-//   file checksum         32 bits, CRC-32 of every byte before it
+//   header checksum       32 bits, CRC-32 of every byte before it
+//   blocks                of events, until the block with the end event
+//
+// A block ends with a frame event, with the end event or, in a run that
+// goes on long without a frame, once it holds kBlockBytes bytes:
+//   length                16 bits, the number of event bytes (1 to 65535)
+//   length check          16 bits, the length with every bit turned over
+//   events                length bytes
+//   block checksum        32 bits, CRC-32 of the events, going on from the
+//                         checksum before it (the header's for the first)
+// So the file is whole after every block, and a file cut anywhere after the
+// header (the program killed, the disk full) reads up to its last whole
+// block: the recording of a run as far as it went. A block that is there
+// but whose checksum fails is damage, and the file is refused.
 //
 // An event starts with an unsigned LEB128 number h. An even h is a clock
 // reading h / 2 microseconds after the one before (the first after 0); a
@@ -38,9 +49,14 @@ namespace wellenfloh {
 //                 keys; arg as for a keystroke; then the exit code and the
 //                 microseconds from the last reading to the end, LEB128 each
 //   4 program end the program ended by itself; arg is the exit code
+//
+// Format 1, still read, has the same header without its checksum, then the
+// events up to the end event in one piece, then a CRC-32 of every byte
+// before it; a file of it that is cut short is refused.
 inline constexpr char kRecordingMagic[8] = {'W', 'F', 'L', 'O', 'H', 'R', 'E', 'C'};
-inline constexpr uint16_t kRecordingFormat = 1;
+inline constexpr uint16_t kRecordingFormat = 2;
 inline constexpr size_t kLongestGameVersion = 32;
+inline constexpr size_t kBlockBytes = 4096;
 // No game of this program comes near it: about 16 hours of play.
 inline constexpr size_t kLargestRecording = 16 * 1024 * 1024;
 
@@ -63,11 +79,13 @@ struct RecordingHeader {
   std::string GameVersion;
   uint32_t SpriteChecksum = 0;
   int64_t StartTimeOfDayMicros = 0;
+  uint16_t Format = kRecordingFormat;  // the format it was read in
 };
 
 // The events of a recording as its file holds them, a byte or a few each,
 // read one after the other: replayed, a recording takes no more memory than
-// its file, however many events it holds. The last one is an end.
+// its file, however many events it holds. The last one is an end, if the
+// recording holds its run to the end.
 class RecordedEvents {
  public:
   // A place among the events, and the event there.
@@ -96,56 +114,52 @@ class RecordedEvents {
  private:
   friend bool ParseRecording(const uint8_t*, size_t, struct Recording&, std::string&);
   explicit RecordedEvents(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
-  std::vector<uint8_t> bytes_;  // events the reader found whole
+  // The events the reader found whole, of every block one after the other:
+  // the clock and the calls count on across blocks.
+  std::vector<uint8_t> bytes_;
 };
 
 struct Recording {
   RecordingHeader Header;
   RecordedEvents Events;
+  // Whether the recording holds its run to the end; if not, it was cut off
+  // after its last frame.
+  bool Ended = true;
 };
 
-// Reads a whole recording; false with a one-line reason in error ("is cut
-// short", "is not a WELLENFLOH recording", ...) for anything but a complete,
-// undamaged recording of this format.
-bool ReadRecording(const std::string& path, Recording& recording, std::string& error);
+// Reads a recording from its bytes; false with a one-line reason in error
+// ("is not a WELLENFLOH recording", "is damaged at byte 7", ...) for
+// anything but an undamaged recording, whole or cut off after a block.
 bool ParseRecording(const uint8_t* bytes, size_t size, Recording& recording, std::string& error);
 
-// Writes a recording as the run goes; each frame reaches the disk when it
-// ends. The first failure closes and removes the file, and nothing more is
-// written; so does the end of a writer whose run never ended.
-class RecordingWriter {
+// Writes a recording in memory as the run goes: the bytes are a whole file
+// after every block, up to its last frame (or its end).
+class RecordingEncoder {
  public:
-  RecordingWriter() = default;
-  ~RecordingWriter();
-  RecordingWriter(const RecordingWriter&) = delete;
-  RecordingWriter& operator=(const RecordingWriter&) = delete;
+  explicit RecordingEncoder(const RecordingHeader& header);
 
-  // Creates path and writes the header; false with the reason in error if
-  // path cannot be created. A header that cannot be written fails as any
-  // later event does.
-  bool Open(const std::string& path, const RecordingHeader& header, std::string& error);
-  // Appends an event; an end event also closes the file. false once writing
-  // has failed, with the reason in error.
-  bool Add(const RecordedEvent& event);
-  bool IsOpen() const { return file_ != nullptr; }
-  const std::string& Error() const { return error_; }
+  // Appends an event; nothing is added after an end event.
+  void Add(const RecordedEvent& event);
+  // The file as far as its last block.
+  const std::vector<uint8_t>& Bytes() const { return bytes_; }
+  // The frames in Bytes().
+  int64_t Frames() const { return frames_; }
+  bool Ended() const { return ended_; }
 
  private:
-  void Put(const void* bytes, size_t size);
-  // value's lowest bytes, lowest first.
-  void PutLittle(uint64_t value, size_t bytes);
   void PutNumber(uint64_t value);
-  void Flush();
-  void Finish();
-  void Fail();
-  void RemoveFile() const;
+  // value's lowest bytes, lowest first.
+  void PutLittle(std::vector<uint8_t>& to, uint64_t value, size_t bytes);
+  void CloseBlock();
 
-  std::FILE* file_ = nullptr;
-  std::string path_;  // empty if the file is none of our own to remove
-  std::string error_;
+  std::vector<uint8_t> bytes_;
+  std::vector<uint8_t> block_;
   uint32_t crc_ = 0;
   int64_t lastReading_ = 0;
   uint64_t lastCall_ = 0;
+  int64_t frames_ = 0;
+  int64_t framesInBlock_ = 0;
+  bool ended_ = false;
 };
 
 }  // namespace wellenfloh

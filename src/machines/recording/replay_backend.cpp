@@ -1,7 +1,9 @@
 #include "machines/recording/replay_backend.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <string>
 
+#include "machines/shared/stderr_line.h"
 #include "pc/machine.h"
 
 namespace wellenfloh {
@@ -12,16 +14,38 @@ ReplayBackend::ReplayBackend(Recording recording, Backend& stage, int speed, con
       speed_(speed < 1 ? 1 : speed),
       program_(program),
       next_(recording_.Events.First()),
-      stageKeys_([this](Keystroke) { stageKeyTyped_ = true; }) {}
+      stageKeys_([this](Keystroke key) {
+        if (key.Char == '+') {
+          ChangeSpeed(std::min(speed_ * 2, kFastest));
+        } else if (key.Char == '-') {
+          ChangeSpeed(std::max(speed_ / 2, 1));
+        } else {
+          stageKeyTyped_ = true;
+        }
+      }) {}
 
 void ReplayBackend::ReportDeparture() const {
-  std::fprintf(stderr, "%s: replay departs from the recording at frame %lld\n", program_,
-               static_cast<long long>(frames_ + 1));
+  if (RanOut()) {
+    SayOnStderr(program_, "the recording ends at frame " + std::to_string(frames_) +
+                              ", before the run did");
+  } else {
+    SayOnStderr(program_, "replay departs from the recording at frame " + std::to_string(frames_ + 1));
+  }
 }
 
 void ReplayBackend::Depart() {
   ReportDeparture();
-  Stop(kDepartureExitCode);
+  Stop(RanOut() ? kCutOffExitCode : kDepartureExitCode);
+}
+
+int64_t ReplayBackend::StageTime(int64_t micros) const {
+  return stageSpeedSince_ + (micros - speedSince_) / speed_;
+}
+
+void ReplayBackend::ChangeSpeed(int speed) {
+  stageSpeedSince_ = StageTime(shown_);
+  speedSince_ = shown_;
+  speed_ = speed;
 }
 
 RecordedEvent ReplayBackend::Expect(RecordedEvent::Kind what) {
@@ -49,7 +73,7 @@ void ReplayBackend::OnStage(Call call) {
 void ReplayBackend::ShowUntil(int64_t micros) {
   if (micros <= shown_) return;
   shown_ = micros;
-  OnStage([&] { Inner().WaitUntil(micros / speed_, stageKeys_); });
+  OnStage([&] { Inner().WaitUntil(StageTime(micros), stageKeys_); });
 }
 
 void ReplayBackend::CheckFrame(uint32_t pageChecksum) {
@@ -61,7 +85,7 @@ int ReplayBackend::NoteProgramEnd(int code) {
   if (stopped_) return code;
   if (next_.AtEnd() || next_.Event().What != RecordedEvent::ProgramEnd || next_.Event().Value != code) {
     ReportDeparture();
-    return kDepartureExitCode;
+    return RanOut() ? kCutOffExitCode : kDepartureExitCode;
   }
   next_.Next();
   return code;
@@ -70,7 +94,7 @@ int ReplayBackend::NoteProgramEnd(int code) {
 bool ReplayBackend::OpenDisplay() {
   const bool open = Expect(RecordedEvent::Display).Value != 0;
   if (open && !Inner().OpenDisplay()) {
-    std::fprintf(stderr, "%s: cannot open a display to show the replay\n", program_);
+    SayOnStderr(program_, "cannot open a display to show the replay");
     Stop(2);
   }
   return open;

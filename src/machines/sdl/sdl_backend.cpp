@@ -3,7 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
+#include "machines/desktop/recording_disk.h"
+#include "machines/desktop/time_named_file.h"
+#include "machines/desktop/user_dirs.h"
+#include "machines/shared/saved_files.h"
 #include "machines/shared/text_screen.h"
 #include "pc/machine.h"
 
@@ -145,6 +151,33 @@ void SdlBackend::LoudnessChanged(const Loudness& loudness) {
   speaker_.SetLevel(loudness.Level());
 }
 
+bool SdlBackend::SaveRecording() {
+  if (recording_ == nullptr) return false;
+  // A save asked for while the one before is still on its way follows it,
+  // with the recording as it is now.
+  if (saving_.Busy()) {
+    waitingSave_.emplace(WaitingSave{*recording_, LocalTimeNow()});
+  } else {
+    StartSaving(*recording_, LocalTimeNow());
+  }
+  return true;
+}
+
+void SdlBackend::StartSaving(const RecordingEncoder& recording, const std::tm& when) {
+  saving_.Start([recording, when] {
+    const std::string folder = DocumentsDir();
+    std::string error;
+    const std::optional<std::string> path = wellenfloh::SaveRecording(folder, when, recording, error);
+    const int failure = errno;
+    if (path) {
+      std::fprintf(stderr, "wellenfloh: recording saved in %s\n", path->c_str());
+    } else {
+      std::fprintf(stderr, "wellenfloh: no recording saved in %s: %s\n", folder.c_str(), error.c_str());
+    }
+    return SavedNote("Aufnahme", path, failure);
+  });
+}
+
 void SdlBackend::ShowMark(const std::string& mark) {
   // The end screen's text begins at the top; its marks go below it.
   window_.SetMark(mark, onEndScreen_ ? SdlWindow::MarkCorner::BottomLeft
@@ -152,8 +185,12 @@ void SdlBackend::ShowMark(const std::string& mark) {
 }
 
 void SdlBackend::UpdateMark() {
-  if (std::optional<std::string> note = window_.ScreenshotTaken()) {
-    controls_.ShowNote(*note, MachineControls::kFileNoteMicros, clock_.RealMicros());
+  for (std::optional<std::string> note : {window_.ScreenshotTaken(), saving_.Done()}) {
+    if (note) controls_.ShowNote(*note, MachineControls::kFileNoteMicros, clock_.RealMicros());
+  }
+  if (waitingSave_ && !saving_.Busy()) {
+    StartSaving(waitingSave_->Recording, waitingSave_->When);
+    waitingSave_.reset();
   }
   controls_.UpdateMark(clock_.RealMicros());
 }
@@ -260,7 +297,8 @@ std::optional<SdlBackend::EndChoice> SdlBackend::EndScreenAnswer(const SDL_Event
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
       if (event.key.repeat != 0) return std::nullopt;
-      // Of the machine's keys, only fullscreen and the screenshot work here.
+      // Of the machine's keys, only fullscreen, the screenshot and saving
+      // the recording work here.
       const MachineKey machine = MachineKeyOf(KeyPressOf(key));
       if (machine == MachineKey::Fullscreen) {
         window_.ToggleFullscreen();
@@ -268,6 +306,10 @@ std::optional<SdlBackend::EndChoice> SdlBackend::EndScreenAnswer(const SDL_Event
       }
       if (machine == MachineKey::Screenshot) {
         window_.TakeScreenshot();
+        return std::nullopt;
+      }
+      if (machine == MachineKey::SaveRecording) {
+        controls_.KeyDown(machine, false, clock_.RealMicros());
         return std::nullopt;
       }
       // Shift, Ctrl and Alt on their own are on the way to another key.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,7 +9,9 @@
 #include "machines/sdl/sdl_clock.h"
 #include "machines/sdl/sdl_gamepad.h"
 #include "machines/sdl/sdl_keys.h"
+#include "machines/desktop/note_in_background.h"
 #include "machines/desktop/settings.h"
+#include "machines/recording/recording_file.h"
 #include "machines/shared/machine_controls.h"
 #include "machines/sdl/sdl_speaker.h"
 #include "machines/sdl/sdl_window.h"
@@ -32,7 +35,8 @@ namespace wellenfloh {
 //
 // The machine's own keys (MachineControls) pause it inside its waits and
 // polls, where the program does not notice, change the loudness, go
-// fullscreen and take screenshots; a mark over the picture tells of them.
+// fullscreen, take screenshots and save the recording; a mark over the
+// picture tells of them.
 // Losing the window's focus or minimising it pauses too, until it comes
 // back (unless the settings say otherwise).
 //
@@ -64,6 +68,10 @@ class SdlBackend : public Backend, private MachinePanel {
   // See SdlSpeaker::LogTo.
   bool LogSpeakerTo(const std::string& path) { return speaker_.LogTo(path); }
 
+  // The recording of the run, which the machine's key saves as a file in the
+  // documents folder; none (in a replay) until told.
+  void KeepRecording(const RecordingEncoder* recording) { recording_ = recording; }
+
   // The settings as they stand now, with the player's changes.
   const WindowSettings& Settings() const { return settings_; }
 
@@ -84,13 +92,16 @@ class SdlBackend : public Backend, private MachinePanel {
   void CheckForEnd(const KeystrokeSink& keys);
   void TakeEvents(const KeystrokeSink& keys);
   void HandleWindowEvent(const SDL_WindowEvent& event);
-  // The mark that is due, with a screenshot's note once it is known.
+  // The mark that is due, with a screenshot's or a saved recording's note
+  // once it is known.
   void UpdateMark();
   void PauseMachine() override;
   void ResumeMachine() override;
   void LoudnessChanged(const Loudness& loudness) override;
   void ToggleFullscreen() override { window_.ToggleFullscreen(); }
   void TakeScreenshot() override { window_.TakeScreenshot(); }
+  bool SaveRecording() override;
+  void StartSaving(const RecordingEncoder& recording, const std::tm& when);
   void ShowMark(const std::string& mark) override;
   [[noreturn]] void EndAtOnce();
   void CloseAll();
@@ -110,6 +121,13 @@ class SdlBackend : public Backend, private MachinePanel {
   MachineControls controls_;
   bool dropText_ = false;  // the text of the key just pressed is not typed
   bool onEndScreen_ = false;
+  const RecordingEncoder* recording_ = nullptr;
+  NoteInBackground saving_;
+  struct WaitingSave {
+    RecordingEncoder Recording;
+    std::tm When;
+  };
+  std::optional<WaitingSave> waitingSave_;
 };
 
 }  // namespace wellenfloh

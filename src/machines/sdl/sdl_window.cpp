@@ -5,13 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "machines/shared/overlay_mark.h"
+#include "machines/shared/saved_files.h"
 #include "machines/desktop/quiet_stderr.h"
 #include "machines/desktop/screenshot.h"
 #include "machines/sdl/sdl_clock.h"
@@ -20,8 +19,6 @@
 
 namespace wellenfloh {
 namespace {
-
-constexpr std::chrono::seconds kScreenshotGrace{2};
 
 constexpr int kFirstWindowWidth = 1280, kFirstWindowHeight = 960;
 constexpr int kTitleBarAllowance = 64;  // of the desktop's height, for the frame around the window
@@ -196,8 +193,7 @@ void SdlWindow::DestroyWindow() {
 }
 
 void SdlWindow::Close() {
-  // A shot on its way is given the time it takes on a working disk.
-  if (screenshot_.valid()) screenshot_.wait_for(kScreenshotGrace);
+  screenshot_.Wait();
   if (window_ == nullptr) return;
   RememberWindowSize();
   SDL_StopTextInput();
@@ -333,16 +329,13 @@ void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& event) {
 }
 
 void SdlWindow::TakeScreenshot() {
-  if (screen_ == nullptr || renderer_ == nullptr || screenshot_.valid()) return;
+  if (screen_ == nullptr || renderer_ == nullptr || screenshot_.Busy()) return;
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   const PixelRect area = Letterbox(width, height);
   PictureScaler scaler;
   scaler.Resize(std::max(area.W, 1), std::max(area.H, 1));
-  const std::time_t now = std::time(nullptr);
-  std::tm when{};
-  localtime_r(&now, &when);
-  std::packaged_task<std::string()> shot([page = screen_->Visible(), scaler, when] {
+  screenshot_.Start([page = screen_->Visible(), scaler, when = LocalTimeNow()] {
     const std::string folder = PicturesDir();
     std::string error;
     const std::optional<std::string> path = SaveScreenshot(
@@ -355,18 +348,10 @@ void SdlWindow::TakeScreenshot() {
     }
     return ScreenshotNote(path, failure);
   });
-  screenshot_ = shot.get_future();
-  // Not waited for at the end: a folder that hangs (a network share gone)
-  // must not keep the program from ending.
-  std::thread(std::move(shot)).detach();
 }
 
 std::optional<std::string> SdlWindow::ScreenshotTaken() {
-  if (!screenshot_.valid() ||
-      screenshot_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-    return std::nullopt;
-  }
-  return screenshot_.get();
+  return screenshot_.Done();
 }
 
 // The size the player gave the window, taken while it is a window: a

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "machines/desktop/note_in_background.h"
 #include "machines/shared/picture_scaler.h"
 #include "machines/desktop/settings.h"
 #include "pc/screen.h"
@@ -95,7 +95,7 @@ class SdlWindow {
   MarkCorner markCorner_ = MarkCorner::TopLeft;
   int markScale_ = 0;
   int markWidth_ = 0, markHeight_ = 0;
-  std::future<std::string> screenshot_;  // the note to show when it is written
+  NoteInBackground screenshot_;
   PictureScaler scaler_;
   int64_t refreshMicros_ = 16667;
   int64_t nextShow_ = 0;

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "machines/shared/saved_files.h"
+
 namespace wellenfloh {
 
 using Place = KeyPress::Place;
@@ -18,6 +20,8 @@ const MachineKeyBinding kMachineKeyBindings[] = {
     {MachineKey::Softer, Place::KeypadMinus, 0, true, false},
     {MachineKey::Fullscreen, Place::Enter, 0, false, true},
     {MachineKey::Screenshot, Place::Other, 's', true, false},
+    // "Aufnahme"; a browser lets the page have Ctrl+A, unlike Ctrl+R.
+    {MachineKey::SaveRecording, Place::Other, 'a', true, false},
 };
 const size_t kMachineKeyBindingCount = std::size(kMachineKeyBindings);
 
@@ -31,6 +35,9 @@ const MachineKeyRow kMachineKeys[] = {
     {MachineKey::Softer, "Ctrl+Minus (also on the keypad)", "softer by 10 %, shown for a moment"},
     {MachineKey::Fullscreen, "Alt+Enter", "fullscreen on and off"},
     {MachineKey::Screenshot, "Ctrl+S", "a screenshot of the picture as shown, also while paused"},
+    {MachineKey::SaveRecording, "Ctrl+A",
+     "save the game as recorded up to now (\"Aufnahme gespeichert\"), also while paused and "
+     "after the game"},
 };
 const size_t kMachineKeyCount = std::size(kMachineKeys);
 
@@ -56,6 +63,9 @@ bool MachineControls::KeyDown(MachineKey key, bool endsPause, int64_t now) {
       return false;
     case MachineKey::Screenshot:
       panel_.TakeScreenshot();
+      return false;
+    case MachineKey::SaveRecording:
+      if (!panel_.SaveRecording()) ShowNote(kNothingRecordedNote, kFileNoteMicros, now);
       return false;
     case MachineKey::Mute:
     case MachineKey::Louder:

@@ -11,7 +11,9 @@ namespace wellenfloh {
 // The machine's own keys, the same on every machine with a player. The game
 // never sees them: a platform turns its events into these, and the controls
 // below decide what each does.
-enum class MachineKey : uint8_t { None, Pause, Mute, Louder, Softer, Fullscreen, Screenshot };
+enum class MachineKey : uint8_t {
+  None, Pause, Mute, Louder, Softer, Fullscreen, Screenshot, SaveRecording
+};
 
 // What a platform knows of a key that went down, in terms every machine
 // shares: which of the few keys the machine keys are made of it is, by its
@@ -62,12 +64,17 @@ class MachinePanel {
   // A picture of what the machine shows; the note saying where it went comes
   // back through ShowNote when it is known.
   virtual void TakeScreenshot() = 0;
+  // The run as recorded up to now, as a recording file of its own; the note
+  // saying where it went comes back through ShowNote. false if nothing is
+  // recorded (a replay).
+  virtual bool SaveRecording() = 0;
   // The mark over the picture from now on; empty for none.
   virtual void ShowMark(const std::string& mark) = 0;
 };
 
 // The machine's own controls: the pause and what ends it, the loudness,
-// fullscreen, screenshots, and the mark that tells of them. A mark is a
+// fullscreen, screenshots, saving the recording, and the mark that tells of
+// them. A mark is a
 // brief note (the loudness, where a file went) while it lasts, else the end
 // screen's hint, else PAUSE while paused, else none. Times are the desktop's
 // real time, which goes on in a pause.

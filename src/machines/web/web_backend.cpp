@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <string>
 
+#include "machines/shared/saved_files.h"
+#include "pc/machine.h"
+
 namespace wellenfloh {
 namespace {
 
@@ -16,6 +19,9 @@ constexpr int64_t kIdleMicros = 1000000;
 
 EM_JS(void, wf_program_running, (int running), { wfPage.programRunning(running !== 0); });
 EM_JS(int, wf_restart_wanted, (), { return wfPage.takeRestart() ? 1 : 0; });
+EM_JS(void, wf_offer_download, (const uint8_t* bytes, size_t size, const char* name), {
+  wfRecordings.download(HEAPU8.slice(bytes, bytes + size), UTF8ToString(name));
+});
 
 }  // namespace
 
@@ -98,6 +104,7 @@ void WebBackend::TakePageKeys(const KeystrokeSink& keys) {
 }
 
 void WebBackend::TakeKeys(const KeystrokeSink& keys) {
+  if (endWanted_) throw ProgramEnd{0};
   TakePageKeys(keys);
   while (controls_.Paused()) {
     controls_.UpdateMark(clock_.RealMicros());
@@ -124,6 +131,16 @@ void WebBackend::ResumeMachine() {
 void WebBackend::LoudnessChanged(const Loudness& loudness) {
   loudness_ = loudness;
   speaker_.SetLevel(loudness.Level());
+}
+
+bool WebBackend::SaveRecording() {
+  if (recording_ == nullptr) return false;
+  const std::string name = SavedFileName(LocalTimeNow(), 1, "wfr");
+  const std::vector<uint8_t>& bytes = recording_->Bytes();
+  wf_offer_download(bytes.data(), bytes.size(), name.c_str());
+  controls_.ShowNote(SavedNote("Aufnahme", name), MachineControls::kFileNoteMicros,
+                     clock_.RealMicros());
+  return true;
 }
 
 void WebBackend::ShowMark(const std::string& mark) {
@@ -163,7 +180,11 @@ void WebBackend::WaitForRestart() {
   displayOpen_ = false;
   showWanted_ = true;
   wf_program_running(0);
-  while (wf_restart_wanted() == 0) {
+  while (wf_restart_wanted() == 0 && !endWanted_) {
+    PageKey key;
+    while (TakePageKey(key)) {
+      if (key.What == PageKey::Down) controls_.KeyDown(key.Machine, false, clock_.RealMicros());
+    }
     controls_.UpdateMark(clock_.RealMicros());
     ShowIfDue();
     SleepUntilReal(clock_.RealMicros() + kIdleMicros);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "machines/recording/recording_file.h"
 #include "machines/shared/loudness.h"
 #include "machines/shared/machine_controls.h"
 #include "machines/shared/pc_keys.h"
@@ -50,9 +51,17 @@ class WebBackend : public Backend, private MachinePanel {
   void SetSpeaker(uint16_t hz) override { speaker_.Set(hz); }
   void Present(const Screen& screen) override;
 
+  // The recording of the run, which the machine's key offers as a download;
+  // none (in a replay) until told.
+  void KeepRecording(const RecordingEncoder* recording) { recording_ = recording; }
+  // Ends the run from inside its next wait, as closing a window would: the
+  // page wants the machine for something else (a replay).
+  void EndRun() { endWanted_ = true; }
+
   // Console text, onto the text screen.
   void WriteConsole(std::string_view utf8);
-  // After the program: the text screen, until the player asks for a new run.
+  // After the program: the text screen, until the player asks for a new run;
+  // the machine's keys work meanwhile.
   void WaitForRestart();
 
   // The page's audio thread asks for samples.
@@ -82,6 +91,7 @@ class WebBackend : public Backend, private MachinePanel {
   // allow it nowhere else.
   void ToggleFullscreen() override {}
   void TakeScreenshot() override {}
+  bool SaveRecording() override;
   void ShowMark(const std::string& mark) override;
 
   WebClock clock_;
@@ -95,6 +105,8 @@ class WebBackend : public Backend, private MachinePanel {
   const Screen* screen_ = nullptr;
   bool displayOpen_ = false;
   bool showWanted_ = true;
+  bool endWanted_ = false;
+  const RecordingEncoder* recording_ = nullptr;
   int64_t nextShow_ = 0;
 };
 

@@ -91,6 +91,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int wf_machine_key(int character, int ctrl, int 
 // The fullscreen key's number: the page acts on it itself, inside the key's
 // own event, where alone browsers allow it.
 extern "C" EMSCRIPTEN_KEEPALIVE int wf_fullscreen_key() { return static_cast<int>(MachineKey::Fullscreen); }
+extern "C" EMSCRIPTEN_KEEPALIVE int wf_save_recording_key() {
+  return static_cast<int>(MachineKey::SaveRecording);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int wf_pause_key() { return static_cast<int>(MachineKey::Pause); }
 
 PcKey PcKeyOfCode(std::string_view code) {
   for (const KeyName& k : kKeys) {

@@ -27,7 +27,7 @@ class BufferWatcher : public Backend {
 // Without it a held key would stop repeating while a game is recorded.
 TEST(RecordingBackend, TellsTheMachineWhetherKeysWait) {
   BufferWatcher machine;
-  RecordingBackend recorder(machine, "test");
+  RecordingBackend recorder(machine, "1.0.0", 0);
   recorder.KeysWaiting(true);
   recorder.KeysWaiting(false);
   EXPECT_EQ(machine.told, (std::vector<bool>{true, false}));

@@ -1,20 +1,15 @@
-// The recording file: what the writer writes reads back, and nothing but a
-// complete, undamaged recording of this format reads at all.
+// The recording format: what the encoder writes reads back, a recording cut
+// off anywhere after its header reads up to its last whole block, and a
+// changed byte anywhere is refused.
 
 #include "machines/recording/recording_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "support/recorded_events.h"
-#include "support/test_machine.h"
 
 namespace wellenfloh {
 namespace {
@@ -22,6 +17,9 @@ namespace {
 using Kind = RecordedEvent::Kind;
 
 const RecordingHeader kHeader{"1.0.0", 0xDEADBEEF, 86399999999};
+// The header's bytes: magic, format, version, sprite and time of day, and
+// their checksum.
+constexpr size_t kHeaderBytes = 8 + 2 + 1 + 5 + 4 + 8 + 4;
 
 // Every kind of event, with the largest steps the format allows around them.
 const std::vector<RecordedEvent> kEvents = {
@@ -37,18 +35,15 @@ const std::vector<RecordedEvent> kEvents = {
     {Kind::MachineEnd, 124, 2 + (uint64_t{1} << 40), {}, 54925 + (int64_t{1} << 40) + 999},
 };
 
-std::vector<uint8_t> Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::vector<uint8_t> Written(const std::vector<RecordedEvent>& events) {
-  RecordingWriter writer;
-  std::string error;
-  EXPECT_TRUE(writer.Open("written.wfr", kHeader, error)) << error;
-  for (const RecordedEvent& e : events) EXPECT_TRUE(writer.Add(e));
-  EXPECT_FALSE(writer.IsOpen());
-  return Bytes("written.wfr");
+// The bytes after each event, and the whole recording.
+std::vector<std::vector<uint8_t>> Encoded(const std::vector<RecordedEvent>& events) {
+  RecordingEncoder encoder(kHeader);
+  std::vector<std::vector<uint8_t>> after;
+  for (const RecordedEvent& e : events) {
+    encoder.Add(e);
+    after.push_back(encoder.Bytes());
+  }
+  return after;
 }
 
 std::string Refusal(const std::vector<uint8_t>& bytes) {
@@ -58,41 +53,77 @@ std::string Refusal(const std::vector<uint8_t>& bytes) {
   return error;
 }
 
-TEST(RecordingFile, ReadsBackWhatWasWritten) {
-  test::TempDir dir;
-  const std::vector<uint8_t> bytes = Written(kEvents);
-  Recording read;
+Recording Parsed(const std::vector<uint8_t>& bytes) {
+  Recording recording;
   std::string error;
-  ASSERT_TRUE(ReadRecording("written.wfr", read, error)) << error;
+  EXPECT_TRUE(ParseRecording(bytes.data(), bytes.size(), recording, error)) << error;
+  return recording;
+}
+
+void ExpectEvents(const std::vector<RecordedEvent>& read, const std::vector<RecordedEvent>& events) {
+  ASSERT_EQ(read.size(), events.size());
+  for (size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(read[i].What, events[i].What) << i;
+    EXPECT_EQ(read[i].Value, events[i].Value) << i;
+    EXPECT_EQ(read[i].Call, events[i].Call) << i;
+    EXPECT_EQ(read[i].Stroke, events[i].Stroke) << i;
+    EXPECT_EQ(read[i].At, events[i].At) << i;
+  }
+}
+
+TEST(RecordingFile, ReadsBackWhatWasWritten) {
+  const Recording read = Parsed(Encoded(kEvents).back());
   EXPECT_EQ(read.Header.GameVersion, kHeader.GameVersion);
   EXPECT_EQ(read.Header.SpriteChecksum, kHeader.SpriteChecksum);
   EXPECT_EQ(read.Header.StartTimeOfDayMicros, kHeader.StartTimeOfDayMicros);
-  const std::vector<RecordedEvent> events = test::EventsOf(read);
-  ASSERT_EQ(events.size(), kEvents.size());
-  for (size_t i = 0; i < kEvents.size(); ++i) {
-    EXPECT_EQ(events[i].What, kEvents[i].What) << i;
-    EXPECT_EQ(events[i].Value, kEvents[i].Value) << i;
-    EXPECT_EQ(events[i].Call, kEvents[i].Call) << i;
-    EXPECT_EQ(events[i].Stroke.Char, kEvents[i].Stroke.Char) << i;
-    EXPECT_EQ(events[i].Stroke.Scan, kEvents[i].Stroke.Scan) << i;
-    EXPECT_EQ(events[i].At, kEvents[i].At) << i;
+  EXPECT_TRUE(read.Ended);
+  ExpectEvents(test::EventsOf(read), kEvents);
+  // A program end with its code; and nothing after an end.
+  RecordingEncoder encoder(kHeader);
+  for (const RecordedEvent& e : {RecordedEvent{Kind::Clock, 7, 0, {}}, {Kind::ProgramEnd, 203, 0, {}},
+                                 {Kind::Clock, 8, 0, {}}}) {
+    encoder.Add(e);
   }
-  // A program end with its code, after a plain reading.
-  Written({{Kind::Clock, 7, 0, {}}, {Kind::ProgramEnd, 203, 0, {}}});
-  ASSERT_TRUE(ReadRecording("written.wfr", read, error)) << error;
-  EXPECT_EQ(test::EventsOf(read).back().What, Kind::ProgramEnd);
-  EXPECT_EQ(test::EventsOf(read).back().Value, 203);
+  EXPECT_TRUE(encoder.Ended());
+  EXPECT_EQ(test::EventsOf(Parsed(encoder.Bytes())).back().Value, 203);
 }
 
-TEST(RecordingFile, RefusesEveryCutAndEveryChangedByte) {
-  test::TempDir dir;
-  const std::vector<uint8_t> whole = Written(kEvents);
-  ASSERT_EQ(Refusal(whole), "read");
-  for (size_t size = 0; size < whole.size(); ++size) {
-    const std::string why = Refusal({whole.begin(), whole.begin() + static_cast<long>(size)});
-    EXPECT_EQ(why, size == 0 ? "it is empty" : "it is cut short (" + std::to_string(size) + " bytes)")
-        << size;
+TEST(RecordingFile, ARunWithoutFramesIsKeptInBlocksOfItsOwn) {
+  RecordingEncoder encoder(kHeader);
+  std::vector<RecordedEvent> events;
+  for (int64_t n = 1; encoder.Bytes().size() < 3 * kBlockBytes; ++n) {
+    events.push_back({Kind::Clock, n * (int64_t{1} << 20), 0, {}});
+    encoder.Add(events.back());
   }
+  EXPECT_EQ(encoder.Frames(), 0);
+  const Recording read = Parsed(encoder.Bytes());
+  EXPECT_FALSE(read.Ended);
+  ExpectEvents(test::EventsOf(read), events);
+}
+
+TEST(RecordingFile, ACutAnywhereAfterTheHeaderReadsUpToTheLastWholeBlock) {
+  const std::vector<std::vector<uint8_t>> after = Encoded(kEvents);
+  const std::vector<uint8_t>& whole = after.back();
+  for (size_t size = 1; size < whole.size(); ++size) {
+    const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(size));
+    if (size < kHeaderBytes) {
+      EXPECT_EQ(Refusal(cut), "it is cut short (" + std::to_string(size) + " bytes)") << size;
+      continue;
+    }
+    // The events up to the last block that is whole in the cut.
+    size_t held = 0;
+    for (size_t n = 1; n <= kEvents.size(); ++n) {
+      const size_t before = n > 1 ? after[n - 2].size() : kHeaderBytes;
+      if (after[n - 1].size() > before && after[n - 1].size() <= size) held = n;
+    }
+    const Recording read = Parsed(cut);
+    EXPECT_FALSE(read.Ended) << size;
+    ExpectEvents(test::EventsOf(read), {kEvents.begin(), kEvents.begin() + static_cast<long>(held)});
+  }
+}
+
+TEST(RecordingFile, RefusesEveryChangedByte) {
+  const std::vector<uint8_t> whole = Encoded(kEvents).back();
   for (size_t at = 0; at < whole.size(); ++at) {
     for (uint8_t flip : {0x01, 0x80, 0xFF}) {
       std::vector<uint8_t> changed = whole;
@@ -103,30 +134,42 @@ TEST(RecordingFile, RefusesEveryCutAndEveryChangedByte) {
 }
 
 TEST(RecordingFile, NamesWhatIsWrong) {
-  test::TempDir dir;
-  const std::vector<uint8_t> whole = Written(kEvents);
+  const std::vector<uint8_t> whole = Encoded(kEvents).back();
   std::vector<uint8_t> newer = whole;
-  newer[8] = 2;
+  newer[8] = 3;
   std::vector<uint8_t> longer = whole;
   longer.push_back(0);
-  std::vector<uint8_t> checksum = whole;
-  checksum.back() ^= 1;
+  std::vector<uint8_t> header = whole;
+  header[kHeaderBytes - 1] ^= 1;
+  std::vector<uint8_t> length = whole;
+  length[kHeaderBytes] ^= 1;
+  std::vector<uint8_t> block = whole;
+  block.back() ^= 1;
   const std::vector<std::pair<std::vector<uint8_t>, std::string>> cases = {
+      {{}, "it is empty"},
       {{'G', 'I', 'F', '8', '9', 'a'}, "it is not a WELLENFLOH recording"},
       {{'W', 'F'}, "it is cut short (2 bytes)"},
-      {newer, "it was made by a newer WELLENFLOH (recording format 2; this one reads format 1)"},
+      {newer, "it was made by a newer WELLENFLOH (recording format 3; this one reads format 2)"},
       {longer, "it is damaged: bytes follow the end of the run"},
-      {checksum, "it is damaged: its checksum does not match"},
+      {header, "it is damaged: its header's checksum does not match"},
+      {length, "it is damaged at byte " + std::to_string(kHeaderBytes)},
+      {block, "it is damaged: the checksum of the block at byte "},
   };
   for (const auto& [bytes, why] : cases) {
     EXPECT_EQ(Refusal(bytes).substr(0, why.size()), why);
   }
 }
 
+// A recording of the first format: the display did not open, the program
+// ended with code 1.
+const std::vector<uint8_t> kFormat1 = {
+    'W', 'F', 'L', 'O', 'H', 'R', 'E', 'C', 0x01, 0x00, 0x05, '1', '.', '0', '.', '0', 0x06,
+    0x10, 0x16, 0x0c, 0x00, 0xb0, 0xeb, 0x0e, 0x0a, 0x00, 0x00, 0x00, 0x05, 0x19, 0xdb, 0xbc,
+    0xce, 0x32};
+
 // A clock that runs past the longest run would overflow the PC's tick count:
-// such a recording is damaged, however well its checksum matches.
+// such a recording is damaged, however well its checksums match.
 TEST(RecordingFile, RefusesAClockPastTheLongestRun) {
-  test::TempDir dir;
   const RecordedEvent display{Kind::Display, 1, 0, {}};
   const RecordedEvent last{Kind::Clock, kLongestRunMicros, 0, {}};
   const RecordedEvent end{Kind::ProgramEnd, 0, 0, {}};
@@ -138,7 +181,7 @@ TEST(RecordingFile, RefusesAClockPastTheLongestRun) {
       {{display, last, {Kind::MachineEnd, 124, 1, {}, kLongestRunMicros + 1}}, false},
   };
   for (const auto& [events, reads] : cases) {
-    const std::string why = Refusal(Written(events));
+    const std::string why = Refusal(Encoded(events).back());
     if (reads) {
       EXPECT_EQ(why, "read");
     } else {
@@ -148,22 +191,20 @@ TEST(RecordingFile, RefusesAClockPastTheLongestRun) {
 }
 
 // The largest recording, of the smallest events (16 MB of clock readings
-// that do not move), read and gone through as a replay does, in a child
-// whose growth in memory is measured: about the file's size, not the tens
-// of bytes an event would take decoded.
+// that do not move, in blocks of their own), read and gone through as a
+// replay does, in a child whose growth in memory is measured: about the
+// file's size, not the tens of bytes an event would take decoded.
 TEST(RecordingFile, ARecordingTakesAboutItsOwnSizeInMemory) {
-  test::TempDir dir;
-  std::vector<uint8_t> bytes = Written({{Kind::Display, 1, 0, {}}, {Kind::ProgramEnd, 0, 0, {}}});
-  const uint8_t end = bytes[bytes.size() - 5];
-  bytes.resize(bytes.size() - 5);
-  const size_t readings = kLargestRecording - 100 - bytes.size();
-  bytes.resize(bytes.size() + readings, 0);  // clock readings, each 0 us after the one before
-  bytes.push_back(end);
-  const uint32_t crc = Crc32(bytes.data(), bytes.size());
-  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(crc >> (8 * i)));
-  std::ofstream("zeros.wfr", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes = {};
+  const size_t readings = (kLargestRecording - 1000) / (kBlockBytes + 8) * kBlockBytes;
+  std::vector<uint8_t> bytes;
+  {
+    RecordingEncoder encoder(kHeader);
+    encoder.Add({Kind::Display, 1, 0, {}});
+    for (size_t i = 0; i < readings; ++i) encoder.Add({Kind::Clock, 0, 0, {}});
+    encoder.Add({Kind::ProgramEnd, 0, 0, {}});
+    bytes = encoder.Bytes();
+  }
+  ASSERT_LE(bytes.size(), kLargestRecording);
 
   int report[2];
   ASSERT_EQ(::pipe(report), 0);
@@ -171,13 +212,17 @@ TEST(RecordingFile, ARecordingTakesAboutItsOwnSizeInMemory) {
   if (child == 0) {
     rusage before{}, after{};
     ::getrusage(RUSAGE_SELF, &before);
-    Recording recording;
-    std::string error;
     long events = 0;
-    if (ReadRecording("zeros.wfr", recording, error)) {
-      for (RecordedEvents::Place p = recording.Events.First(); !p.AtEnd(); p.Next()) ++events;
+    {
+      // A copy, as a file read whole would be.
+      const std::vector<uint8_t> file(bytes);
+      Recording recording;
+      std::string error;
+      if (ParseRecording(file.data(), file.size(), recording, error)) {
+        for (RecordedEvents::Place p = recording.Events.First(); !p.AtEnd(); p.Next()) ++events;
+      }
+      ::getrusage(RUSAGE_SELF, &after);
     }
-    ::getrusage(RUSAGE_SELF, &after);
     const long grown[2] = {events, (after.ru_maxrss - before.ru_maxrss) / 1024};
     ::_exit(::write(report[1], grown, sizeof grown) == sizeof grown ? 0 : 1);
   }
@@ -187,55 +232,23 @@ TEST(RecordingFile, ARecordingTakesAboutItsOwnSizeInMemory) {
   ::close(report[0]);
   ::waitpid(child, nullptr, 0);
   EXPECT_EQ(grown[0], static_cast<long>(readings + 2));
-  // The file read whole, and its events kept: twice its size at most, and
-  // the sanitizers' share of that.
+  // The file whole, and its events kept: twice its size at most, and the
+  // sanitizers' share of that.
   EXPECT_LT(grown[1], 80) << "MB";
 }
 
-TEST(RecordingFile, RefusesWhatIsNoFileOfItsOwnWithoutWaiting) {
-  test::TempDir dir;
-  std::filesystem::create_directory("folder");
-  ASSERT_EQ(::mkfifo("pipe", 0600), 0);
-  { std::ofstream("huge").flush(); }
-  std::filesystem::resize_file("huge", kLargestRecording + 1);
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"folder", "it is a directory"},
-      {"pipe", "it is not a regular file"},
-      {"huge", "it is too large to be a WELLENFLOH recording"},
-      {"missing", "No such file or directory"},
-  };
-  for (const auto& [path, why] : cases) {
-    Recording recording;
-    std::string error;
-    EXPECT_FALSE(ReadRecording(path, recording, error)) << path;
-    EXPECT_EQ(error, why) << path;
+TEST(RecordingFile, ReadsTheFirstFormatWholeAndNothingLess) {
+  const Recording read = Parsed(kFormat1);
+  EXPECT_EQ(read.Header.Format, 1);
+  EXPECT_TRUE(read.Ended);
+  ExpectEvents(test::EventsOf(read), {{Kind::Display, 0, 0, {}}, {Kind::ProgramEnd, 1, 0, {}}});
+  for (size_t size = 1; size < kFormat1.size(); ++size) {
+    EXPECT_EQ(Refusal({kFormat1.begin(), kFormat1.begin() + static_cast<long>(size)}),
+              "it is cut short (" + std::to_string(size) + " bytes)");
   }
-}
-
-TEST(RecordingFile, AFullDiskEndsTheRecordingAndLeavesTheDeviceAlone) {
-  RecordingWriter writer;
-  std::string error;
-  ASSERT_TRUE(writer.Open("/dev/full", kHeader, error)) << error;
-  EXPECT_FALSE(writer.IsOpen());
-  EXPECT_EQ(writer.Error(), "No space left on device");
-  EXPECT_FALSE(writer.Add(kEvents[0]));
-  struct stat info {};
-  ASSERT_EQ(::stat("/dev/full", &info), 0);
-  EXPECT_TRUE(S_ISCHR(info.st_mode));
-
-  EXPECT_FALSE(writer.Open("/nonexistent/folder/x.wfr", kHeader, error));
-  EXPECT_EQ(error, "No such file or directory");
-}
-
-TEST(RecordingFile, ARunThatNeverEndedLeavesNoFile) {
-  test::TempDir dir;
-  {
-    RecordingWriter writer;
-    std::string error;
-    ASSERT_TRUE(writer.Open("unfinished.wfr", kHeader, error));
-    writer.Add(kEvents[0]);
-  }
-  EXPECT_FALSE(std::filesystem::exists("unfinished.wfr"));
+  std::vector<uint8_t> changed = kFormat1;
+  changed[29] ^= 0x20;
+  EXPECT_EQ(Refusal(changed), "it is damaged: its checksum does not match");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The window machine as the game finds it, on SDL's stand-in drivers: no
 // display, no sound device, a sound device that goes and comes back, a
-// SIGTERM in the middle of an effect, the pause, the loudness keys, the
-// marks and gamepads.
+// SIGTERM in the middle of an effect, the pause, the loudness keys, saving
+// the recording, the marks and gamepads.
 
 #include <SDL.h>
 #include <signal.h>
@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,8 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "machines/desktop/recording_disk.h"
+#include "machines/recording/recording_backend.h"
 #include "machines/shared/overlay_mark.h"
 #include "machines/sdl/sdl_backend.h"
 #include "pc/graphics.h"
@@ -36,6 +39,7 @@
 #include "reliability/headless_runs.h"
 #include "startup/startup.h"
 #include "support/frame_hook.h"
+#include "support/recorded_events.h"
 #include "support/test_machine.h"
 
 namespace wellenfloh {
@@ -469,6 +473,61 @@ TEST(SdlBackend, TheLoudnessKeysChangeTheSettingsAndNeverReachTheGame) {
   });
   ASSERT_TRUE(run.Ended);
   EXPECT_EQ(run.Report, "0 60 1");
+}
+
+// Ctrl+A saves the run as recorded so far into the documents folder, a new
+// file each time; the key never reaches the game.
+TEST(SdlBackend, TheSaveKeyWritesTheRecordingSoFarIntoTheDocumentsFolder) {
+  test::TempDir dir;
+  const auto run = test::RunInChild([&dir] {
+    return WithDrivers("dummy", "dummy", [&dir] {
+      ::setenv("XDG_DOCUMENTS_DIR", dir.Path().c_str(), 1);
+      SdlBackend backend;
+      if (!backend.OpenDisplay()) return std::string("no display");
+      RecordingBackend recorder(backend, "1.0.0", 0);
+      backend.KeepRecording(&recorder.Recorded());
+      int typed = 0;
+      std::vector<std::string> names;
+      const auto saved = [&] {
+        names.clear();
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+          if (entry.path().extension() == ".wfr") names.push_back(entry.path().filename());
+        }
+        return names.size();
+      };
+      for (uint32_t frame = 1; frame <= 2; ++frame) {
+        recorder.NowMicros();
+        recorder.NoteFrame(frame);
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = SDLK_a;
+        event.key.keysym.mod = KMOD_LCTRL;
+        SDL_PushEvent(&event);
+        // It is saved beside the game; the next poll after takes its note.
+        for (int wait = 0; wait < 200 && saved() < frame; ++wait) {
+          recorder.PollKeystrokes([&](Keystroke) { ++typed; });
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        recorder.PollKeystrokes([&](Keystroke) { ++typed; });
+      }
+      std::string report = std::to_string(typed);
+      std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+      });
+      for (const std::string& name : names) {
+        Recording saved;
+        std::string error;
+        if (!ReadRecording((dir.Path() / name).string(), saved, error)) return name + ": " + error;
+        report += " " + std::to_string(name.size()) + ":" + std::to_string(test::EventsOf(saved).size());
+      }
+      return report;
+    });
+  });
+  ASSERT_TRUE(run.Ended);
+  // wellenfloh-YYYY-MM-DD_HH-MM-SS.wfr, with a clock reading and a frame;
+  // then, within the second, -2 after it, with two of each (or a name of its
+  // own, in the next second).
+  EXPECT_TRUE(run.Report == "0 34:2 36:4" || run.Report == "0 34:2 34:4") << run.Report;
 }
 
 // The mark lies over the window's picture, in its top left corner (the

@@ -1,4 +1,5 @@
 #include "machines/shared/machine_controls.h"
+#include "machines/shared/saved_files.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@ TEST(MachineKeys, EachChordIsOneMachineKeyAndNothingElseIs) {
       {{Place::KeypadMinus, '-', true, false}, MachineKey::Softer},
       {{Place::Enter, 0, false, true}, MachineKey::Fullscreen},
       {{Place::Other, 's', true, false}, MachineKey::Screenshot},
+      {{Place::Other, 'a', true, false}, MachineKey::SaveRecording},
+      {{Place::Other, 'a', false, false}, MachineKey::None},
       // Without their modifier they are the game's keys.
       {{Place::Other, 'p', false, false}, MachineKey::None},
       {{Place::KeypadPlus, '+', false, false}, MachineKey::None},
@@ -47,7 +50,7 @@ TEST(MachineKeys, EachChordIsOneMachineKeyAndNothingElseIs) {
 // Every machine key has a way to press it and a line in the documents.
 TEST(MachineKeys, EveryKeyIsBoundAndDescribed) {
   for (MachineKey key : {MachineKey::Pause, MachineKey::Mute, MachineKey::Louder, MachineKey::Softer,
-                         MachineKey::Fullscreen, MachineKey::Screenshot}) {
+                         MachineKey::Fullscreen, MachineKey::Screenshot, MachineKey::SaveRecording}) {
     bool bound = false, described = false;
     for (size_t i = 0; i < kMachineKeyBindingCount; ++i) bound |= kMachineKeyBindings[i].Key == key;
     for (size_t i = 0; i < kMachineKeyCount; ++i) described |= kMachineKeys[i].Key == key;
@@ -67,6 +70,11 @@ class PanelLog : public MachinePanel {
   }
   void ToggleFullscreen() override { Calls.push_back("fullscreen"); }
   void TakeScreenshot() override { Calls.push_back("screenshot"); }
+  bool SaveRecording() override {
+    Calls.push_back("save recording");
+    return Recorded;
+  }
+  bool Recorded = true;
   void ShowMark(const std::string& mark) override { Mark = mark; }
 };
 
@@ -132,6 +140,7 @@ TEST(MachineControls, EachKeyInEachStateTypesPausesAndMarksAsItShould) {
       {loudest, {MachineKey::Louder, true}, {false, false, "Lautstärke 100 %"}},
       {running, {MachineKey::Fullscreen, true}, {false, false, ""}},
       {paused, {MachineKey::Screenshot, true}, {false, true, "PAUSE"}},
+      {paused, {MachineKey::SaveRecording, true}, {false, true, "PAUSE"}},
       // A key while a note runs in a pause: the pause ends, the note stays.
       {pausedNoting, {MachineKey::None, true}, {false, false, "Lautstärke 50 %"}},
   };
@@ -180,12 +189,17 @@ TEST(MachineControls, ThePlatformIsAskedForEachEffectAndAttentionEndsItsOwnPause
   controls.AttentionBack(kStart);
   controls.KeyDown(MachineKey::Screenshot, true, kStart);
   controls.KeyDown(MachineKey::Fullscreen, true, kStart);
-  const std::vector<std::string> expected = {"loudness 60",  "loudness 60 muted", "pause",
-                                             "resume",       "pause",             "screenshot",
-                                             "fullscreen"};
+  controls.KeyDown(MachineKey::SaveRecording, true, kStart);
+  const std::vector<std::string> expected = {
+      "loudness 60", "loudness 60 muted", "pause",      "resume",
+      "pause",       "screenshot",        "fullscreen", "save recording"};
   EXPECT_EQ(panel.Calls, expected);
   EXPECT_TRUE(controls.Paused());
   EXPECT_TRUE(controls.CurrentLoudness().Muted);
+  // In a replay there is nothing to save, and the note says so.
+  panel.Recorded = false;
+  controls.KeyDown(MachineKey::SaveRecording, true, kStart);
+  EXPECT_EQ(panel.Mark, kNothingRecordedNote);
 }
 
 }  // namespace

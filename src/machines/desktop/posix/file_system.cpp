@@ -96,6 +96,7 @@ int CreateFileBeside(const std::string& path, std::string& temporary) {
 
 bool SyncToDisk(int fd) { return ::fsync(fd) == 0; }
 
+
 bool RenameReplacing(const std::string& from, const std::string& to) {
   if (std::rename(from.c_str(), to.c_str()) != 0) return false;
   SyncFolder(FolderOf(to));
@@ -119,6 +120,12 @@ void RemoveFile(const std::string& path) { ::unlink(path.c_str()); }
 bool IsFolder(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsDeviceOrPipe(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode) &&
+         !S_ISDIR(info.st_mode);
 }
 
 bool MakeFolders(const std::string& dir, std::string& error) {

@@ -62,8 +62,11 @@ std::string UserDirFromLine(const std::string& line, const std::string& name,
   return IsAbsolute(plain) ? plain : "";
 }
 
-std::string PicturesDir() {
-  if (std::string dir = Environment("XDG_PICTURES_DIR"); IsAbsolute(dir)) return dir;
+namespace {
+
+// The user directory called name (XDG_..._DIR), else ~/fallback.
+std::string UserDir(const char* name, const char* fallback) {
+  if (std::string dir = Environment(name); IsAbsolute(dir)) return dir;
   const std::string home = Home();
   const std::string config = ConfigHome();
   std::string found;
@@ -75,13 +78,19 @@ std::string PicturesDir() {
     ReadWholeFile(config + "/user-dirs.dirs", kLongestUserDirs, bytes, failure);
     std::istringstream dirs(std::string(bytes.begin(), bytes.end()));
     for (std::string line; std::getline(dirs, line);) {
-      if (std::string dir = UserDirFromLine(line, "XDG_PICTURES_DIR", home); !dir.empty()) {
+      if (std::string dir = UserDirFromLine(line, name, home); !dir.empty()) {
         found = dir;
       }
     }
   }
   if (!found.empty()) return found;
-  return home.empty() ? "" : home + "/Pictures";
+  return home.empty() ? "" : home + "/" + fallback;
 }
+
+}  // namespace
+
+std::string PicturesDir() { return UserDir("XDG_PICTURES_DIR", "Pictures"); }
+
+std::string DocumentsDir() { return UserDir("XDG_DOCUMENTS_DIR", "Documents"); }
 
 }  // namespace wellenfloh

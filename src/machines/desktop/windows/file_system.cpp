@@ -97,8 +97,10 @@ int CreateFileBeside(const std::string& path, std::string& temporary) {
   const DWORD start = GetTickCount() ^ GetCurrentProcessId();
   for (int n = 0; n < kTemporaryNames; ++n) {
     temporary = folder + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(start + n);
-    HANDLE file = CreateFileW(Widened(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Shared for deleting, so that it can be renamed into place while it is
+    // still being written (a recording).
+    HANDLE file = CreateFileW(Widened(temporary).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return Descriptor(file, _O_WRONLY);
     if (GetLastError() != ERROR_FILE_EXISTS) break;
   }
@@ -129,6 +131,10 @@ bool IsFolder(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(Widened(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
+
+// A folder holds no devices or pipes there; the names of devices (NUL,
+// CON, ...) are the system's, not files a user has.
+bool IsDeviceOrPipe(const std::string&) { return false; }
 
 bool MakeFolders(const std::string& dir, std::string& error) {
   // The shell makes the folders above too; it wants the system's separators.

@@ -23,4 +23,6 @@ std::string ConfigHome() { return KnownFolder(FOLDERID_RoamingAppData); }
 
 std::string PicturesDir() { return KnownFolder(FOLDERID_Pictures); }
 
+std::string DocumentsDir() { return KnownFolder(FOLDERID_Documents); }
+
 }  // namespace wellenfloh

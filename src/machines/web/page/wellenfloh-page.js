@@ -140,6 +140,7 @@ const wfPage = (() => {
     if (event.repeat) return;
     if (!running) {
       if (event.code === 'Enter' || event.code === 'NumpadEnter') restart();
+      else if (machine) tell({ what: 'down', code: event.code, text: '', machine });
       return;
     }
     const text = !machine && [...event.key].length === 1 ? event.key : '';
@@ -155,8 +156,19 @@ const wfPage = (() => {
     wake();
   }
   $('restart').addEventListener('click', () => { restart(); canvas.focus(); });
+  // The page's own buttons press the machine's keys and type keys as the
+  // keyboard would.
+  function pressMachineKey(machine) {
+    if (machine) tell({ what: 'down', code: '', text: '', machine });
+  }
+  function typeKey(code, text) {
+    if (!running) return;
+    tell({ what: 'down', code, text, machine: 0 });
+    tell({ what: 'up', code });
+  }
   function programRunning(now) {
     running = now;
+    if (!now) wfRecordings.keep();
     $('end-note').hidden = now;
     if (now) keys.length = 0;
   }
@@ -241,5 +253,6 @@ const wfPage = (() => {
   load();
   return { machineMs, sleepUntil, room: () => roomSize, placeCanvas, drawPixels, takeKey: () => keys.shift(),
            takeRestart() { const r = restartWanted; restartWanted = false; return r; },
+           restart, pressMachineKey, typeKey,
            programRunning };
 })();

@@ -1,0 +1,61 @@
+#include "machines/desktop/time_named_file.h"
+
+#include <cerrno>
+
+#include "machines/desktop/safe_file.h"
+#include "machines/shared/saved_files.h"
+
+namespace wellenfloh {
+namespace {
+
+// Files saved within one second get a number; past this many something is
+// wrong with the folder.
+constexpr int kMostFilesASecond = 100;
+
+// Why a file was not saved, in a few words; anything else is a write error.
+struct Trouble {
+  int Errno;
+  const char* Words;
+};
+constexpr Trouble kTroubles[] = {
+    {ENOSPC, "Datenträger voll"},
+#ifdef EDQUOT  // Windows tells a full quota as a full disk
+    {EDQUOT, "Datenträger voll"},
+#endif
+    {ENOENT, "Ordner fehlt"},
+    {ENOTDIR, "Ordner fehlt"},
+    {EACCES, "kein Schreibrecht"},
+    {EPERM, "kein Schreibrecht"},
+    {EROFS, "Datenträger schreibgeschützt"},
+    {EEXIST, "zu viele in einer Sekunde"},
+};
+
+}  // namespace
+
+std::optional<std::string> SaveTimeNamedFile(const std::string& folder, const std::tm& when,
+                                             const char* extension,
+                                             const std::function<bool(std::FILE*)>& write,
+                                             std::string& error) {
+  if (folder.empty()) {
+    error = "no folder to save in";
+    errno = ENOENT;
+    return std::nullopt;
+  }
+  for (int n = 1; n <= kMostFilesASecond; ++n) {
+    const std::string path = folder + "/" + SavedFileName(when, n, extension);
+    if (WriteFileSafely(path, Existing::Keep, write, error)) return path;
+    if (errno != EEXIST) return std::nullopt;
+  }
+  error = "too many files in one second";
+  return std::nullopt;
+}
+
+std::string SavedNote(const char* what, const std::optional<std::string>& path, int failure) {
+  if (path) return SavedNote(what, path->substr(path->rfind('/') + 1));
+  for (const Trouble& trouble : kTroubles) {
+    if (trouble.Errno == failure) return std::string(what) + " nicht gespeichert: " + trouble.Words;
+  }
+  return std::string(what) + " nicht gespeichert: Schreibfehler";
+}
+
+}  // namespace wellenfloh

@@ -1,0 +1,115 @@
+// The game recorded to a file as it goes: killed, or on a full disk, it
+// leaves a file that replays up to its last frame.
+
+#include "programs/recording_files.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "core/run_observer.h"
+#include "core/sprite_table.h"
+#include "machines/headless/headless_backend.h"
+#include "pc/machine.h"
+#include "programs/recorded_runs.h"
+#include "programs/sim_options.h"
+#include "reliability/child_run.h"
+#include "support/test_machine.h"
+
+namespace wellenfloh {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kGame[] = "500:Right 1000:Enter 2000:x 3000:Left 4000:Enter 40000:Down 41000:Space 45000:Esc";
+
+struct GameFolder {
+  GameFolder() {
+    for (const SpriteFile& sprite : kSpriteFiles) {
+      fs::copy_file(fs::path(WELLENFLOH_GAME_DIR) / sprite.Name, dir.Path() / sprite.Name);
+    }
+  }
+  test::TempDir dir;
+};
+
+// Kills the process at the end of a frame, as SIGKILL or a power cut would.
+class KillAtFrame : public RunObserver {
+ public:
+  explicit KillAtFrame(int frame) : frame_(frame) {}
+  void FrameEnded(const char*, int16_t) override {
+    if (++frames_ == frame_) ::raise(SIGKILL);
+  }
+
+ private:
+  int frame_;
+  int frames_ = 0;
+};
+
+// The replay of path on the headless machine: its exit code and stderr.
+std::pair<int, std::string> Replay(const std::string& path) {
+  std::optional<Recording> recording = LoadRecording(path, "test");
+  if (!recording) return {-1, ""};
+  HeadlessBackend stage(HeadlessBackend::Options{});
+  ReplayBackend replay(std::move(*recording), stage, 1, "test");
+  Machine machine(replay);
+  machine.Console = [](std::string_view) {};
+  testing::internal::CaptureStderr();
+  const int code = RunReplayed(machine, replay).value_or(-1);
+  return {code, testing::internal::GetCapturedStderr()};
+}
+
+TEST(RecordingFiles, AKilledRecorderLeavesARecordingOfTheRunUpToItsLastFrame) {
+  GameFolder folder;
+  test::RunInChild([] {
+    HeadlessBackend::Options options;
+    std::string error;
+    ParseKeyScript(kGame, options.Keys, error);
+    HeadlessBackend machine(options);
+    RecordingBackend recorder(machine, kGameVersion, SpriteFilesChecksum());
+    RecordingToFile file(recorder, "test");
+    if (!file.Open("killed.wfr")) return std::string("cannot record");
+    KillAtFrame kill(300);
+    ObserverScope killing(kill);
+    Machine game(recorder);
+    game.Console = [](std::string_view) {};
+    RunRecorded(game, recorder);
+    return std::string("not killed");
+  });
+  EXPECT_EQ(Replay("killed.wfr"),
+            std::make_pair(ReplayBackend::kCutOffExitCode,
+                           std::string("test: the recording ends at frame 300, before the run did\n")));
+}
+
+TEST(RecordingFiles, TheSimSaysSoWhenTheDiskIsFull) {
+  GameFolder folder;
+  const pid_t sim = ::fork();
+  ASSERT_GE(sim, 0);
+  if (sim == 0) {
+    // What the sim writes beyond 4000 bytes finds the disk full.
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4000, 4000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::freopen("/dev/null", "w", stdout);
+    ::freopen("/dev/null", "w", stderr);
+    const std::string program = std::string(WELLENFLOH_GAME_DIR) + "/wellenfloh-sim";
+    ::execl(program.c_str(), program.c_str(), "--keys", kGame, "--record", "full.wfr",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(sim, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  const auto [code, errors] = Replay("full.wfr");
+  EXPECT_EQ(code, ReplayBackend::kCutOffExitCode);
+  EXPECT_NE(errors.find("the recording ends at frame"), std::string::npos) << errors;
+}
+
+}  // namespace
+}  // namespace wellenfloh

@@ -1,0 +1,158 @@
+// Recordings in the page: Ctrl+A saves the run so far, which the sim replays
+// bit for bit up to where it was saved; a recording of the sim replays in the
+// page, named in its address, to the same frames; one cut short, departing
+// or damaged is told in German. In Chromium and in Firefox.
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { gameDir, launch, launchFirefox, openGame, replayInPage, run, serve, simPath, waitForRun,
+         webDir } from './harness.mjs';
+
+let server, browsers, work;
+before(async () => {
+  server = await serve();
+  browsers = { chromium: await launch(), firefox: await launchFirefox() };
+  work = mkdtempSync(join(tmpdir(), 'wellenfloh-recordings-'));
+});
+after(async () => {
+  for (const browser of Object.values(browsers)) await browser.close();
+  server.close();
+  rmSync(work, { recursive: true, force: true });
+});
+
+// The sim's replay of bytes: its exit code and what it said.
+function simReplay(bytes) {
+  const file = join(work, 'replay.wfr');
+  writeFileSync(file, bytes);
+  const sim = spawnSync(simPath, ['--replay', file], { cwd: gameDir, encoding: 'utf8' });
+  return { code: sim.status, errors: sim.stderr };
+}
+
+// The information box, closed, and "Ende": about seven seconds of the sim.
+function simRecording() {
+  const file = join(work, 'sim.wfr'), trace = join(work, 'sim.jsonl');
+  execFileSync(simPath, ['--keys', '500:Right 1000:Enter 2000:x 3000:Right 3500:Right 4000:Enter',
+                         '--record', file, '--trace', trace], { cwd: gameDir, stdio: 'ignore' });
+  return { bytes: readFileSync(file), frames: readFileSync(trace, 'utf8').trim().split('\n').length };
+}
+
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let bit = 0; bit < 8; ++bit) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+function crc32(bytes, previous = 0) {
+  let c = ~previous >>> 0;
+  for (const b of bytes) c = (crcTable[(c ^ b) & 0xFF] ^ (c >>> 8)) >>> 0;
+  return ~c >>> 0;
+}
+
+// The recording with the page checksum of its frame number frame changed,
+// and its blocks' checksums made to match again: a run that departs there.
+function departingAt(bytes, frame) {
+  const out = Buffer.from(bytes);
+  let at = 8 + 2 + 1 + out[10] + 4 + 8;
+  let crc = out.readUInt32LE(at);
+  at += 4;
+  for (let block = 1; at < out.length; ++block) {
+    const length = out.readUInt16LE(at);
+    const events = out.subarray(at + 4, at + 4 + length);
+    // A block ends with its frame's page checksum.
+    if (block === frame) events[length - 1] ^= 1;
+    crc = crc32(events, crc);
+    out.writeUInt32LE(crc, at + 4 + length);
+    at += 4 + length + 4;
+  }
+  return out;
+}
+
+for (const name of ['chromium', 'firefox']) {
+  test(`${name}: Ctrl+A saves the run so far, and the sim replays it up to there`, async () => {
+    const { page, errors } = await openGame(browsers[name], server.url);
+    await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 5);
+    const framesBefore = (await run(page)).frameEnds.length;
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyA');
+    await page.keyboard.up('Control');
+    await page.waitForFunction(() => window.wellenflohRecordings.lastDownload() !== null);
+    const saved = await page.evaluate(() => window.wellenflohRecordings.lastDownload());
+    assert.match(saved.name, /^wellenfloh-\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.wfr$/);
+    // The browser did not act on it: nothing of the page is selected.
+    assert.equal(await page.evaluate(() => String(window.getSelection())), '');
+    const replayed = simReplay(Buffer.from(saved.bytes));
+    assert.equal(replayed.code, 4, replayed.errors);
+    const held = Number(/ends at frame (\d+), before the run did/.exec(replayed.errors)[1]);
+    assert.ok(held >= framesBefore, `saved at frame ${held}, after ${framesBefore} frames`);
+    // The page keeps the run in its storage as it goes.
+    const stored = await page.evaluate(() => window.wellenflohRecordings.stored('current'));
+    assert.ok(stored && stored.length >= saved.bytes.length);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test(`${name}: a recording of the sim replays in the page to the same frames`, async () => {
+    const { bytes, frames } = simRecording();
+    const whole = await replayInPage(browsers[name], server.url, bytes);
+    assert.equal(whole.report, `Die Wiedergabe ist zu Ende (${frames} Bilder).`);
+    assert.deepEqual(whole.errors, []);
+    // Cut off half way: up to its last frame, as the sim says.
+    const cut = bytes.subarray(0, bytes.length >> 1);
+    const held = /ends at frame (\d+)/.exec(simReplay(cut).errors)[1];
+    assert.equal((await replayInPage(browsers[name], server.url, cut)).report,
+                 `Die Aufnahme endet bei Bild ${held}, vor dem Ende des Spiels.`);
+    // A page that is not the recorded one: where the sim finds it too.
+    const departing = departingAt(bytes, 100);
+    assert.match(simReplay(departing).errors, /departs from the recording at frame 100\n/);
+    assert.equal((await replayInPage(browsers[name], server.url, departing)).report,
+                 'Die Wiedergabe weicht bei Bild 100 von der Aufnahme ab.');
+  });
+}
+
+test('a reload keeps the run that went on as the last; a tap on the picture ends a replay', async () => {
+  const { page, errors } = await openGame(browsers.chromium, server.url);
+  await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 5);
+  const before = await page.evaluate(() => window.wellenflohRecordings.stored('current'));
+  await page.reload();
+  await waitForRun(page, (r) => r.loop === 'menu');
+  const last = await page.evaluate(() => window.wellenflohRecordings.stored('last'));
+  assert.ok(last && last.length >= before.length);
+  assert.deepEqual(last.slice(0, before.length), before);
+  // The last run replays in the page, up to where the reload cut it off,
+  // unless a tap ends it first.
+  await page.evaluate((b) => window.wellenflohRecordings.replay(b), last);
+  await page.waitForFunction(() => window.wellenflohRecordings.state().replaying);
+  await page.tap('#screen');
+  await page.waitForFunction(() => /zu Ende/.test(window.wellenflohRecordings.state().report));
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a recording named in the address replays; one of another site, or damaged, is refused', async () => {
+  const { bytes, frames } = simRecording();
+  const name = `test-replay-${process.pid}.wfr`;
+  writeFileSync(join(webDir, name), bytes);
+  try {
+    const { page } = await openGame(browsers.chromium, server.url, { search: `?testhook&replay=${name}` });
+    await page.waitForFunction(() => window.wellenflohRecordings && window.wellenflohRecordings.state() &&
+                                     window.wellenflohRecordings.state().replaying, { timeout: 20000 });
+    for (let i = 0; i < 6; ++i) await page.keyboard.press('NumpadAdd');
+    await page.waitForFunction(() => /Bilder/.test(window.wellenflohRecordings.state().report), { timeout: 60000 });
+    assert.equal((await page.evaluate(() => window.wellenflohRecordings.state())).report,
+                 `Die Wiedergabe ist zu Ende (${frames} Bilder).`);
+    await page.close();
+  } finally {
+    rmSync(join(webDir, name), { force: true });
+  }
+  const { page } = await openGame(browsers.chromium, server.url,
+                                  { search: '?testhook&replay=http://example.invalid/game.wfr' });
+  await waitForRun(page, (r) => r.loop === 'menu');
+  assert.match(await page.evaluate(() => window.wellenflohRecordings.note()), /nur Aufnahmen von dieser Seite/);
+  const damaged = Buffer.from(bytes);
+  damaged[40] ^= 1;
+  await page.evaluate((b) => window.wellenflohRecordings.replay(b), Array.from(damaged));
+  await page.waitForFunction(() => /kann nicht abgespielt/.test(window.wellenflohRecordings.state().report));
+  await page.close();
+});
