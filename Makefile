@@ -6,7 +6,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: play check test build bench bench-web soak fuzz clean install uninstall package web serve-web windows
+.PHONY: play check test build bench bench-machine bench-keys bench-web soak fuzz clean install uninstall package web serve-web windows
 
 # Each target installs only the Debian packages it needs (scripts/install-deps
 # names the sets); playing, installing and packaging configure the game build
@@ -74,8 +74,36 @@ PORT ?= 8000
 serve-web: web
 	@scripts/serve-web build/web $(PORT)
 
+# Each benchmark five times over; of the figures it prints, the medians are
+# the ones to compare.
 bench: build
-	@build/bench/wellenfloh-bench
+	@build/bench/wellenfloh-bench --benchmark_repetitions=5 --benchmark_display_aggregates_only=true
+
+# The real game on this machine under Xvfb, its sound on a null sink of a
+# PulseAudio server of its own: CPU, frame period and the speaker's latency,
+# each beside its limit. BENCH_LOAD is none, cpu (stress-ng on every core)
+# or mixed (that and processes started and ended all the time, as in a
+# parallel build);
+# BENCH_PLACE is title or level (level 1, at most 70 s); BENCH_AUDIO is
+# pulseaudio or dummy (SDL's silent driver); BENCH_GAMES, game folders run
+# side by side, such as another build's to compare with.
+BENCH_SECONDS ?= 60
+BENCH_LOAD ?= none
+BENCH_PLACE ?= title
+BENCH_AUDIO ?= pulseaudio
+BENCH_GAMES ?= build/game
+bench-machine: build
+	@$(DEPS) bench-machine
+	@bench/real_machine_bench.sh -s $(BENCH_SECONDS) -l $(BENCH_LOAD) -p $(BENCH_PLACE) -a $(BENCH_AUDIO) $(BENCH_GAMES)
+
+# From a key pressed in the window (cursor right in the menu, "+" and "-"
+# in level 1 with BENCH_PLACE=level) to the picture that shows it: the
+# machine's share beyond the game's own, which the sim tells, beside its
+# limit; BENCH_PRESSES presses, and the figures of bench-machine beside.
+BENCH_PRESSES ?= 40
+bench-keys: build
+	@$(DEPS) bench-machine
+	@bench/real_machine_bench.sh -s $(BENCH_SECONDS) -l $(BENCH_LOAD) -p $(BENCH_PLACE) -a dummy -k $(BENCH_PRESSES) $(BENCH_GAMES)
 
 # The browser build in headless Chromium and in Chromium under Xvfb.
 bench-web: web

@@ -5,6 +5,8 @@
 //   WELLENFLOH_TRACE=FILE      the frame trace of the sim, in real time
 //   WELLENFLOH_CLOCK=HH:MM:SS.cc  the time of day at start
 //   WELLENFLOH_LAST_PAGE=FILE.png  the page on view when the program ends
+//   WELLENFLOH_SPEAKER_LOG=FILE  every change of the speaker, on the system's
+//                              monotonic clock
 // Installed, it finds its sprite files in the installation's data folder
 // wherever it is started; in the build tree, in the current directory.
 // When a run ends by itself, the window shows the text screen it left, and
@@ -121,6 +123,11 @@ int main(int argc, char** argv) {
   const std::string settingsPath = SettingsPath();
   const WindowSettings start = WithOptions(LoadSettings(settingsPath), options);
   SdlBackend sdl(start, startTimeOfDay);
+  if (const std::string log = Environment("WELLENFLOH_SPEAKER_LOG");
+      !log.empty() && !sdl.LogSpeakerTo(log)) {
+    std::fprintf(stderr, "%s: cannot write %s\n", kProgram, log.c_str());
+    return kBadCommandLine;
+  }
   const int code = Play(sdl, options, {sdl, Environment("WELLENFLOH_TRACE"), kProgram},
                         Environment("WELLENFLOH_LAST_PAGE"));
   SaveSettingChanges(settingsPath, start, sdl.Settings());

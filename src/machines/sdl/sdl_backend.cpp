@@ -238,7 +238,9 @@ void SdlBackend::CloseAll() {
 void SdlBackend::WaitUntil(int64_t micros, const KeystrokeSink& keys) {
   for (;;) {
     CheckForEnd(keys);
-    if (micros - NowMicros() > window_.ShowBudget()) window_.ShowIfDue();
+    if (const int64_t left = micros - NowMicros(); left > window_.ShowBudget()) {
+      window_.ShowBeforeLongWait(left);
+    }
     if (NowMicros() >= micros) return;
     const bool showInTime =
         window_.ShowPending() && window_.NextShowMicros() + window_.ShowBudget() < micros;

@@ -65,6 +65,9 @@ class SdlBackend : public Backend, private MachinePanel {
   void SetSpeaker(uint16_t hz) override { speaker_.Set(hz); }
   void Present(const Screen& screen) override { window_.Present(screen); }
 
+  // See SdlSpeaker::LogTo.
+  bool LogSpeakerTo(const std::string& path) { return speaker_.LogTo(path); }
+
   // The recording of the run, which the machine's key saves as a file in the
   // documents folder; none (in a replay) until told.
   void KeepRecording(const RecordingEncoder* recording) { recording_ = recording; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <thread>
 
@@ -15,8 +16,17 @@ namespace wellenfloh {
 namespace {
 
 constexpr int kSampleRate = SpeakerSynth::kDefaultRate;
-constexpr uint16_t kBlockSamples = 512;
-constexpr int64_t kShortestLatencyMicros = 25000;
+// Small blocks keep a change's wait for the next block short. The sound
+// server holds enough of them (kServerBufferMs) that the card's thread,
+// which a player's game runs without real-time priority, may be late by
+// several milliseconds on a busy machine without a gap in the sound: with
+// every core busy, 8 ms gave a gap every few seconds, 16 ms a few a
+// minute, 24 ms one every few minutes, 32 ms none.
+constexpr uint16_t kBlockSamples = 128;
+constexpr const char* kServerBufferMs = "32";
+// A change waits up to a block for the next request, and the request comes
+// a little late at times.
+constexpr int64_t kLateRequestMicros = 1500;
 constexpr int64_t kRetryMicros = 2000000;
 
 // The sound card's callback is kept out while the speaker changes, if there
@@ -63,6 +73,9 @@ bool SdlSpeaker::OpenDevice() {
   wanted.userdata = this;
   {
     const QuietStderr quietLibraries;
+    // PulseAudio's client library (also PipeWire's) buffers as long as this
+    // says, unless the player has said otherwise.
+    SDL_setenv("PULSE_LATENCY_MSEC", kServerBufferMs, 0);
     if (!audioStarted_) audioStarted_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (audioStarted_) {
       device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got,
@@ -70,11 +83,8 @@ bool SdlSpeaker::OpenDevice() {
     }
   }
   if (device_ == 0) return false;
-  // The latency covers a block being played, the next one being asked for,
-  // and the request coming a little late.
   blockMicros_ = int64_t{got.samples} * 1000000 / got.freq;
-  output_.Start(got.freq, std::max(kShortestLatencyMicros, 2 * blockMicros_ + 5000),
-                clock_.NowMicros());
+  output_.Start(got.freq, blockMicros_ + kLateRequestMicros, clock_.NowMicros());
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
@@ -112,8 +122,20 @@ void SdlSpeaker::Fill(void* self, uint8_t* stream, int bytes) {
 }
 
 void SdlSpeaker::Set(uint16_t hz) {
-  const DeviceLock lock(device_);
-  output_.Set(clock_.NowMicros(), hz);
+  {
+    const DeviceLock lock(device_);
+    output_.Set(clock_.NowMicros(), hz);
+  }
+  if (log_.is_open()) {
+    const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    log_ << now.count() << ' ' << hz << '\n';
+  }
+}
+
+bool SdlSpeaker::LogTo(const std::string& path) {
+  log_.open(path);
+  return log_.is_open();
 }
 
 void SdlSpeaker::SetLevel(float level) {

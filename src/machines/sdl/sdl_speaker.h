@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
+#include <string>
 
 #include "machines/shared/speaker_output.h"
 
@@ -41,6 +43,11 @@ class SdlSpeaker {
   // from the machine's waits.
   void RetryIfGone();
 
+  // Writes every change of the speaker to path as it happens, a line of the
+  // system's monotonic clock in microseconds and the tone; for measuring
+  // how late the sound comes out. False if path cannot be written.
+  bool LogTo(const std::string& path);
+
  private:
   bool OpenDevice();
   static void Fill(void* self, uint8_t* stream, int bytes);
@@ -52,6 +59,7 @@ class SdlSpeaker {
   bool silenceReported_ = false;
   bool audioStarted_ = false;
   bool lost_ = false;  // the card went away while the game played
+  std::ofstream log_;
   int64_t nextRetry_ = 0;  // on the machine's clock
 };
 

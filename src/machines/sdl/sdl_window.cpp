@@ -219,6 +219,11 @@ void SdlWindow::ShowIfDue() {
   if (Show()) showMicros_ = std::max(clock_.NowMicros() - start, showMicros_ - showMicros_ / 8);
 }
 
+void SdlWindow::ShowBeforeLongWait(int64_t waitMicros) {
+  if (waitMicros > refreshMicros_ + ShowBudget()) nextShow_ = std::min(nextShow_, clock_.NowMicros());
+  ShowIfDue();
+}
+
 void SdlWindow::ShowWhilePaused() {
   if (!ShowPending()) return;
   showWanted_ = false;

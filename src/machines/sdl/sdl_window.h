@@ -47,6 +47,11 @@ class SdlWindow {
   // How much of a wait showing needs of late.
   int64_t ShowBudget() const;
   void ShowIfDue();
+  // Shows at once, however soon after the last showing: for a wait longer
+  // than the display takes to refresh, in which nothing more will come to
+  // be shown (the end of a frame), so that what the game drew last is not
+  // held back for a refresh.
+  void ShowBeforeLongWait(int64_t waitMicros);
   // While the machine is paused its clock stands still: shows what changed
   // at once.
   void ShowWhilePaused();

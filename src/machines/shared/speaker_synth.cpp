@@ -12,6 +12,8 @@ constexpr double kConeCutoffHz = 4000;  // where the little cone starts to roll 
 constexpr double kLevelGlideSeconds = 0.010;
 // Tones from here up are beyond hearing and beyond what the samples can carry.
 constexpr uint16_t kHighestHz = 20000;
+// Requests this much later than the link expects come from a stalled device.
+constexpr int64_t kStalledMicros = 10000;
 
 // The first sample at or after micros.
 int64_t SampleAt(int64_t micros, int rate) { return (micros * rate + 999999) / 1000000; }
@@ -114,11 +116,14 @@ void LiveSpeaker::Silence() {
 // early or late by a little each time, so the link only slews towards where
 // they point: up (more latency, which keeps late stamps from being cut short)
 // by at most 1 ms a second, down by at most a quarter of that. A 10 ms gap
-// thus stays 10 ms to within some 20 microseconds.
+// thus stays 10 ms to within some 20 microseconds. A request far earlier
+// than the link expects would have stamps cut short, and one very late
+// comes from a stalled device: the link jumps. A request a few blocks late,
+// as on a busy machine, is followed by a quick run of them that catches up.
 void LiveSpeaker::FollowCard(int64_t nowMicros, size_t count) {
   const int64_t wanted = synth_.NowMicros() - nowMicros + latency_;
   const int64_t drift = wanted - offset_;
-  if (!linked_ || std::abs(drift) > latency_ / 2) {
+  if (!linked_ || drift > latency_ / 2 || drift < -std::max(latency_ / 2, kStalledMicros)) {
     offset_ = wanted;
     linked_ = true;
     return;

@@ -254,39 +254,55 @@ TEST(SpeakerSynth, TheLevelScalesTheWaveAndGlidesWithoutAClick) {
   EXPECT_LT(peak(muted, kRate / 50), 1e-4);
 }
 
+// The card asks a buffer ahead of playing, a little early or late each time
+// (jitter); on a busy machine now and then a few blocks late, and then for
+// the blocks it missed in a quick run.
+struct CardCase {
+  const char* Name;
+  int64_t Latency;
+  size_t BlockSamples;
+  int MostBlocks;  // each request is for one to this many blocks
+  double Buffer;
+  int Jitter;
+  int64_t Late;  // how late one request in fifty is
+};
+
 TEST(LiveSpeaker, KeepsTheSpacingOfTheStampsHoweverTheCardAsks) {
   const Log tune = PlayTune();
-  constexpr int64_t kLatency = 26000;
   constexpr int64_t kStart = 300000;  // the first tone is stamped this long after the card starts
-  constexpr double kCardBuffer = 10667;  // the card asks this long before it plays
-  LiveSpeaker speaker(kRate, kLatency);
-  std::mt19937 random(11);
-  std::vector<float> played;
-  size_t next = 0;
-  double cardClock = 0;  // program time at which the card needs the next sample
-  double asked = 0;      // when it asks, never before it asked last
-  while (next < tune.size() || played.size() < SampleOf(tune.back().Micros + kStart + 200000)) {
-    const size_t count = (random() % 3 + 1) * 256;
-    asked = std::max(asked, cardClock - kCardBuffer + random() % 4000);
-    while (next < tune.size() && tune[next].Micros + kStart <= asked) {
-      speaker.Change(tune[next].Micros + kStart, tune[next].Hz);
-      ++next;
+  for (const CardCase c : {CardCase{"large blocks", 26000, 256, 3, 10667, 4000, 0},
+                           CardCase{"small blocks, busy machine", 4167, 128, 1, 8000, 1500, 5000}}) {
+    SCOPED_TRACE(c.Name);
+    LiveSpeaker speaker(kRate, c.Latency);
+    std::mt19937 random(11);
+    std::vector<float> played;
+    size_t next = 0;
+    double cardClock = 0;  // program time at which the card needs the next sample
+    double asked = 0;      // when it asks, never before it asked last
+    while (next < tune.size() || played.size() < SampleOf(tune.back().Micros + kStart + 200000)) {
+      const size_t count = (random() % c.MostBlocks + 1) * c.BlockSamples;
+      const double late = random() % 50 == 0 ? static_cast<double>(c.Late) : 0;
+      asked = std::max(asked, cardClock - c.Buffer + random() % c.Jitter + late);
+      while (next < tune.size() && tune[next].Micros + kStart <= asked) {
+        speaker.Change(tune[next].Micros + kStart, tune[next].Hz);
+        ++next;
+      }
+      std::vector<float> block(count);
+      speaker.Fill(static_cast<int64_t>(asked), block.data(), count);
+      played.insert(played.end(), block.begin(), block.end());
+      cardClock += count * 1e6 / (kRate * 1.0001);
     }
-    std::vector<float> block(count);
-    speaker.Fill(static_cast<int64_t>(asked), block.data(), count);
-    played.insert(played.end(), block.begin(), block.end());
-    cardClock += count * 1e6 / (kRate * 1.0001);
-  }
 
-  // Heard about latency after the stamps, at exactly their spacing.
-  constexpr int64_t kSlack = 15000;
-  Log heardAt = tune;
-  for (auto& change : heardAt) change.Micros += kStart + kLatency;
-  const Recording heard(played);
-  EXPECT_NEAR(
-      heard.HalfLoudnessMs(heardAt[0].Micros - kSlack, heardAt[0].Micros + 40000, tune[0].Hz),
-      heardAt[0].Micros / 1000.0, kSlack / 1000.0);
-  EXPECT_GT(ExpectHeardAsLogged(heard, heardAt, kSlack), 20);
+    // Heard about latency after the stamps, at exactly their spacing.
+    constexpr int64_t kSlack = 15000;
+    Log heardAt = tune;
+    for (auto& change : heardAt) change.Micros += kStart + c.Latency;
+    const Recording heard(played);
+    EXPECT_NEAR(
+        heard.HalfLoudnessMs(heardAt[0].Micros - kSlack, heardAt[0].Micros + 40000, tune[0].Hz),
+        heardAt[0].Micros / 1000.0, kSlack / 1000.0);
+    EXPECT_GT(ExpectHeardAsLogged(heard, heardAt, kSlack), 20);
+  }
 }
 
 }  // namespace
