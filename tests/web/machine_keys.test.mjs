@@ -150,8 +150,11 @@ test('the loudness and mute last across a reload, and the bar\'s buttons set the
   };
   // Softer by three steps, to 20 %, then muted by the bar's button.
   for (let i = 0; i < 3; ++i) await ctrl('Minus');
+  // The button's key reaches the program when it next wakes, and the program
+  // says it is muted.
   await page.click('#mute');
-  assert.equal(await page.$eval('#mute', (b) => b.getAttribute('aria-pressed')), 'true');
+  await page.waitForFunction(() => document.getElementById('mute').getAttribute('aria-pressed') === 'true',
+    { timeout: 5000 });
   await page.reload();
   await waitForRun(page, (r) => r.loop === 'menu');
   assert.equal(await page.$eval('#mute', (b) => b.getAttribute('aria-pressed')), 'true');
