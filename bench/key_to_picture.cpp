@@ -73,7 +73,8 @@ std::vector<unsigned long> Pixels(Display* display, Window window, const Area& a
 
 int main(int argc, char** argv) {
   if (argc != 8) {
-    std::fprintf(stderr, "usage: wellenfloh-key-to-picture WINDOW COUNT KEYSYM[,KEYSYM...] X1 Y1 X2 Y2\n");
+    std::fprintf(stderr,
+                 "usage: wellenfloh-key-to-picture WINDOW COUNT KEYSYM[,KEYSYM...] X1 Y1 X2 Y2\n");
     return 2;
   }
   const Window window = std::strtoul(argv[1], nullptr, 0);

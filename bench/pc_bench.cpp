@@ -61,8 +61,7 @@ void BM_HeadlessHourOfFrames(benchmark::State& state) {
     }
     virtualSeconds += m.backend.NowMicros() / 1e6;
   }
-  state.counters["x_real_time"] =
-      benchmark::Counter(virtualSeconds, benchmark::Counter::kIsRate);
+  state.counters["x_real_time"] = benchmark::Counter(virtualSeconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HeadlessHourOfFrames)->Unit(benchmark::kMillisecond);
 

@@ -20,7 +20,8 @@ namespace {
 // An hour of the game as a player who never presses a key has it: the title
 // and its menu, recorded in memory. Run in the folder of the sprite files.
 struct RecordedHour {
-  RecordedHour() : stage(Options()), recorder(stage, kGameVersion, SpriteFilesChecksum()), machine(recorder) {
+  RecordedHour()
+      : stage(Options()), recorder(stage, kGameVersion, SpriteFilesChecksum()), machine(recorder) {
     machine.Console = [](std::string_view) {};
     RunRecorded(machine, recorder);
   }

@@ -53,7 +53,8 @@ extern GameStateRecord GameState;
 // over as the first six objects.
 constexpr int16_t kStartingObjectCount = 6;
 constexpr WorldObject kStartingObjects[kStartingObjectCount] = {
-    {'1', 0, 102}, {'1', 60, 102}, {'O', 165, 150}, {'O', 355, 150}, {'1', 510, 102}, {'1', 570, 102},
+    {'1', 0, 102},   {'1', 60, 102},  {'O', 165, 150},
+    {'O', 355, 150}, {'1', 510, 102}, {'1', 570, 102},
 };
 
 // The water. It is the fill selected throughout play, so every erase paints

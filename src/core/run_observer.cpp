@@ -26,7 +26,8 @@ void NoteFrameEnded() {
 }
 
 void NoteBossShots(const BossShotTable* table) {
-  for (ObserverScope* s = current; s != nullptr; s = s->previous_) s->observer_.BossShotsLive(table);
+  for (ObserverScope* s = current; s != nullptr; s = s->previous_)
+    s->observer_.BossShotsLive(table);
 }
 
 }  // namespace wellenfloh

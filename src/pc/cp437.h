@@ -12,9 +12,9 @@ namespace wellenfloh {
 // The code page 437 byte of one Unicode character, or 0 if it has none.
 constexpr unsigned char Cp437FromUnicode(char32_t c) {
   if (c < 0x80) return static_cast<unsigned char>(c);
-  constexpr char32_t kUpper[] = {
-      U'Ç', U'ü', U'é', U'â', U'ä', U'à', U'å', U'ç', U'ê', U'ë', U'è', U'ï', U'î', U'ì',
-      U'Ä', U'Å', U'É', U'æ', U'Æ', U'ô', U'ö', U'ò', U'û', U'ù', U'ÿ', U'Ö', U'Ü'};
+  constexpr char32_t kUpper[] = {U'Ç', U'ü', U'é', U'â', U'ä', U'à', U'å', U'ç', U'ê',
+                                 U'ë', U'è', U'ï', U'î', U'ì', U'Ä', U'Å', U'É', U'æ',
+                                 U'Æ', U'ô', U'ö', U'ò', U'û', U'ù', U'ÿ', U'Ö', U'Ü'};
   for (size_t i = 0; i < sizeof kUpper / sizeof kUpper[0]; ++i) {
     if (kUpper[i] == c) return static_cast<unsigned char>(0x80 + i);
   }
@@ -29,8 +29,11 @@ inline constexpr char32_t kNotUtf8 = 0xFFFFFFFF;
 // kNotUtf8, one byte on, for a broken sequence.
 constexpr char32_t NextUtf8(std::string_view text, size_t& at) {
   const auto lead = static_cast<unsigned char>(text[at]);
-  const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                        : (lead & 0xF8) == 0xF0 ? 4 : 0;
+  const size_t length = lead < 0x80             ? 1
+                        : (lead & 0xE0) == 0xC0 ? 2
+                        : (lead & 0xF0) == 0xE0 ? 3
+                        : (lead & 0xF8) == 0xF0 ? 4
+                                                : 0;
   if (length == 0 || at + length > text.size()) {
     ++at;
     return kNotUtf8;

@@ -33,7 +33,8 @@ bool DosFile::Reset(std::string_view name) {
 }
 
 uint16_t DosFile::BlockRead(ImageBlock buffer, uint16_t records) {
-  const int64_t done = Read(buffer.Bytes, std::min<size_t>(size_t{records} * kRecordBytes, buffer.Size));
+  const int64_t done =
+      Read(buffer.Bytes, std::min<size_t>(size_t{records} * kRecordBytes, buffer.Size));
   if (done < 0) RunError(kRunErrorDiskRead);
   return static_cast<uint16_t>((done + kRecordBytes - 1) / kRecordBytes);
 }

@@ -32,7 +32,8 @@ bool DosFile::OpenIn(const std::string& directory, const std::string& name) {
 int64_t DosFile::Read(uint8_t* bytes, size_t size) {
   size_t done = 0;
   while (done < size) {
-    const int n = _read(fd_, bytes + done, static_cast<unsigned>(std::min<size_t>(size - done, INT_MAX)));
+    const int n =
+        _read(fd_, bytes + done, static_cast<unsigned>(std::min<size_t>(size - done, INT_MAX)));
     if (n < 0) return -1;
     if (n == 0) break;
     done += static_cast<size_t>(n);

@@ -113,7 +113,8 @@ void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   const int32_t bottom = std::min<int32_t>(std::max(y1, y2), kScreenHeight - 1);
   if (left > right) return;
   for (int32_t y = top; y <= bottom; ++y) {
-    std::fill(page[y].begin() + left, page[y].begin() + right + 1, static_cast<uint8_t>(m.FillColor));
+    std::fill(page[y].begin() + left, page[y].begin() + right + 1,
+              static_cast<uint8_t>(m.FillColor));
   }
 }
 
@@ -162,7 +163,8 @@ void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ImageBlock block) 
   WriteImageSize(block.Bytes, width, height);
   const size_t rowBytes = ImagePlaneRowBytes(width);
   // Only rows that fit the block are stored.
-  const int32_t rows = std::min<int32_t>(height, (block.Size - kImageHeaderBytes) / (kImagePlanes * rowBytes));
+  const int32_t rows =
+      std::min<int32_t>(height, (block.Size - kImageHeaderBytes) / (kImagePlanes * rowBytes));
   std::fill(block.Bytes + kImageHeaderBytes, block.Bytes + block.Size, 0);
   for (int32_t r = 0; r < rows; ++r) {
     uint8_t* rowStart = block.Bytes + ImageRowOffset(rowBytes, r);
@@ -186,7 +188,8 @@ void PutImage(int16_t x, int16_t y, ImageBlock block, PutMode mode) {
   const size_t rowBytes = ImagePlaneRowBytes(width);
   // A header that claims more rows than the block holds draws only the rows
   // that are wholly there.
-  const int32_t present = static_cast<int32_t>((block.Size - kImageHeaderBytes) / (kImagePlanes * rowBytes));
+  const int32_t present =
+      static_cast<int32_t>((block.Size - kImageHeaderBytes) / (kImagePlanes * rowBytes));
   const int32_t rows = std::min({height, present, kScreenHeight - int32_t{y}});
   for (int32_t r = 0; r < rows; ++r) {
     const uint8_t* rowStart = block.Bytes + ImageRowOffset(rowBytes, r);
@@ -194,7 +197,8 @@ void PutImage(int16_t x, int16_t y, ImageBlock block, PutMode mode) {
     for (size_t b = 0; b < rowBytes; ++b) {
       // Eight pixels at once: each plane byte spread to one bit per pixel byte.
       uint64_t colors = 0;
-      for (size_t p = 0; p < kImagePlanes; ++p) colors |= kSpreadBits[rowStart[p * rowBytes + b]] << p;
+      for (size_t p = 0; p < kImagePlanes; ++p)
+        colors |= kSpreadBits[rowStart[p * rowBytes + b]] << p;
       if (mode == NotPut) colors ^= 0x0F0F0F0F0F0F0F0FULL;
       const int32_t count = std::min<int32_t>(8, width - static_cast<int32_t>(b) * 8);
       for (int32_t i = 0; i < count; ++i) line[b * 8 + i] = static_cast<uint8_t>(colors >> (8 * i));

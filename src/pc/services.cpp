@@ -8,7 +8,7 @@
 namespace wellenfloh {
 namespace {
 
-constexpr int64_t kTickNumerator = 1193182;           // timer input clock, Hz
+constexpr int64_t kTickNumerator = 1193182;              // timer input clock, Hz
 constexpr int64_t kTickDenominator = 65536LL * 1000000;  // one tick per 65536 clocks, in us
 constexpr int64_t kMicrosPerDay = 86400LL * 1000000;
 

@@ -119,7 +119,8 @@ void LaunchVolley(BossShotTable& boss) {
   const int16_t x = GameState.BossX + kMouthDX;
   const int16_t y = GameState.BossY + kMouthDY;
   boss.BossShotCount += 1;
-  boss.BossShots[boss.BossShotCount] = {x, y, AimBossShot(GameState.PlayerX, GameState.PlayerY, kAimAtFish)};
+  boss.BossShots[boss.BossShotCount] = {
+      x, y, AimBossShot(GameState.PlayerX, GameState.PlayerY, kAimAtFish)};
   if (GameState.ShotCount > 0) {
     const Shot& target = GameState.Shots[1];
     boss.BossShotCount += 1;
@@ -127,7 +128,9 @@ void LaunchVolley(BossShotTable& boss) {
   }
 }
 
-bool Leaving(const BossShot& p) { return p.X < kFlightLeft || p.Y < kFlightTop || p.Y > kFlightBottom; }
+bool Leaving(const BossShot& p) {
+  return p.X < kFlightLeft || p.Y < kFlightTop || p.Y > kFlightBottom;
+}
 
 bool StrikesFish(const BossShot& p) {
   return std::abs(p.X - GameState.PlayerX - kStrikeDX) < kStrikeReachX &&

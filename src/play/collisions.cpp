@@ -30,16 +30,11 @@ struct TouchRow {
 
 constexpr TouchRow kTouches[] = {
     // kind  width height  effect                  points
-    {'Q', 55, 45, Touching::Eaten, 100},
-    {'O', 120, 60, Touching::CostsAFish, 0},
-    {'R', 95, 30, Touching::CostsAFish, 0},
-    {'S', 40, 20, Touching::RefillsShots, 25},
-    {'1', 65, 90, Touching::CostsAFish, 0},
-    {'2', 60, 30, Touching::Eaten, 50},
-    {'3', 80, 40, Touching::Eaten, 500},
-    {'C', 50, 30, Touching::Eaten, 100},
-    {'E', 80, 20, Touching::CostsAFish, 0},
-    {'W', 50, 40, Touching::Eaten, 200},
+    {'Q', 55, 45, Touching::Eaten, 100},    {'O', 120, 60, Touching::CostsAFish, 0},
+    {'R', 95, 30, Touching::CostsAFish, 0}, {'S', 40, 20, Touching::RefillsShots, 25},
+    {'1', 65, 90, Touching::CostsAFish, 0}, {'2', 60, 30, Touching::Eaten, 50},
+    {'3', 80, 40, Touching::Eaten, 500},    {'C', 50, 30, Touching::Eaten, 100},
+    {'E', 80, 20, Touching::CostsAFish, 0}, {'W', 50, 40, Touching::Eaten, 200},
     {'N', 90, 50, Touching::CostsAFish, 0},
 };
 
@@ -91,7 +86,8 @@ bool TouchObject(int16_t n) {
   if (!NearPlayer(object.X)) return false;
   const TouchRow* row = FindTouch(object.Kind);
   if (row == nullptr) return false;
-  if (!PlayerOverlaps(object.X, object.Y, object.X + row->Width, object.Y + row->Height)) return false;
+  if (!PlayerOverlaps(object.X, object.Y, object.X + row->Width, object.Y + row->Height))
+    return false;
   switch (row->Effect) {
     case Touching::RefillsShots:
       GameState.Ammo = kFullAmmo;

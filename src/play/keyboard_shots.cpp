@@ -52,7 +52,8 @@ void MoveDown() {
   if (GameState.PlayerY < kLowestY) {
     GameState.PlayerY += kStepY;
     DrawPlayer();
-    Bar(GameState.PlayerX, GameState.PlayerY - kStepY, GameState.PlayerX + kFishWidth, GameState.PlayerY);
+    Bar(GameState.PlayerX, GameState.PlayerY - kStepY, GameState.PlayerX + kFishWidth,
+        GameState.PlayerY);
   }
   GameState.LastKey = 0;
 }
@@ -68,7 +69,8 @@ void MoveUp() {
 }
 
 void MoveSideways(int16_t dx) {
-  Bar(GameState.PlayerX, GameState.PlayerY, GameState.PlayerX + kFishWidth, GameState.PlayerY + kFishHeight);
+  Bar(GameState.PlayerX, GameState.PlayerY, GameState.PlayerX + kFishWidth,
+      GameState.PlayerY + kFishHeight);
   GameState.PlayerX += dx;
   DrawPlayer();
   GameState.LastKey = 0;
@@ -123,7 +125,9 @@ void ActOnKey() {
   }
 }
 
-bool Shootable(uint8_t kind) { return kShootableKinds.find(static_cast<char>(kind)) != std::string_view::npos; }
+bool Shootable(uint8_t kind) {
+  return kShootableKinds.find(static_cast<char>(kind)) != std::string_view::npos;
+}
 
 bool InHitWindow(const Shot& shot, const WorldObject& object) {
   const int16_t below = shot.Y - object.Y;
@@ -133,7 +137,9 @@ bool InHitWindow(const Shot& shot, const WorldObject& object) {
 // A shot's picture is 40 pixels wide; the bar also takes the 5 columns behind it.
 void WipeShot(const Shot& shot) { Bar(shot.X - 5, shot.Y, shot.X + 40, shot.Y + 20); }
 
-bool ReachedDragon(const Shot& shot) { return shot.X > GameState.BossX && shot.Y > GameState.BossY; }
+bool ReachedDragon(const Shot& shot) {
+  return shot.X > GameState.BossX && shot.Y > GameState.BossY;
+}
 
 // The first shootable object in table order that the shot meets, or 0.
 int16_t ObjectHitBy(const Shot& shot) {

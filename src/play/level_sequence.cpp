@@ -39,7 +39,8 @@ bool NoFishLeft() { return GameState.Lives <= 0; }
 
 // The scene the title left behind becomes the start of level 1.
 void SetUpGame() {
-  for (int16_t n = 1; n <= kStartingObjectCount; ++n) GameState.Objects[n] = kStartingObjects[n - 1];
+  for (int16_t n = 1; n <= kStartingObjectCount; ++n)
+    GameState.Objects[n] = kStartingObjects[n - 1];
   GameState.BossY = 500;
   GameState.ObjectCount = kStartingObjectCount;
   GameState.Ammo = 0;

@@ -27,8 +27,9 @@ void DrawStatusLine() {
   SetColor(kStatusTextColor);
   // Six characters hold every 16-bit value, minus sign included.
   char text[64];
-  const int length = std::snprintf(text, sizeof text, " Punkte:%6d  Fische:%6d  Geschwindigkeit:%6d",
-                                   GameState.Score, GameState.Lives, GameState.Speed);
+  const int length =
+      std::snprintf(text, sizeof text, " Punkte:%6d  Fische:%6d  Geschwindigkeit:%6d",
+                    GameState.Score, GameState.Lives, GameState.Speed);
   OutTextXY(1, 1, {text, static_cast<size_t>(length)});
 }
 

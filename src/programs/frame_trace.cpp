@@ -32,8 +32,8 @@ std::string FrameTraceLine(int64_t micros, const char* loop, int16_t frame,
                            const BossShotTable* bossShots) {
   const GameStateRecord& g = GameState;
   std::string line;
-  Append(line, "{\"t\":%lld.%03lld,\"loop\":\"%s\",\"frame\":%d", static_cast<long long>(micros / 1000),
-         static_cast<long long>(micros % 1000), loop, frame);
+  Append(line, "{\"t\":%lld.%03lld,\"loop\":\"%s\",\"frame\":%d",
+         static_cast<long long>(micros / 1000), static_cast<long long>(micros % 1000), loop, frame);
   Append(line, ",\"part\":%d,\"score\":%d,\"lives\":%d,\"speed\":%d,\"ammo\":%d,\"key\":%d", g.Part,
          g.Score, g.Lives, g.Speed, g.Ammo, g.LastKey);
   Append(line, ",\"player\":[%d,%d],\"objects\":[", g.PlayerX, g.PlayerY);

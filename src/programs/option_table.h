@@ -72,7 +72,8 @@ bool TakeOptions(const Option<Options> (&table)[N], const std::vector<std::strin
     error.clear();
     if (!option->Take(options, value, error)) {
       if (error.empty()) {
-        error = std::string(option->Doc.Name) + " needs " + option->Wants + ", not \"" + value + "\"";
+        error =
+            std::string(option->Doc.Name) + " needs " + option->Wants + ", not \"" + value + "\"";
       }
       return false;
     }

@@ -58,7 +58,8 @@ std::optional<int> Run(Machine& machine, const ProgramRun& run) {
 
 }  // namespace
 
-std::optional<int> RunRecorded(Machine& machine, RecordingBackend& recorder, const ProgramRun& run) {
+std::optional<int> RunRecorded(Machine& machine, RecordingBackend& recorder,
+                               const ProgramRun& run) {
   PageChecks checks(machine, [&recorder](uint32_t page) { recorder.NoteFrame(page); });
   ObserverScope checking(checks);
   const std::optional<int> code = Run(machine, run);

@@ -29,7 +29,8 @@ using ProgramRun = std::function<std::optional<int>(Machine&)>;
 // Runs the program on machine, whose platform is recorder, with each frame's
 // page in the recording; the exit code, or nothing (a line on stderr) if
 // run could not watch it.
-std::optional<int> RunRecorded(Machine& machine, RecordingBackend& recorder, const ProgramRun& run = {});
+std::optional<int> RunRecorded(Machine& machine, RecordingBackend& recorder,
+                               const ProgramRun& run = {});
 // Runs the program on machine, whose platform is replay, each frame's page
 // checked against the recording; the exit code (ReplayBackend's departure
 // code if the run departed), or nothing if run could not watch it.

@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
   }
   if (!options.Wav.empty() &&
       !WriteSpeakerWav(options.Wav, backend.SpeakerLog(), backend.NowMicros(), error)) {
-    std::fprintf(stderr, "wellenfloh-sim: cannot write %s: %s\n", options.Wav.c_str(), error.c_str());
+    std::fprintf(stderr, "wellenfloh-sim: cannot write %s: %s\n", options.Wav.c_str(),
+                 error.c_str());
   }
   if (!StandardOutputWritten()) {
     std::fprintf(stderr, "wellenfloh-sim: the console text could not be written to stdout\n");

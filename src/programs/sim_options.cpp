@@ -42,16 +42,18 @@ const std::map<std::string, Keystroke>& NamedKeys() {
       PcKey Key;
     };
     constexpr Named kPcKeys[] = {
-        {"Enter", PcKey::Enter}, {"Esc", PcKey::Esc},     {"Tab", PcKey::Tab},
-        {"Backspace", PcKey::Backspace},
-        {"Left", PcKey::Left},   {"Right", PcKey::Right}, {"Up", PcKey::Up},
-        {"Down", PcKey::Down},   {"Home", PcKey::Home},   {"End", PcKey::End},
+        {"Enter", PcKey::Enter}, {"Esc", PcKey::Esc},
+        {"Tab", PcKey::Tab},     {"Backspace", PcKey::Backspace},
+        {"Left", PcKey::Left},   {"Right", PcKey::Right},
+        {"Up", PcKey::Up},       {"Down", PcKey::Down},
+        {"Home", PcKey::Home},   {"End", PcKey::End},
         {"PgUp", PcKey::PageUp}, {"PgDn", PcKey::PageDown},
         {"Ins", PcKey::Insert},  {"Del", PcKey::Delete},
-        {"F1", PcKey::F1},       {"F2", PcKey::F2},       {"F3", PcKey::F3},
-        {"F4", PcKey::F4},       {"F5", PcKey::F5},       {"F6", PcKey::F6},
-        {"F7", PcKey::F7},       {"F8", PcKey::F8},       {"F9", PcKey::F9},
-        {"F10", PcKey::F10},
+        {"F1", PcKey::F1},       {"F2", PcKey::F2},
+        {"F3", PcKey::F3},       {"F4", PcKey::F4},
+        {"F5", PcKey::F5},       {"F6", PcKey::F6},
+        {"F7", PcKey::F7},       {"F8", PcKey::F8},
+        {"F9", PcKey::F9},       {"F10", PcKey::F10},
     };
     std::map<std::string, Keystroke> k = {
         {"Space", {' ', scan::Space}}, {"Plus", {'+', 0x1B}}, {"Minus", {'-', 0x35}}};
@@ -81,7 +83,8 @@ bool ReadKeyScript(const std::string& path, std::string& script, std::string& er
   int failure = 0;
   const ReadTrouble trouble = ReadWholeFile(path, kLongestKeyScript, bytes, failure);
   if (trouble != ReadTrouble::None) {
-    error = "cannot read key script " + path + ": " + ReadTroubleWords(trouble, failure, "it is larger than 16 MiB");
+    error = "cannot read key script " + path + ": " +
+            ReadTroubleWords(trouble, failure, "it is larger than 16 MiB");
     return false;
   }
   script.assign(bytes.begin(), bytes.end());
@@ -96,8 +99,10 @@ bool CheckReplay(const std::vector<std::string>& args, SimOptions& options, std:
   }
   for (const char* own : {"--keys", "--clock", "--no-display", "--record"}) {
     if (std::find(args.begin(), args.end(), own) != args.end()) {
-      error = std::string("--replay takes the keys, the clock and the display from the recording; "
-                          "leave out ") + own;
+      error = std::string(
+                  "--replay takes the keys, the clock and the display from the recording; "
+                  "leave out ") +
+              own;
       return false;
     }
   }
@@ -129,7 +134,8 @@ bool TakeUntil(SimOptions& options, const std::string& value, std::string&) {
 bool TakeShot(SimOptions& options, const std::string& value, std::string&) {
   const size_t colon = value.find(':');
   int64_t ms = 0;
-  if (colon == std::string::npos || !ParseMs(value.substr(0, colon), ms) || colon + 1 == value.size()) {
+  if (colon == std::string::npos || !ParseMs(value.substr(0, colon), ms) ||
+      colon + 1 == value.size()) {
     return false;
   }
   options.Shots.push_back({ms, value.substr(colon + 1)});
@@ -151,14 +157,18 @@ const SimOption kOptions[] = {
       "printable character or one of Enter Esc Space Plus Minus Left Right Up Down Tab Backspace "
       "Home End PgUp PgDn Ins Del F1 ... F10. @FILE reads the script from FILE, a regular file of "
       "at most 16 MiB."},
-     "a key script", TakeKeys},
+     "a key script",
+     TakeKeys},
     {{"--heap", "BYTES", "total free heap at program start (default 262144)"},
-     "a byte count from 0 to 16777216", TakeHeap},
-    {{"--clock", "HH:MM:SS.cc", "time of day at start (default 12:00:00.00)"}, "HH:MM:SS.cc",
+     "a byte count from 0 to 16777216",
+     TakeHeap},
+    {{"--clock", "HH:MM:SS.cc", "time of day at start (default 12:00:00.00)"},
+     "HH:MM:SS.cc",
      [](SimOptions& o, const std::string& v, std::string&) {
        return ParseClock(v, o.Machine.StartTimeOfDayMicros);
      }},
-    {{"--no-display", nullptr, "the display cannot be opened"}, nullptr,
+    {{"--no-display", nullptr, "the display cannot be opened"},
+     nullptr,
      [](SimOptions& o, const std::string&, std::string&) {
        o.Machine.DisplayAvailable = false;
        return true;
@@ -167,39 +177,49 @@ const SimOption kOptions[] = {
       "end the run at virtual MS (exit code 124); without it a run ends the same way at 4 "
       "virtual hours (14400000 ms), a replay when its recording ends. Every MS of the sim, here, "
       "in --shot and in a key script, is at most 2592000000 (30 days)"},
-     "milliseconds from 0 to 2592000000", TakeUntil},
+     "milliseconds from 0 to 2592000000",
+     TakeUntil},
     {{"--shot", "MS:FILE.png", "PNG of the visible page at virtual MS (repeatable)"},
-     "MS:FILE.png, MS from 0 to 2592000000", TakeShot},
-    {{"--final-shot", "FILE.png", "PNG of the visible page at the end of the run"}, "a file name",
+     "MS:FILE.png, MS from 0 to 2592000000",
+     TakeShot},
+    {{"--final-shot", "FILE.png", "PNG of the visible page at the end of the run"},
+     "a file name",
      TakeFile<&SimOptions::FinalShot>},
     {{"--sound-log", "FILE", "one line per speaker change: \"ms.mmm hz\" (0 = silent)"},
-     "a file name", TakeFile<&SimOptions::SoundLog>},
+     "a file name",
+     TakeFile<&SimOptions::SoundLog>},
     {{"--wav", "FILE",
       "the speaker as a player hears it, from virtual 0 to the end of the run: WAV, 48000 Hz, "
       "16-bit mono, written as it is rendered; RF64 past 4 GiB (a run of about 12.4 hours)"},
-     "a file name", TakeFile<&SimOptions::Wav>},
-    {{"--trace", "FILE", "one JSON object per paced frame"}, "a file name",
+     "a file name",
+     TakeFile<&SimOptions::Wav>},
+    {{"--trace", "FILE", "one JSON object per paced frame"},
+     "a file name",
      TakeFile<&SimOptions::Trace>},
     {{"--record", "FILE",
       "record the run into FILE as it goes: what the program observed of the machine"},
-     "a file name", TakeFile<&SimOptions::Record>},
+     "a file name",
+     TakeFile<&SimOptions::Record>},
     {{"--replay", "FILE",
       "replay a recording (of wellenfloh --record or of --record here) instead of --keys, "
       "--clock and --no-display; a run that departs from it stops at the first frame that "
       "differs with exit code 3, a recording that ends before its run did replays up to its "
       "last frame (exit code 4), a file that is no recording ends the sim with exit code 2 "
       "before anything runs"},
-     "a file name", TakeFile<&SimOptions::Replay>},
-    {{"--version", nullptr, "print the version, and nothing else"}, nullptr,
+     "a file name",
+     TakeFile<&SimOptions::Replay>},
+    {{"--version", nullptr, "print the version, and nothing else"},
+     nullptr,
      [](SimOptions& o, const std::string&, std::string&) { return o.Version = true; }},
-    {{"--help", nullptr, "print the options and the exit codes"}, nullptr,
+    {{"--help", nullptr, "print the options and the exit codes"},
+     nullptr,
      [](SimOptions& o, const std::string&, std::string&) { return o.Help = true; }},
 };
 
 }  // namespace
 
-bool ParseKeyScript(const std::string& script,
-                    std::vector<HeadlessBackend::TimedKeystroke>& keys, std::string& error) {
+bool ParseKeyScript(const std::string& script, std::vector<HeadlessBackend::TimedKeystroke>& keys,
+                    std::string& error) {
   std::istringstream items(script);
   std::string item;
   while (items >> item) {
@@ -220,17 +240,21 @@ bool ParseKeyScript(const std::string& script,
 ProgramDoc SimDoc() {
   return {"wellenfloh-sim",
           DocsOf(kOptions),
-          {{0, "the game ended, \"Ende\" was chosen, or a start-up check failed (its message "
-               "says which)"},
+          {{0,
+            "the game ended, \"Ende\" was chosen, or a start-up check failed (its message "
+            "says which)"},
            {1, "no display could be opened (--no-display)"},
-           {2, "a malformed option or key script, or a file that is no recording or is "
-               "damaged, before anything runs; a recording that cannot be created or written"},
+           {2,
+            "a malformed option or key script, or a file that is no recording or is "
+            "damaged, before anything runs; a recording that cannot be created or written"},
            {3, "a replay departed from its recording: a line on stderr names the frame"},
-           {4, "a replay reached the end of a recording that ends before its run did (the "
-               "recorder was stopped, or it was saved during the run): a line on stderr names "
-               "its last frame"},
-           {kOutputLostExitCode, "the standard output could not be written (a pipe nobody reads, a full disk): "
-                "--version, --help, or the console text of a run"},
+           {4,
+            "a replay reached the end of a recording that ends before its run did (the "
+            "recorder was stopped, or it was saved during the run): a line on stderr names "
+            "its last frame"},
+           {kOutputLostExitCode,
+            "the standard output could not be written (a pipe nobody reads, a full disk): "
+            "--version, --help, or the console text of a run"},
            {100, "a sprite file could not be read"},
            {124, "the run was stopped by --until or the bound of 4 virtual hours"},
            {203, "memory ran out"}}};

@@ -39,12 +39,11 @@ inline constexpr int64_t kLatestSimMs = kLongestRunMicros / 1000;
 inline constexpr int64_t kSimBoundMs = 4LL * 3600 * 1000;
 
 // Parses argv; on a malformed argument returns false with a message in error.
-bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options,
-                     std::string& error);
+bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options, std::string& error);
 
 // Parses a key script: whitespace-separated MS:KEY items.
-bool ParseKeyScript(const std::string& script,
-                    std::vector<HeadlessBackend::TimedKeystroke>& keys, std::string& error);
+bool ParseKeyScript(const std::string& script, std::vector<HeadlessBackend::TimedKeystroke>& keys,
+                    std::string& error);
 
 // What --help prints.
 std::string SimHelp();

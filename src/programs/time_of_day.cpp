@@ -17,5 +17,4 @@ bool ParseClock(const std::string& text, int64_t& micros) {
   return true;
 }
 
-
 }  // namespace wellenfloh

@@ -68,19 +68,23 @@ bool WriteSpeakerWav(const std::string& path, const std::vector<SpeakerChange>& 
     error = std::strerror(errno);
     return false;
   }
-  const std::string header = WavHeader(static_cast<uint64_t>(SpeakerLogSamples(endMicros, kRate)), kRate);
+  const std::string header =
+      WavHeader(static_cast<uint64_t>(SpeakerLogSamples(endMicros, kRate)), kRate);
   std::vector<uint8_t> bytes;
   errno = 0;
   bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size() &&
-            RenderSpeakerLog(log, endMicros, [&](const int16_t* samples, size_t count) {
-              bytes.resize(count * kBytesPerSample);
-              for (size_t i = 0; i < count; ++i) {
-                const auto s = static_cast<uint16_t>(samples[i]);
-                bytes[2 * i] = static_cast<uint8_t>(s & 0xFF);
-                bytes[2 * i + 1] = static_cast<uint8_t>(s >> 8);
-              }
-              return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-            }, kRate);
+            RenderSpeakerLog(
+                log, endMicros,
+                [&](const int16_t* samples, size_t count) {
+                  bytes.resize(count * kBytesPerSample);
+                  for (size_t i = 0; i < count; ++i) {
+                    const auto s = static_cast<uint16_t>(samples[i]);
+                    bytes[2 * i] = static_cast<uint8_t>(s & 0xFF);
+                    bytes[2 * i + 1] = static_cast<uint8_t>(s >> 8);
+                  }
+                  return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+                },
+                kRate);
   int problem = errno;
   if (std::fclose(file) != 0 && ok) {
     ok = false;

@@ -74,7 +74,8 @@ int PlayRecorded(SdlBackend& sdl, const std::string& recordPath, const RunWatch&
     const std::optional<int> ended = RunRecorded(machine, recorder, Traced(watch));
     const int code = Finish(machine, ended, lastPage);
     if (file) file->Finish();
-    const bool again = !file && ended && sdl.ShowEndScreen(console) == SdlBackend::EndChoice::NewRun;
+    const bool again =
+        !file && ended && sdl.ShowEndScreen(console) == SdlBackend::EndChoice::NewRun;
     sdl.KeepRecording(nullptr);
     if (!again) return code;
   }

@@ -30,11 +30,15 @@ bool TakeSpeed(WellenflohOptions& options, const std::string& value, std::string
 using WellenflohOption = Option<WellenflohOptions>;
 
 const WellenflohOption kOptions[] = {
-    {{"--fullscreen", nullptr, "start in fullscreen"}, nullptr,
+    {{"--fullscreen", nullptr, "start in fullscreen"},
+     nullptr,
      [](WellenflohOptions& o, const std::string&, std::string&) { return *(o.Fullscreen = true); }},
-    {{"--window", "WxH", "start in a window of W x H pixels, 320x240 to 16384x16384 (for example 1280x960)"},
-     "WxH from 320x240 to 16384x16384", TakeWindow},
-    {{"--mute", nullptr, "start with the sound off"}, nullptr,
+    {{"--window", "WxH",
+      "start in a window of W x H pixels, 320x240 to 16384x16384 (for example 1280x960)"},
+     "WxH from 320x240 to 16384x16384",
+     TakeWindow},
+    {{"--mute", nullptr, "start with the sound off"},
+     nullptr,
      [](WellenflohOptions& o, const std::string&, std::string&) { return o.Mute = true; }},
     {{"--pause-on-focus-loss", "yes|no",
       "whether the game pauses while the window has lost the keyboard focus or is minimised "
@@ -46,17 +50,26 @@ const WellenflohOption kOptions[] = {
        o.PauseOnFocusLoss = pause;
        return true;
      }},
-    {{"--record", "FILE", "record the game into FILE as it goes"}, "a file name",
-     [](WellenflohOptions& o, const std::string& v, std::string&) { return !(o.Record = v).empty(); }},
-    {{"--replay", "FILE", "replay the recording in FILE instead of playing (plus and minus change the speed, "
+    {{"--record", "FILE", "record the game into FILE as it goes"},
+     "a file name",
+     [](WellenflohOptions& o, const std::string& v, std::string&) {
+       return !(o.Record = v).empty();
+     }},
+    {{"--replay", "FILE",
+      "replay the recording in FILE instead of playing (plus and minus change the speed, "
       "any other key ends the replay)"},
      "a file name",
-     [](WellenflohOptions& o, const std::string& v, std::string&) { return !(o.Replay = v).empty(); }},
+     [](WellenflohOptions& o, const std::string& v, std::string&) {
+       return !(o.Replay = v).empty();
+     }},
     {{"--speed", "N", "replay N times as fast, 1 to 100 (with --replay)"},
-     "a whole number from 1 to 100", TakeSpeed},
-    {{"--version", nullptr, "print the version, and nothing else"}, nullptr,
+     "a whole number from 1 to 100",
+     TakeSpeed},
+    {{"--version", nullptr, "print the version, and nothing else"},
+     nullptr,
      [](WellenflohOptions& o, const std::string&, std::string&) { return o.Version = true; }},
-    {{"--help", nullptr, "print the options, the machine's keys and the exit codes"}, nullptr,
+    {{"--help", nullptr, "print the options, the machine's keys and the exit codes"},
+     nullptr,
      [](WellenflohOptions& o, const std::string&, std::string&) { return o.Help = true; }},
 };
 
@@ -65,16 +78,20 @@ const WellenflohOption kOptions[] = {
 ProgramDoc WellenflohDoc() {
   return {"wellenfloh",
           DocsOf(kOptions),
-          {{0, "the game ended, \"Ende\" was chosen, or a start-up check failed (its message "
-               "says which), or the window was closed"},
-           {1, "no window could be opened (\"BGI Error: Graphics not initialized (use "
-               "InitGraph)\")"},
-           {2, "a malformed option, a file that is no recording or is damaged, or a recording "
-               "that cannot be created"},
+          {{0,
+            "the game ended, \"Ende\" was chosen, or a start-up check failed (its message "
+            "says which), or the window was closed"},
+           {1,
+            "no window could be opened (\"BGI Error: Graphics not initialized (use "
+            "InitGraph)\")"},
+           {2,
+            "a malformed option, a file that is no recording or is damaged, or a recording "
+            "that cannot be created"},
            {3, "a replay departed from its recording"},
            {4, "a replay reached the end of a recording that ends before its run did"},
-           {kOutputLostExitCode, "--version or --help could not write to the standard output (a pipe nobody "
-                "reads, a full disk); the game itself plays on whatever happens to it"},
+           {kOutputLostExitCode,
+            "--version or --help could not write to the standard output (a pipe nobody "
+            "reads, a full disk); the game itself plays on whatever happens to it"},
            {100, "a sprite file could not be read (\"Runtime error 100 ...\")"},
            {203, "memory ran out (\"Runtime error 203 ...\")"}}};
 }

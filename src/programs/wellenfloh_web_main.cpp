@@ -90,15 +90,14 @@ class FrameLog : public RunObserver {
   }
 
   std::string Json(bool running) const {
-    std::string json = "{\"running\":" + std::string(running ? "true" : "false") +
-                       ",\"loop\":\"" + loop_ + "\",\"frame\":" + std::to_string(frame_) +
-                       ",\"frameEnds\":[";
+    std::string json = "{\"running\":" + std::string(running ? "true" : "false") + ",\"loop\":\"" +
+                       loop_ + "\",\"frame\":" + std::to_string(frame_) + ",\"frameEnds\":[";
     const size_t first = count_ > kKept ? count_ - kKept : 0;
     for (size_t n = first; n < count_; ++n) {
       json += (n > first ? "," : "") + std::to_string(ends_[n % kKept]);
     }
-    return json + "],\"now\":" + std::to_string(clock_.NowMicros()) +
-           ",\"keys\":" + keys_.Json() + "}";
+    return json + "],\"now\":" + std::to_string(clock_.NowMicros()) + ",\"keys\":" + keys_.Json() +
+           "}";
   }
 
  private:
@@ -131,7 +130,8 @@ std::string replayReport;
 std::string ReplayReport(int code, int64_t frames) {
   switch (code) {
     case ReplayBackend::kDepartureExitCode:
-      return "Die Wiedergabe weicht bei Bild " + std::to_string(frames + 1) + " von der Aufnahme ab.";
+      return "Die Wiedergabe weicht bei Bild " + std::to_string(frames + 1) +
+             " von der Aufnahme ab.";
     case ReplayBackend::kCutOffExitCode:
       return "Die Aufnahme endet bei Bild " + std::to_string(frames) + ", vor dem Ende des Spiels.";
     default:
@@ -225,7 +225,8 @@ EMSCRIPTEN_KEEPALIVE void wf_replay_start(int speed) {
 EMSCRIPTEN_KEEPALIVE const char* wf_replay_state() {
   static std::string state;
   std::string report;
-  for (const char c : replayReport) report += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+  for (const char c : replayReport)
+    report += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
   state = "{\"replaying\":" + std::string(replaying != nullptr ? "true" : "false") +
           ",\"speed\":" + std::to_string(replaying != nullptr ? replaying->Speed() : 0) +
           ",\"frames\":" + std::to_string(replaying != nullptr ? replaying->Frames() : 0) +

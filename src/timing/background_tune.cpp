@@ -10,7 +10,7 @@ namespace {
 struct Note {
   int16_t Octave;  // 0: a rest
   int16_t Step;
-  bool Tie;        // starts straight from the step before, no separating silence
+  bool Tie;  // starts straight from the step before, no separating silence
 };
 
 constexpr Note G{3, 8, false}, C{4, 1, false}, A{3, 10, false}, H{3, 12, false}, E{3, 5, false};
@@ -20,10 +20,10 @@ constexpr Note Tied(Note n) { return {n.Octave, n.Step, true}; }
 
 // The melody, steps 1 to 43.
 constexpr Note kMelody[kTuneSteps] = {
-    G,        G,  Tied(C),  C,  Tied(C),  A,  C,  H,  Tied(H),  H,  Tied(H),
-    G,        G,  C,        Tied(C),      C,  Tied(C),  A,  C,  H,  Tied(H),
-    H,        Tied(H),      G,  G,  A,    Tied(A),      A,  Tied(A),  E,  A,
-    G,        Tied(G),      G,  Tied(G),  A,  H,  C,  Rest, Rest, Rest, G, Tied(G),
+    G,       G,       Tied(C), C,       Tied(C), A,       C,       H,    Tied(H), H,       Tied(H),
+    G,       G,       C,       Tied(C), C,       Tied(C), A,       C,    H,       Tied(H), H,
+    Tied(H), G,       G,       A,       Tied(A), A,       Tied(A), E,    A,       G,       Tied(G),
+    G,       Tied(G), A,       H,       C,       Rest,    Rest,    Rest, G,       Tied(G),
 };
 
 constexpr double kBaseHz = 32.625;

@@ -32,15 +32,9 @@ struct BoxText {
 // Light red heading, white description, yellow prompt; the longest line ends
 // at x 495, inside the box.
 constexpr BoxText kInfoTexts[] = {
-    {120, 80, LightRed, kHeading},
-    {120, 90, White, kLine1},
-    {120, 100, White, kLine2},
-    {120, 110, White, kLine3},
-    {120, 120, White, kLine4},
-    {120, 130, White, kLine5},
-    {120, 140, White, kLine6},
-    {120, 150, White, kLine7},
-    {120, 162, Yellow, kPrompt},
+    {120, 80, LightRed, kHeading}, {120, 90, White, kLine1},  {120, 100, White, kLine2},
+    {120, 110, White, kLine3},     {120, 120, White, kLine4}, {120, 130, White, kLine5},
+    {120, 140, White, kLine6},     {120, 150, White, kLine7}, {120, 162, Yellow, kPrompt},
 };
 
 }  // namespace

@@ -35,8 +35,9 @@ HeadlessBackend::Options OptionsFrom(const uint8_t* data, size_t size, int64_t& 
   HeadlessBackend::Options options;
   const uint8_t clock = size > 1 ? data[1] : 0;
   options.StartTimeOfDayMicros =
-      clock & 0x80 ? (23 * 3600 + 58 * 60) * kMicrosPerSecond + (clock & 0x7F) * kMicrosPerSecond / 2
-                   : 12 * 3600 * kMicrosPerSecond + clock * 137 * kMicrosPerSecond / 100;
+      clock & 0x80
+          ? (23 * 3600 + 58 * 60) * kMicrosPerSecond + (clock & 0x7F) * kMicrosPerSecond / 2
+          : 12 * 3600 * kMicrosPerSecond + clock * 137 * kMicrosPerSecond / 100;
   int64_t ms = 0;
   for (size_t i = 2; i + 1 < size; i += 2) {
     ms += data[i] * kMsPerGapStep;
@@ -71,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   if (run.Code != 0 && run.Code != test::kStoppedExitCode) {
-    std::fprintf(stderr, "keys fuzz: the run ended with exit code %d\n%s", run.Code, run.Console.c_str());
+    std::fprintf(stderr, "keys fuzz: the run ended with exit code %d\n%s", run.Code,
+                 run.Console.c_str());
     std::abort();
   }
   return 0;

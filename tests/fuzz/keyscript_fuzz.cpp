@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<HeadlessBackend::TimedKeystroke> keys;
   std::string error;
   const auto finding = [&](const char* what) {
-    std::fprintf(stderr, "keyscript fuzz: %s in \"%s\" (%s)\n", what, script.c_str(), error.c_str());
+    std::fprintf(stderr, "keyscript fuzz: %s in \"%s\" (%s)\n", what, script.c_str(),
+                 error.c_str());
     std::abort();
   };
   if (!ParseKeyScript(script, keys, error)) {

@@ -55,7 +55,8 @@ void CheckSim(const std::vector<std::string>& args) {
   if (m.StartTimeOfDayMicros < 0 || m.StartTimeOfDayMicros >= 86400LL * 1000000) {
     Finding("a clock out of range", args);
   }
-  if (options.HeapBytes && *options.HeapBytes > 16u * 1024 * 1024) Finding("a heap out of range", args);
+  if (options.HeapBytes && *options.HeapBytes > 16u * 1024 * 1024)
+    Finding("a heap out of range", args);
   if (m.UntilMs && !TimeInRange(*m.UntilMs)) Finding("--until out of range", args);
   for (const auto& shot : options.Shots) {
     if (!TimeInRange(shot.Ms) || shot.File.empty()) Finding("a --shot out of range", args);
@@ -63,7 +64,8 @@ void CheckSim(const std::vector<std::string>& args) {
   for (const auto& key : m.Keys) {
     if (!TimeInRange(key.Ms)) Finding("a key time out of range", args);
   }
-  if (!options.Replay.empty() && (!m.Keys.empty() || !m.DisplayAvailable || !options.Record.empty())) {
+  if (!options.Replay.empty() &&
+      (!m.Keys.empty() || !m.DisplayAvailable || !options.Record.empty())) {
     Finding("--replay with what the recording holds", args);
   }
 }

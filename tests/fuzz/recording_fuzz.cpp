@@ -97,7 +97,8 @@ void CheckWrittenAgain(const Recording& recording) {
   // Of a recording cut off, what follows its last frame may wait for a block.
   size_t count = events.size();
   const size_t read = test::EventsOf(again).size();
-  while (!recording.Ended && count > 0 && read < count && events[count - 1].What != RecordedEvent::Frame) {
+  while (!recording.Ended && count > 0 && read < count &&
+         events[count - 1].What != RecordedEvent::Frame) {
     --count;
   }
   if (!SameEvents(recording, again, count)) Finding("written again, the recording reads otherwise");

@@ -36,7 +36,8 @@ WindowSettings Changed(uint8_t pick) {
   s.Muted = (pick & 2) != 0;
   s.PauseOnFocusLoss = (pick & 4) != 0;
   s.VolumePercent = (pick >> 3) * 100 / 31;
-  if (pick & 0x80) s.WindowWidth = kSmallestWindowWidth + pick, s.WindowHeight = kSmallestWindowHeight;
+  if (pick & 0x80)
+    s.WindowWidth = kSmallestWindowWidth + pick, s.WindowHeight = kSmallestWindowHeight;
   return s;
 }
 

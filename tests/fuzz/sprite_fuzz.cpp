@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (loaded.Size != entry.Bytes) Finding("the block is not of the catalogue size");
   const size_t taken = std::min<size_t>(fileSize, entry.Bytes);
   if (std::memcmp(loaded.Bytes, file, taken) != 0) Finding("the block differs from the file");
-  if (std::any_of(loaded.Bytes + taken, loaded.Bytes + loaded.Size, [](uint8_t b) { return b != 0; })) {
+  if (std::any_of(loaded.Bytes + taken, loaded.Bytes + loaded.Size,
+                  [](uint8_t b) { return b != 0; })) {
     Finding("the block's rest after a short file is not zero");
   }
   const uint8_t checkedPlace = fileSize > 4 ? file[4] : 0;

@@ -17,7 +17,8 @@ TEST(WindowsDosFile, NamesArePlainFileNamesInTheFileDirectoryInAnyCase) {
   wchar_t temp[MAX_PATH];
   ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
   const std::filesystem::path folder =
-      std::filesystem::path(temp) / Widened("wellenflöh-dos-" + std::to_string(GetCurrentProcessId()));
+      std::filesystem::path(temp) /
+      Widened("wellenflöh-dos-" + std::to_string(GetCurrentProcessId()));
   std::filesystem::create_directories(folder / L"SUB");
   std::FILE* file = _wfopen((folder / L"01.SPR").c_str(), L"wb");
   ASSERT_NE(file, nullptr);
@@ -32,8 +33,8 @@ TEST(WindowsDosFile, NamesArePlainFileNamesInTheFileDirectoryInAnyCase) {
     EXPECT_EQ(dos.Read(bytes, sizeof bytes), 3) << name;
   }
   // Devices, streams, drives, folders and the ways out are no file of the game's.
-  for (const char* name : {"CON", "NUL", "AUX", "01.SPR:stream", "C:01.SPR", "SUB", "SUB\\..\\01.SPR",
-                           "..\\01.SPR", "\\\\.\\pipe\\x"}) {
+  for (const char* name : {"CON", "NUL", "AUX", "01.SPR:stream", "C:01.SPR", "SUB",
+                           "SUB\\..\\01.SPR", "..\\01.SPR", "\\\\.\\pipe\\x"}) {
     EXPECT_FALSE(dos.Reset(name)) << name;
   }
   dos.Close();

@@ -30,7 +30,9 @@ std::vector<uint8_t> SolidBlock(int width, int height, uint8_t c) {
   return bytes;
 }
 
-ImageBlock View(std::vector<uint8_t>& bytes) { return {bytes.data(), static_cast<uint16_t>(bytes.size())}; }
+ImageBlock View(std::vector<uint8_t>& bytes) {
+  return {bytes.data(), static_cast<uint16_t>(bytes.size())};
+}
 
 int CountColor(const TestMachine& t, uint8_t color) {
   int n = 0;
@@ -46,7 +48,7 @@ TEST(PutImage, ClipsAsTheGameRelies) {
   // A 10 x 10 block: nothing when any part lies left, above or right of the
   // screen; rows below 199 are cut.
   const Case cases[] = {
-      {0, 0, 100},     {630, 0, 100},  {631, 0, 0},   {-1, 0, 0},   {0, -1, 0},
+      {0, 0, 100},     {630, 0, 100},  {631, 0, 0},    {-1, 0, 0},    {0, -1, 0},
       {100, 190, 100}, {100, 191, 90}, {100, 199, 10}, {100, 200, 0}, {100, 3000, 0},
   };
   for (const Case& c : cases) {
@@ -83,7 +85,8 @@ TEST(PutImage, NotPutInvertsEveryColour) {
 TEST(GetImage, RoundTripRestoresTheRectangleBitForBit) {
   TestMachine t;
   for (int y = 0; y < kScreenHeight; ++y)
-    for (int x = 0; x < kScreenWidth; ++x) t.machine.Display.Pages[0][y][x] = static_cast<uint8_t>((x * 7 + y * 3) & 15);
+    for (int x = 0; x < kScreenWidth; ++x)
+      t.machine.Display.Pages[0][y][x] = static_cast<uint8_t>((x * 7 + y * 3) & 15);
   const uint16_t size = ImageSize(100, 75, 500, 175);
   EXPECT_EQ(size, 20610);
   std::vector<uint8_t> save(size);
@@ -110,9 +113,14 @@ TEST(Bar, LineAndRectangleSkipWhatIsOffScreen) {
     int x1, y1, x2, y2, expectedPixels;
   };
   const Case cases[] = {
-      {"bar", 0, 0, 639, 200, 640 * 200}, {"bar", 10, 10, 5, 5, 36},   {"bar", -5, -5, 1, 1, 4},
-      {"bar", 700, 0, 800, 10, 0},        {"line", -1, 30, -1, 40, 0}, {"line", 115, 98, 115, 88, 11},
-      {"line", 635, 5, 645, 5, 5},        {"rect", 150, 110, 460, 150, 2 * 311 + 2 * 39},
+      {"bar", 0, 0, 639, 200, 640 * 200},
+      {"bar", 10, 10, 5, 5, 36},
+      {"bar", -5, -5, 1, 1, 4},
+      {"bar", 700, 0, 800, 10, 0},
+      {"line", -1, 30, -1, 40, 0},
+      {"line", 115, 98, 115, 88, 11},
+      {"line", 635, 5, 645, 5, 5},
+      {"rect", 150, 110, 460, 150, 2 * 311 + 2 * 39},
       {"rect", -10, -10, 10, 10, 11 + 11 - 1},
   };
   for (const Case& c : cases) {

@@ -34,8 +34,8 @@ TEST(AimBossShot, HalvesUntilTheStepIsBelowTwenty) {
     int16_t X, Y, Addend, DY;
   };
   const AimCase cases[] = {
-      {0, 50, 3, 3},   {0, 150, 3, 5},  {200, 90, 3, 4}, {350, 150, 3, 48},
-      {0, 10, 3, -1},  {0, 30, 3, 0},   {200, 90, 2, 3}, {380, 60, 3, 3},
+      {0, 50, 3, 3},  {0, 150, 3, 5}, {200, 90, 3, 4}, {350, 150, 3, 48},
+      {0, 10, 3, -1}, {0, 30, 3, 0},  {200, 90, 2, 3}, {380, 60, 3, 3},
   };
   PlayMachine t;
   StartFight();
@@ -101,7 +101,7 @@ TEST(AdvanceBossShots, AProjectileLeavesAtTheEdgesOfItsFlight) {
     bool Leaves;
   };
   const LeaveCase cases[] = {
-      {19, 100, true}, {20, 100, false}, {300, 19, true},
+      {19, 100, true},  {20, 100, false}, {300, 19, true},
       {300, 20, false}, {300, 191, true}, {300, 190, false},
   };
   for (const LeaveCase& c : cases) {
@@ -127,7 +127,7 @@ TEST(AdvanceBossShots, AProjectileStrikesTheFishWithinItsReach) {
     bool Strikes;
   };
   const StrikeCase cases[] = {
-      {191, 85, true},  {289, 129, true}, {190, 85, false},
+      {191, 85, true},   {289, 129, true}, {190, 85, false},
       {290, 129, false}, {191, 84, false}, {289, 130, false},
   };
   for (const StrikeCase& c : cases) {
@@ -172,7 +172,8 @@ TEST(AdvanceBossShots, AStrikeShowsTheHitPictureSweepsAndRedrawsTheFish) {
   }
   sweeps.push_back(0);
   ASSERT_GE(tones.size(), sweeps.size());
-  EXPECT_EQ(std::vector<uint16_t>(tones.end() - static_cast<long>(sweeps.size()), tones.end()), sweeps);
+  EXPECT_EQ(std::vector<uint16_t>(tones.end() - static_cast<long>(sweeps.size()), tones.end()),
+            sweeps);
 
   // Even the last fish is drawn again, and the status line shows 0.
   EXPECT_EQ(GameState.Lives, 0);

@@ -39,7 +39,6 @@ class CollisionsTest : public ::testing::Test {
     DrawPlayer();
   }
 
-
   double NowMs() { return t.backend.NowMicros() / 1000.0; }
 
   // The speaker changes after the first `skip`, with times relative to ms.
@@ -56,7 +55,8 @@ class CollisionsTest : public ::testing::Test {
   }
 
   // page with text written on it at (x, y) in colour.
-  Screen::Page WithText(const Screen::Page& page, int16_t x, int16_t y, const std::string& text, int16_t color) {
+  Screen::Page WithText(const Screen::Page& page, int16_t x, int16_t y, const std::string& text,
+                        int16_t color) {
     SetActivePage(1);
     t.machine.Display.Pages[1] = page;
     SetColor(color);
@@ -74,15 +74,14 @@ TEST_F(CollisionsTest, OnlyACornerInsideTheFishsBoxTouches) {
     int16_t x1, y1, x2, y2;
     bool touches;
   } cases[] = {
-      {120, 60, 130, 70, true},    // wholly inside
-      {205, 95, 300, 150, true},   // a corner on the far edges
-      {0, 0, 100, 50, true},       // a corner on the near edges
-      {50, 60, 110, 120, true},    // only (x2, y1)
-      {150, 30, 250, 60, true},    // only (x1, y2)
-      {150, 60, 250, 120, true},   // only (x1, y1)
-      {50, 30, 110, 60, true},     // only (x2, y2)
-      {206, 50, 300, 60, false},
-      {40, 96, 100, 120, false},
+      {120, 60, 130, 70, true},   // wholly inside
+      {205, 95, 300, 150, true},  // a corner on the far edges
+      {0, 0, 100, 50, true},      // a corner on the near edges
+      {50, 60, 110, 120, true},   // only (x2, y1)
+      {150, 30, 250, 60, true},   // only (x1, y2)
+      {150, 60, 250, 120, true},  // only (x1, y1)
+      {50, 30, 110, 60, true},    // only (x2, y2)
+      {206, 50, 300, 60, false},  {40, 96, 100, 120, false},
       {120, 20, 130, 120, false},  // reaches above and below the fish
       {50, 20, 300, 120, false},   // holds the whole fish
   };
@@ -98,8 +97,8 @@ TEST_F(CollisionsTest, EachKindsTouchBoxAndWhatTouchingItDoes) {
     int16_t width, height;
     int16_t points;  // 0: costs a fish
   } kinds[] = {
-      {'Q', 55, 45, 100}, {'O', 120, 60, 0}, {'R', 95, 30, 0}, {'S', 40, 20, 25},
-      {'1', 65, 90, 0},   {'2', 60, 30, 50}, {'3', 80, 40, 500}, {'C', 50, 30, 100},
+      {'Q', 55, 45, 100}, {'O', 120, 60, 0},  {'R', 95, 30, 0},   {'S', 40, 20, 25},
+      {'1', 65, 90, 0},   {'2', 60, 30, 50},  {'3', 80, 40, 500}, {'C', 50, 30, 100},
       {'E', 80, 20, 0},   {'W', 50, 40, 200}, {'N', 90, 50, 0},
   };
   for (const auto& k : kinds) {
@@ -151,7 +150,8 @@ TEST_F(CollisionsTest, ShotsAreRefilledToTenWhateverWasLeft) {
 }
 
 TEST_F(CollisionsTest, EveryContactOfAPassIsHandledOnceAndStaleEntriesAreNot) {
-  test::SetObjects({{'Q', 150, 60}, {'R', 120, 70}, {'S', 400, 182}, {'2', 180, 80}, {'N', 150, 60}});
+  test::SetObjects(
+      {{'Q', 150, 60}, {'R', 120, 70}, {'S', 400, 182}, {'2', 180, 80}, {'N', 150, 60}});
   GameState.ObjectCount = 4;  // the "N" is a stale entry
   CheckPlayerCollisions();
   EXPECT_EQ(test::ObjectKinds(), "S");
@@ -171,8 +171,8 @@ TEST_F(CollisionsTest, TheDragonTouchesLeftOfItsLineAndBelowItsTop) {
     int16_t bossX, bossY, playerX, playerY;
     bool touches;
   } cases[] = {
-      {400, 30, 300, 50, false}, {400, 30, 301, 50, true}, {400, 30, 350, 50, true},
-      {400, 30, 350, 30, false}, {400, 30, 350, 31, true}, {400, 500, 500, 150, false},
+      {400, 30, 300, 50, false},     {400, 30, 301, 50, true}, {400, 30, 350, 50, true},
+      {400, 30, 350, 30, false},     {400, 30, 350, 31, true}, {400, 500, 500, 150, false},
       {1000, 1000, 500, 150, false},
   };
   for (const auto& c : cases) {

@@ -160,7 +160,8 @@ TEST(Shots, AShotFiredWithTenInFlightIsRefusedAndTheAmmunitionKept) {
   PlayMachine t;
   GameState.Ammo = 10;
   GameState.ShotCount = kMaxShots;
-  for (int16_t n = 1; n <= kMaxShots; ++n) GameState.Shots[n] = {static_cast<int16_t>(100 + 40 * n), 130};
+  for (int16_t n = 1; n <= kMaxShots; ++n)
+    GameState.Shots[n] = {static_cast<int16_t>(100 + 40 * n), 130};
   Type(t, ' ');
   HandleInput();
   EXPECT_EQ(GameState.ShotCount, kMaxShots);
@@ -252,8 +253,8 @@ TEST(Shots, DestroyWithinTheHitWindow) {
     bool Hit;
   };
   const WindowCase cases[] = {
-      {0, 0, true},     {-10, 0, true},  {10, 0, true},   {-11, 0, false}, {11, 0, false},
-      {0, 40, true},    {10, 40, true},  {0, -1, false},  {0, 41, false},
+      {0, 0, true},  {-10, 0, true}, {10, 0, true},  {-11, 0, false}, {11, 0, false},
+      {0, 40, true}, {10, 40, true}, {0, -1, false}, {0, 41, false},
   };
   for (const WindowCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.DX << "," << c.DY);

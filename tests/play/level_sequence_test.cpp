@@ -83,7 +83,8 @@ void Type(Machine& m, uint8_t character, int times = 1) {
 
 // Where a message drawn at (x, y) shows: its cyan shadow there and the
 // light cyan text 2 pixels up and left, over whatever the screen held.
-std::string MessageMismatch(const Screen::Page& screen, int16_t x, int16_t y, std::string_view text) {
+std::string MessageMismatch(const Screen::Page& screen, int16_t x, int16_t y,
+                            std::string_view text) {
   test::TestMachine reference;
   SetTextStyle(DefaultFont, HorizDir, 2);
   SetColor(3);
@@ -133,7 +134,8 @@ TEST(PlayGame, AWholeGameRunsBothLevelsAndTheDragon) {
   const GameRun run([&](Machine& m, const std::string& loop, int16_t frame) {
     // Fish lost to the reef are given back, so the levels run out their time.
     if (loop == "level" || loop == "drain") GameState.Lives = 3;
-    if (loop == "level" && frame == 1) (GameState.Part == 1 ? levelOneStart : levelTwoStart) = GameState;
+    if (loop == "level" && frame == 1)
+      (GameState.Part == 1 ? levelOneStart : levelTwoStart) = GameState;
     if (loop == "level" && frame == 1 && GameState.Part == 2) shots["level 2"] = m.Display.Pages[0];
     // The fish climbs to the second row right of the dragon's line and
     // fires five times.
@@ -150,8 +152,10 @@ TEST(PlayGame, AWholeGameRunsBothLevelsAndTheDragon) {
   EXPECT_EQ(run.Code, 0);
   ASSERT_GE(run.Loops.size(), 2u);
   const std::vector<LoopRun> want = {
-      {"level", 1, 500}, {"drain", 1, run.Loops[1].Frames}, {"rise", 1, 80}, {"fight", 1, 6},
-      {"pause", 1, 43},  {"level", 2, 500},                 {"pause", 2, 43},
+      {"level", 1, 500}, {"drain", 1, run.Loops[1].Frames},
+      {"rise", 1, 80},   {"fight", 1, 6},
+      {"pause", 1, 43},  {"level", 2, 500},
+      {"pause", 2, 43},
   };
   EXPECT_EQ(run.Loops, want);
 
@@ -244,8 +248,10 @@ TEST(PlayGame, EscInLevelOneShortensEverythingAndEndsWithoutGameOver) {
   EXPECT_EQ(run.Code, 0);
   ASSERT_EQ(run.Loops.size(), 7u);
   const std::vector<LoopRun> want = {
-      {"level", 1, 6}, {"drain", 1, run.Loops[1].Frames}, {"rise", 1, 80}, {"fight", 1, 1},
-      {"pause", 1, 43}, {"level", 2, 1},                  {"pause", 2, 43},
+      {"level", 1, 6},  {"drain", 1, run.Loops[1].Frames},
+      {"rise", 1, 80},  {"fight", 1, 1},
+      {"pause", 1, 43}, {"level", 2, 1},
+      {"pause", 2, 43},
   };
   EXPECT_EQ(run.Loops, want);
   EXPECT_EQ(MessageMismatch(messages[1], 130, 100, kLevel1Done), "");

@@ -33,11 +33,11 @@ struct Kind {
   int EraseWidth, EraseHeight;
 };
 constexpr Kind kKinds[] = {
-    {'Q', Spr02, kRandomY, 50, 0, 48, 70, 50},   {'O', Spr03, kRandomY, 112, 20, 48, 150, 52},
-    {'R', Spr04, kRandomY, 90, 0, 18, 90, 50},   {'S', Spr06, 182, 32, 0, 17, 100, 20},
-    {'1', Spr05, 102, 63, 0, 100, 80, 102},      {'2', Spr07, 170, 55, 0, 29, 70, 50},
-    {'3', Spr08, 158, 80, 0, 25, 90, 50},        {'C', Spr11, kRandomY, 48, 0, 50, 50, 30},
-    {'E', Spr12, kRandomY, 80, 0, 20, 80, 40},   {'W', Spr13, kRandomY, 48, 0, 50, 50, 50},
+    {'Q', Spr02, kRandomY, 50, 0, 48, 70, 50}, {'O', Spr03, kRandomY, 112, 20, 48, 150, 52},
+    {'R', Spr04, kRandomY, 90, 0, 18, 90, 50}, {'S', Spr06, 182, 32, 0, 17, 100, 20},
+    {'1', Spr05, 102, 63, 0, 100, 80, 102},    {'2', Spr07, 170, 55, 0, 29, 70, 50},
+    {'3', Spr08, 158, 80, 0, 25, 90, 50},      {'C', Spr11, kRandomY, 48, 0, 50, 50, 30},
+    {'E', Spr12, kRandomY, 80, 0, 20, 80, 40}, {'W', Spr13, kRandomY, 48, 0, 50, 50, 50},
     {'N', Spr14, 9, 85, 0, 50, 85, 50},
 };
 
@@ -81,7 +81,6 @@ class ObjectFieldTest : public ::testing::Test {
     SetFillStyle(SolidFill, kWaterColor);
   }
 
-
   Screen::Page& Page0() { return t.machine.Display.Pages[0]; }
 
   TestMachine t;
@@ -96,7 +95,8 @@ TEST_F(ObjectFieldTest, DrawPutsTheKindsPictureAndClearsTheStripRightOfIt) {
     Screen::Page expected{};
     Fill(expected, 200, 60, 200 + PictureWidth(k.Picture) - 1, 60 + PictureHeight(k.Picture) - 1,
          PlainSpriteColor(k.Picture));
-    Fill(expected, 200 + k.StripLeft, 60 + k.StripTop, 200 + k.StripLeft + 7, 60 + k.StripBottom, kWaterColor);
+    Fill(expected, 200 + k.StripLeft, 60 + k.StripTop, 200 + k.StripLeft + 7, 60 + k.StripBottom,
+         kWaterColor);
     EXPECT_EQ(Page0(), expected) << k.Kind;
   }
 }
@@ -182,22 +182,44 @@ TEST_F(ObjectFieldTest, SteeringFollowsOrFleesTheFishByKind) {
     int16_t y, playerY, movedY;
   } cases[] = {
       // towards, 1 px, at every height; down at equal heights
-      {'R', 100, 50, 99}, {'R', 30, 50, 31}, {'R', 50, 50, 51}, {'R', 5, 50, 6}, {'R', 185, 50, 184},
+      {'R', 100, 50, 99},
+      {'R', 30, 50, 31},
+      {'R', 50, 50, 51},
+      {'R', 5, 50, 6},
+      {'R', 185, 50, 184},
       // towards, up 3 / down 2, only inside 20 < y < 160
-      {'E', 100, 50, 97}, {'E', 50, 50, 52}, {'E', 21, 10, 18}, {'E', 20, 10, 20}, {'E', 160, 10, 160},
-      {'O', 100, 50, 97}, {'O', 50, 50, 52}, {'O', 159, 150, 156}, {'O', 150, 150, 152},
+      {'E', 100, 50, 97},
+      {'E', 50, 50, 52},
+      {'E', 21, 10, 18},
+      {'E', 20, 10, 20},
+      {'E', 160, 10, 160},
+      {'O', 100, 50, 97},
+      {'O', 50, 50, 52},
+      {'O', 159, 150, 156},
+      {'O', 150, 150, 152},
       // away, 2 px, only inside the band
-      {'C', 100, 50, 102}, {'C', 50, 50, 48}, {'C', 21, 50, 19}, {'C', 160, 10, 160},
-      {'Q', 159, 50, 161}, {'Q', 50, 50, 48}, {'W', 50, 50, 48}, {'W', 20, 50, 20},
+      {'C', 100, 50, 102},
+      {'C', 50, 50, 48},
+      {'C', 21, 50, 19},
+      {'C', 160, 10, 160},
+      {'Q', 159, 50, 161},
+      {'Q', 50, 50, 48},
+      {'W', 50, 50, 48},
+      {'W', 20, 50, 20},
       // keep their height
-      {'S', 182, 50, 182}, {'1', 102, 150, 102}, {'2', 170, 50, 170}, {'3', 158, 10, 158}, {'N', 9, 150, 9},
+      {'S', 182, 50, 182},
+      {'1', 102, 150, 102},
+      {'2', 170, 50, 170},
+      {'3', 158, 10, 158},
+      {'N', 9, 150, 9},
   };
   for (const auto& c : cases) {
     test::SetObjects({{c.kind, 300, c.y}});
     GameState.PlayerY = c.playerY;
     AdvanceObjects();
     EXPECT_EQ(GameState.Objects[1].X, 290) << c.kind;
-    EXPECT_EQ(GameState.Objects[1].Y, c.movedY) << c.kind << " at " << c.y << ", fish at " << c.playerY;
+    EXPECT_EQ(GameState.Objects[1].Y, c.movedY)
+        << c.kind << " at " << c.y << ", fish at " << c.playerY;
   }
   // Once out of the band it stays out.
   test::SetObjects({{'E', 300, 21}});

@@ -97,7 +97,8 @@ TEST_F(GameStateTest, PlayerIsTheFishPictureAtItsPlaceAndErasesNothing) {
 }
 
 TEST_F(GameStateTest, FirstObjectStepOfAGameRemovesOnlyTheObjectAtTheLeftEdge) {
-  for (int16_t n = 1; n <= kStartingObjectCount; ++n) GameState.Objects[n] = kStartingObjects[n - 1];
+  for (int16_t n = 1; n <= kStartingObjectCount; ++n)
+    GameState.Objects[n] = kStartingObjects[n - 1];
   GameState.ObjectCount = kStartingObjectCount;
   GameState.Speed = 10;
   GameState.PlayerY = 50;

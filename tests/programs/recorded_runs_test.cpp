@@ -40,7 +40,8 @@ struct GameRun {
   int64_t StageEndMicros = 0;
 };
 
-HeadlessBackend::Options Script(const std::string& script, int64_t startTimeOfDay = 12LL * 3600 * 1000000) {
+HeadlessBackend::Options Script(const std::string& script,
+                                int64_t startTimeOfDay = 12LL * 3600 * 1000000) {
   HeadlessBackend::Options options;
   std::string error;
   EXPECT_TRUE(ParseKeyScript(script, options.Keys, error)) << error;
@@ -96,7 +97,8 @@ GameRun Recorded(HeadlessBackend::Options options) {
 GameRun Replayed(Recording recording, HeadlessBackend::Options stageOptions = {}) {
   HeadlessBackend stage(std::move(stageOptions));
   ReplayBackend replay(std::move(recording), stage, 1, "test");
-  return Watched(stage, replay, [&](Machine& m, const RunWatch& w) { return RunReplayed(m, replay, Traced(w)); });
+  return Watched(stage, replay,
+                 [&](Machine& m, const RunWatch& w) { return RunReplayed(m, replay, Traced(w)); });
 }
 
 Recording Read(const std::vector<uint8_t>& bytes) {
@@ -127,7 +129,8 @@ void ExpectAlike(const GameRun& replayed, const GameRun& recorded) {
 
 TEST(RecordedRuns, AWholeGameReplaysBitForBitAtNoonAndAcrossMidnight) {
   GameFolder folder;
-  for (const int64_t startTimeOfDay : {12LL * 3600 * 1000000, (23LL * 3600 + 59 * 60 + 30) * 1000000}) {
+  for (const int64_t startTimeOfDay :
+       {12LL * 3600 * 1000000, (23LL * 3600 + 59 * 60 + 30) * 1000000}) {
     const GameRun recorded = Recorded(Script(kGame, startTimeOfDay));
     EXPECT_EQ(recorded.Code, 0);
     EXPECT_NE(recorded.Trace.find("\"loop\":\"fight\""), std::string::npos);
@@ -162,9 +165,11 @@ TEST(RecordedRuns, OtherSpriteFilesDepartAtTheFirstFrameThatDiffers) {
   const GameRun game = Recorded(Script(kGame));
   // One of the pictures looks different.
   std::vector<char> jellyfish(kSpriteFiles[Spr06].Bytes);
-  std::ifstream("06.SPR", std::ios::binary).read(jellyfish.data(), static_cast<long>(jellyfish.size()));
+  std::ifstream("06.SPR", std::ios::binary)
+      .read(jellyfish.data(), static_cast<long>(jellyfish.size()));
   for (size_t i = 6; i < jellyfish.size(); ++i) jellyfish[i] = static_cast<char>(~jellyfish[i]);
-  std::ofstream("06.SPR", std::ios::binary).write(jellyfish.data(), static_cast<long>(jellyfish.size()));
+  std::ofstream("06.SPR", std::ios::binary)
+      .write(jellyfish.data(), static_cast<long>(jellyfish.size()));
   const Recording recording = Read(game.Recorded), other = Read(Recorded(Script(kGame)).Recorded);
   std::vector<int64_t> frames, otherFrames;
   for (const RecordedEvent& e : test::EventsOf(recording)) {
@@ -173,7 +178,8 @@ TEST(RecordedRuns, OtherSpriteFilesDepartAtTheFirstFrameThatDiffers) {
   for (const RecordedEvent& e : test::EventsOf(other)) {
     if (e.What == Kind::Frame) otherFrames.push_back(e.Value);
   }
-  const auto first = std::mismatch(frames.begin(), frames.end(), otherFrames.begin(), otherFrames.end());
+  const auto first =
+      std::mismatch(frames.begin(), frames.end(), otherFrames.begin(), otherFrames.end());
   ASSERT_NE(first.first, frames.end());
   const auto frame = first.first - frames.begin() + 1;
 
@@ -190,8 +196,8 @@ TEST(RecordedRuns, WhatTheRecordingDoesNotHoldIsADeparture) {
   EXPECT_EQ(replayed.Code, ReplayBackend::kDepartureExitCode);
   EXPECT_EQ(replayed.Errors, "test: replay departs from the recording at frame 1\n");
   // A recording that ends before the program does.
-  std::vector<RecordedEvent> events = test::EventsOf(
-      Read(Recorded(Script("500:Right 1000:Enter 2000:x 3000:Right 3500:Right 4000:Enter")).Recorded));
+  std::vector<RecordedEvent> events = test::EventsOf(Read(
+      Recorded(Script("500:Right 1000:Enter 2000:x 3000:Right 3500:Right 4000:Enter")).Recorded));
   events.erase(events.end() - 40, events.end() - 1);
   replayed = Replayed(Holding(events));
   EXPECT_EQ(replayed.Code, ReplayBackend::kDepartureExitCode);
@@ -208,7 +214,8 @@ TEST(RecordedRuns, PlusAndMinusOnTheStageChangeTheSpeedAndAnyOtherKeyEndsTheRepl
   EXPECT_TRUE(replayed.Last == recorded.Last);
   // 1 s of the stage at 1x, 1 s at 2x, 1 s at 4x, the rest at 2x.
   const int64_t expected = 3000000 + (recorded.StageEndMicros - 7000000) / 2;
-  EXPECT_NEAR(static_cast<double>(replayed.StageEndMicros), static_cast<double>(expected), 200000.0);
+  EXPECT_NEAR(static_cast<double>(replayed.StageEndMicros), static_cast<double>(expected),
+              200000.0);
 
   stage.Keys = {{3000, {'x', 0}}};
   replayed = Replayed(Read(recorded.Recorded), stage);
@@ -224,7 +231,8 @@ TEST(RecordedRuns, ARecordingCutAnywhereInItsLastSecondsReplaysUpToItsLastFrame)
   const GameRun recorded = Recorded(Script(kGame));
   const std::vector<uint8_t>& whole = recorded.Recorded;
   std::vector<std::string> frames;  // the trace's lines
-  for (size_t at = 0, end; (end = recorded.Trace.find('\n', at)) != std::string::npos; at = end + 1) {
+  for (size_t at = 0, end; (end = recorded.Trace.find('\n', at)) != std::string::npos;
+       at = end + 1) {
     frames.push_back(recorded.Trace.substr(at, end + 1 - at));
   }
   // About the last five seconds of play; a cut in every fifth frame is
@@ -235,8 +243,10 @@ TEST(RecordedRuns, ARecordingCutAnywhereInItsLastSecondsReplaysUpToItsLastFrame)
     std::string error;
     ASSERT_TRUE(ParseRecording(whole.data(), size, cut, error)) << size << ": " << error;
     const std::vector<RecordedEvent> events = test::EventsOf(cut);
-    const auto held = static_cast<size_t>(std::count_if(
-        events.begin(), events.end(), [](const RecordedEvent& e) { return e.What == Kind::Frame; }));
+    const auto held =
+        static_cast<size_t>(std::count_if(events.begin(), events.end(), [](const RecordedEvent& e) {
+          return e.What == Kind::Frame;
+        }));
     EXPECT_FALSE(cut.Ended);
     EXPECT_LE(held, lastHeld);
     EXPECT_GE(held + 1, lastHeld) << "a cut lost more than a frame, at " << size;
@@ -263,9 +273,10 @@ TEST(RecordedRuns, TheSimStopsARunWithoutUntilAtItsBound) {
   testing::internal::CaptureStderr();
   const test::RunResult run = test::RunHeadless(options.Machine);
   EXPECT_EQ(run.Code, 124);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "wellenfloh-sim: stopped at 14400000 ms: reached 14400000 ms, where a run without --until "
-            "ends\n");
+  EXPECT_EQ(
+      testing::internal::GetCapturedStderr(),
+      "wellenfloh-sim: stopped at 14400000 ms: reached 14400000 ms, where a run without --until "
+      "ends\n");
 }
 
 }  // namespace

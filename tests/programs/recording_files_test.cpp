@@ -27,7 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char kGame[] = "500:Right 1000:Enter 2000:x 3000:Left 4000:Enter 40000:Down 41000:Space 45000:Esc";
+const char kGame[] =
+    "500:Right 1000:Enter 2000:x 3000:Left 4000:Enter 40000:Down 41000:Space 45000:Esc";
 
 struct GameFolder {
   GameFolder() {
@@ -81,9 +82,10 @@ TEST(RecordingFiles, AKilledRecorderLeavesARecordingOfTheRunUpToItsLastFrame) {
     RunRecorded(game, recorder);
     return std::string("not killed");
   });
-  EXPECT_EQ(Replay("killed.wfr"),
-            std::make_pair(ReplayBackend::kCutOffExitCode,
-                           std::string("test: the recording ends at frame 300, before the run did\n")));
+  EXPECT_EQ(
+      Replay("killed.wfr"),
+      std::make_pair(ReplayBackend::kCutOffExitCode,
+                     std::string("test: the recording ends at frame 300, before the run did\n")));
 }
 
 TEST(RecordingFiles, TheSimSaysSoWhenTheDiskIsFull) {

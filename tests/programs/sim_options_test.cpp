@@ -15,13 +15,15 @@ namespace {
 TEST(SimOptions, KeyScriptsNameEveryKeyOfTheGame) {
   std::vector<HeadlessBackend::TimedKeystroke> keys;
   std::string error;
-  ASSERT_TRUE(ParseKeyScript("0:Enter 0:Esc 5:Space 5:Plus 7:Minus 9:Left 9:Right\n10:Up 10:Down "
-                             "11:F1 11:F10 12:K 12:ä 13:Tab 13:Backspace 14::",
-                             keys, error))
+  ASSERT_TRUE(
+      ParseKeyScript("0:Enter 0:Esc 5:Space 5:Plus 7:Minus 9:Left 9:Right\n10:Up 10:Down "
+                     "11:F1 11:F10 12:K 12:ä 13:Tab 13:Backspace 14::",
+                     keys, error))
       << error;
   const std::vector<std::pair<uint8_t, uint8_t>> expected = {
-      {13, 0x1C}, {27, 0x01}, {' ', 0x39}, {'+', 0x1B}, {'-', 0x35}, {0, 'K'},  {0, 'M'},  {0, 'H'},
-      {0, 'P'},   {0, 0x3B},  {0, 0x44},   {'K', 0},    {0x84, 0},   {9, 0x0F}, {8, 0x0E}, {':', 0}};
+      {13, 0x1C}, {27, 0x01}, {' ', 0x39}, {'+', 0x1B}, {'-', 0x35}, {0, 'K'},
+      {0, 'M'},   {0, 'H'},   {0, 'P'},    {0, 0x3B},   {0, 0x44},   {'K', 0},
+      {0x84, 0},  {9, 0x0F},  {8, 0x0E},   {':', 0}};
   ASSERT_EQ(keys.size(), expected.size());
   for (size_t i = 0; i < keys.size(); ++i) {
     EXPECT_EQ(keys[i].Key.Char, expected[i].first) << i;
@@ -32,11 +34,23 @@ TEST(SimOptions, KeyScriptsNameEveryKeyOfTheGame) {
 
 TEST(SimOptions, MalformedArgumentsAreRefused) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--keys", "100"},      {"--keys", "x:Enter"},   {"--keys", "100:Nope"}, {"--keys", "-5:a"},
-      {"--heap", "lots"},     {"--clock", "25:00:00.00"}, {"--clock", "12:00"}, {"--until"},
-      {"--shot", "100"},      {"--shot", "abc:x.png"}, {"--frobnicate"},       {"--keys", "@/nonexistent"},
-      {"--replay"},           {"--replay", "a.wfr", "--keys", "1:a"}, {"--replay", "a.wfr", "--clock", "12:00:00.00"},
-      {"--replay", "a.wfr", "--no-display"}, {"--replay", "a.wfr", "--record", "b.wfr"},
+      {"--keys", "100"},
+      {"--keys", "x:Enter"},
+      {"--keys", "100:Nope"},
+      {"--keys", "-5:a"},
+      {"--heap", "lots"},
+      {"--clock", "25:00:00.00"},
+      {"--clock", "12:00"},
+      {"--until"},
+      {"--shot", "100"},
+      {"--shot", "abc:x.png"},
+      {"--frobnicate"},
+      {"--keys", "@/nonexistent"},
+      {"--replay"},
+      {"--replay", "a.wfr", "--keys", "1:a"},
+      {"--replay", "a.wfr", "--clock", "12:00:00.00"},
+      {"--replay", "a.wfr", "--no-display"},
+      {"--replay", "a.wfr", "--record", "b.wfr"},
   };
   for (const auto& args : bad) {
     SimOptions options;
@@ -53,16 +67,18 @@ TEST(SimOptions, TimesPastTheLongestRunAreRefusedWithTheirLimit) {
   EXPECT_EQ(kLatestSimMs * 1000, kLongestRunMicros);
   SimOptions options;
   std::string error;
-  ASSERT_TRUE(ParseSimOptions({"--until", latest, "--shot", latest + ":x.png", "--keys", latest + ":a"},
-                              options, error))
+  ASSERT_TRUE(ParseSimOptions(
+      {"--until", latest, "--shot", latest + ":x.png", "--keys", latest + ":a"}, options, error))
       << error;
   EXPECT_EQ(options.Machine.UntilMs, kLatestSimMs);
   EXPECT_EQ(options.Shots[0].Ms, kLatestSimMs);
   EXPECT_EQ(options.Machine.Keys[0].Ms, kLatestSimMs);
-  for (const std::string& ms : {std::to_string(kLatestSimMs + 1), std::string("9223372036854776"),
-                                std::string("9223372036854775807"), std::string("99999999999999999999")}) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--until", ms}, {"--shot", ms + ":x.png"}, {"--keys", ms + ":a"}}) {
+  for (const std::string& ms :
+       {std::to_string(kLatestSimMs + 1), std::string("9223372036854776"),
+        std::string("9223372036854775807"), std::string("99999999999999999999")}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--until", ms},
+                                                 {"--shot", ms + ":x.png"},
+                                                 {"--keys", ms + ":a"}}) {
       options = {};
       EXPECT_FALSE(ParseSimOptions(args, options, error)) << args[0] << " " << ms;
       EXPECT_NE(error.find(latest), std::string::npos) << error;
@@ -98,11 +114,11 @@ TEST(SimOptions, AKeyScriptThatIsNoFileIsRefusedAtOnce) {
 TEST(SimOptions, ParsesARealCommandLine) {
   SimOptions options;
   std::string error;
-  ASSERT_TRUE(ParseSimOptions({"--keys", "500:Enter", "--heap", "60000", "--clock", "23:59:00.00",
-                               "--until", "9000", "--shot", "2000:a.png", "--shot", "3000:b.png",
-                               "--final-shot", "end.png", "--sound-log", "s.log", "--trace", "t.jsonl",
-                               "--no-display"},
-                              options, error))
+  ASSERT_TRUE(ParseSimOptions(
+      {"--keys", "500:Enter", "--heap", "60000", "--clock", "23:59:00.00", "--until", "9000",
+       "--shot", "2000:a.png", "--shot", "3000:b.png", "--final-shot", "end.png", "--sound-log",
+       "s.log", "--trace", "t.jsonl", "--no-display"},
+      options, error))
       << error;
   EXPECT_EQ(options.HeapBytes, 60000u);
   EXPECT_EQ(options.Machine.StartTimeOfDayMicros, (23 * 3600 + 59 * 60) * 1000000LL);

@@ -57,7 +57,8 @@ TEST(StandardOutput, NobodyReadingEndsTheOutputsWithTheirCodeAndNoSignal) {
   const std::string lost = "exit code " + std::to_string(kOutputLostExitCode);
   for (const char* program : {"./wellenfloh", "./wellenfloh-sim"}) {
     for (const char* option : {"--version", "--help"}) {
-      EXPECT_EQ(Described(RunWithBrokenStdout({program, option})), lost) << program << " " << option;
+      EXPECT_EQ(Described(RunWithBrokenStdout({program, option})), lost)
+          << program << " " << option;
     }
   }
   EXPECT_EQ(Described(RunWithBrokenStdout({"./wellenfloh-sim", "--until", "3000"})), lost);

@@ -37,7 +37,7 @@ TEST(WavFile, HeaderIsRiffUpToFourGibibytesAndRf64Past) {
     const size_t fmt = c.Rf64 ? 48 : 12;
     EXPECT_EQ(h.substr(8, 4), "WAVE");
     EXPECT_EQ(h.substr(fmt, 8), std::string("fmt \x10\0\0\0", 8));
-    EXPECT_EQ(Little(h, fmt + 8, 2), 1u);  // PCM
+    EXPECT_EQ(Little(h, fmt + 8, 2), 1u);   // PCM
     EXPECT_EQ(Little(h, fmt + 10, 2), 1u);  // mono
     EXPECT_EQ(Little(h, fmt + 12, 4), 48000u);
     EXPECT_EQ(Little(h, fmt + 16, 4), 96000u);

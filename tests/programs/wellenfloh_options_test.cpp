@@ -37,8 +37,8 @@ TEST(WellenflohOptions, TakesRecordingsAndReplays) {
   ASSERT_TRUE(ParseWellenflohOptions({"--record", "game.wfr"}, options, error)) << error;
   EXPECT_EQ(options.Record, "game.wfr");
   options = {};
-  ASSERT_TRUE(ParseWellenflohOptions({"--replay", "game.wfr", "--speed", "100", "--window", "800x600"},
-                                     options, error))
+  ASSERT_TRUE(ParseWellenflohOptions(
+      {"--replay", "game.wfr", "--speed", "100", "--window", "800x600"}, options, error))
       << error;
   EXPECT_EQ(options.Replay, "game.wfr");
   EXPECT_EQ(options.Speed, 100);
@@ -50,7 +50,8 @@ TEST(WellenflohOptions, MalformedArgumentsAreRefused) {
       {{"--window"}, "--window needs WxH from 320x240 to 16384x16384"},
       {{"--window", "big"}, "--window needs WxH from 320x240 to 16384x16384, not \"big\""},
       {{"--window", "100x100"}, "--window needs WxH from 320x240 to 16384x16384, not \"100x100\""},
-      {{"--window", "1280x960 "}, "--window needs WxH from 320x240 to 16384x16384, not \"1280x960 \""},
+      {{"--window", "1280x960 "},
+       "--window needs WxH from 320x240 to 16384x16384, not \"1280x960 \""},
       {{"--fullscreen=yes"}, "unknown option \"--fullscreen=yes\" (see --help)"},
       {{"-f"}, "unknown option \"-f\" (see --help)"},
       {{"01.SPR"}, "unknown option \"01.SPR\" (see --help)"},
@@ -58,8 +59,10 @@ TEST(WellenflohOptions, MalformedArgumentsAreRefused) {
       {{"--record"}, "--record needs a file name"},
       {{"--record", ""}, "--record needs a file name, not \"\""},
       {{"--replay", "a", "--speed", "0"}, "--speed needs a whole number from 1 to 100, not \"0\""},
-      {{"--replay", "a", "--speed", "101"}, "--speed needs a whole number from 1 to 100, not \"101\""},
-      {{"--replay", "a", "--speed", "2x"}, "--speed needs a whole number from 1 to 100, not \"2x\""},
+      {{"--replay", "a", "--speed", "101"},
+       "--speed needs a whole number from 1 to 100, not \"101\""},
+      {{"--replay", "a", "--speed", "2x"},
+       "--speed needs a whole number from 1 to 100, not \"2x\""},
       {{"--speed", "2"}, "--speed is for --replay"},
       {{"--record", "a", "--replay", "b"}, "--record and --replay do not go together"},
   };

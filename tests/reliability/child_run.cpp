@@ -15,7 +15,8 @@ ChildRun RunInChild(const std::function<std::string()>& work, std::chrono::milli
   if (child == 0) {
     ::close(pipeEnds[0]);
     const std::string report = work();
-    const bool written = ::write(pipeEnds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+    const bool written =
+        ::write(pipeEnds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
     ::_exit(written ? 0 : 1);
   }
   ::close(pipeEnds[1]);
@@ -23,7 +24,8 @@ ChildRun RunInChild(const std::function<std::string()>& work, std::chrono::milli
   const auto deadline = std::chrono::steady_clock::now() + limit;
   bool done = false;
   while (!done) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     pollfd wait{pipeEnds[0], POLLIN, 0};
     if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) <= 0) {
       ::kill(child, SIGKILL);

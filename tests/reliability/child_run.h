@@ -10,9 +10,9 @@ namespace wellenfloh::test {
 // a failure, and so that the child may change what the whole process
 // shares (its user, its signal handlers) without touching the tests.
 struct ChildRun {
-  bool Ended = false;      // work returned in time and the child exited
-  int ExitStatus = -1;     // the child's exit status, if it exited
-  std::string Report;      // what work returned
+  bool Ended = false;   // work returned in time and the child exited
+  int ExitStatus = -1;  // the child's exit status, if it exited
+  std::string Report;   // what work returned
 };
 
 // A child whose work cannot be done exits with this status and no report.

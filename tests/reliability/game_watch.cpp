@@ -23,7 +23,9 @@ bool IsPlayLoop(const char* loop) {
 
 bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
-std::string Value(const char* name, int32_t value) { return std::string(name) + " = " + std::to_string(value); }
+std::string Value(const char* name, int32_t value) {
+  return std::string(name) + " = " + std::to_string(value);
+}
 
 }  // namespace
 
@@ -51,14 +53,16 @@ void GameWatch::FrameEnded(const char* loop, int16_t frame) {
   const bool play = IsPlayLoop(loop);
   if (play && g.Part > highestPart_) highestPart_ = g.Part;
 
-  if (!InRange(g.ObjectCount, 0, kMaxObjects)) Fail(loop, frame, Value("ObjectCount", g.ObjectCount));
+  if (!InRange(g.ObjectCount, 0, kMaxObjects))
+    Fail(loop, frame, Value("ObjectCount", g.ObjectCount));
   if (!InRange(g.ShotCount, 0, kMaxShots)) Fail(loop, frame, Value("ShotCount", g.ShotCount));
   if (play && bossShots_ != nullptr) {
     const int16_t count = bossShots_->BossShotCount;
     if (!InRange(count, 0, kMaxBossShots)) Fail(loop, frame, Value("BossShotCount", count));
   }
   if (play) {
-    if (!InRange(g.PlayerX, 0, 500) || g.PlayerX % 50 != 0) Fail(loop, frame, Value("PlayerX", g.PlayerX));
+    if (!InRange(g.PlayerX, 0, 500) || g.PlayerX % 50 != 0)
+      Fail(loop, frame, Value("PlayerX", g.PlayerX));
     if (!InRange(g.PlayerY, 10, 150) || (g.PlayerY - 10) % 20 != 0) {
       Fail(loop, frame, Value("PlayerY", g.PlayerY));
     }
@@ -71,7 +75,8 @@ void GameWatch::FrameEnded(const char* loop, int16_t frame) {
   int64_t expected = int64_t{machine_.Memory.Capacity()} - ResidentHeapBytes();
   if (std::strcmp(loop, "start-sink") == 0) expected -= StartBoxBytes();
   if (FreeMemory() != expected) {
-    Fail(loop, frame, "free heap " + std::to_string(FreeMemory()) + ", expected " + std::to_string(expected));
+    Fail(loop, frame,
+         "free heap " + std::to_string(FreeMemory()) + ", expected " + std::to_string(expected));
   }
 }
 

@@ -31,7 +31,7 @@ struct WatchedRun {
   std::string Failure;
   int64_t Frames = 0;
   int64_t EndMs = 0;
-  bool Played = false;       // a frame of a level ended
+  bool Played = false;        // a frame of a level ended
   bool FoughtDragon = false;  // a frame of the fight ended
   int16_t HighestPart = 0;
 };

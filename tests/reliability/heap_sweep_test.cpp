@@ -28,7 +28,7 @@ const std::string kHeapError = "Runtime error 203 at ";
 
 // What the program takes from the heap, in the order it takes it.
 constexpr uint32_t kMemoryCheck = 45000;
-constexpr uint32_t kInfoBoxBytes = 20610;    // (100, 75) to (500, 175)
+constexpr uint32_t kInfoBoxBytes = 20610;  // (100, 75) to (500, 175)
 constexpr uint32_t kScoreTextBytes = 500;
 
 uint32_t SpritesUpTo(int slots) {
@@ -77,7 +77,8 @@ void ExpectEnding(const test::WatchedRun& run, Ending ending, uint32_t capacity)
   // ones before it.
   if (capacity >= kMemoryCheck) {
     for (int slot = 0; slot < kSpriteCount; ++slot) {
-      EXPECT_EQ(SpriteTable.Slots[slot].Size != 0, SpritesUpTo(slot + 1) <= capacity) << "slot " << slot;
+      EXPECT_EQ(SpriteTable.Slots[slot].Size != 0, SpritesUpTo(slot + 1) <= capacity)
+          << "slot " << slot;
     }
   }
 }
@@ -87,7 +88,8 @@ std::set<uint32_t> Capacities(std::initializer_list<uint32_t> saveUnders) {
   const uint32_t resident = test::ResidentHeapBytes();
   std::set<uint32_t> capacities;
   for (uint32_t c = 0; c <= resident + kInfoBoxBytes + 1024; c += 256) capacities.insert(c);
-  std::set<uint32_t> thresholds = {kMemoryCheck, SpritesUpTo(kSpriteCount) + kGraphicsDriverBytes, resident};
+  std::set<uint32_t> thresholds = {kMemoryCheck, SpritesUpTo(kSpriteCount) + kGraphicsDriverBytes,
+                                   resident};
   for (int slots = 1; slots <= kSpriteCount; ++slots) thresholds.insert(SpritesUpTo(slots));
   for (uint32_t bytes : saveUnders) thresholds.insert(resident + bytes);
   for (uint32_t t : thresholds) capacities.insert({t - 1, t});
@@ -101,8 +103,8 @@ TEST(HeapSweep, WithTheInformationBox) {
     SCOPED_TRACE("heap of " + std::to_string(capacity) + " bytes");
     test::RunSettings settings;
     settings.HeapBytes = capacity;
-    ExpectEnding(test::RunWatched(test::KeyScript(test::kShortGameScript), settings), Expected(capacity, true),
-                 capacity);
+    ExpectEnding(test::RunWatched(test::KeyScript(test::kShortGameScript), settings),
+                 Expected(capacity, true), capacity);
   }
 }
 
@@ -115,8 +117,8 @@ TEST(HeapSweep, StraightToTheGame) {
     SCOPED_TRACE("heap of " + std::to_string(capacity) + " bytes");
     test::RunSettings settings;
     settings.HeapBytes = capacity;
-    ExpectEnding(test::RunWatched(test::KeyScript("1000:Enter 40000:Esc"), settings), Expected(capacity, false),
-                 capacity);
+    ExpectEnding(test::RunWatched(test::KeyScript("1000:Enter 40000:Esc"), settings),
+                 Expected(capacity, false), capacity);
   }
 }
 

@@ -41,7 +41,8 @@ uint32_t BytesBefore(int slot) {
   return sum;
 }
 
-std::vector<uint8_t> WithHeader(std::vector<uint8_t> bytes, uint16_t widthMinusOne, uint16_t heightMinusOne) {
+std::vector<uint8_t> WithHeader(std::vector<uint8_t> bytes, uint16_t widthMinusOne,
+                                uint16_t heightMinusOne) {
   bytes[0] = static_cast<uint8_t>(widthMinusOne);
   bytes[1] = static_cast<uint8_t>(widthMinusOne >> 8);
   bytes[2] = static_cast<uint8_t>(heightMinusOne);
@@ -96,7 +97,8 @@ TEST(BadSpriteFiles, EachMissingFileIsNamedAndTheFilesBeforeItStayLoaded) {
     EXPECT_EQ(run.Console, kBanner + Missing(kSpriteFiles[missing].Name));
     EXPECT_EQ(run.FreeHeap, Machine::kDefaultHeapBytes - BytesBefore(missing));
     for (int slot = 0; slot < kSpriteCount; ++slot) {
-      EXPECT_EQ(SpriteTable.Slots[slot].Size, slot < missing ? kSpriteFiles[slot].Bytes : 0) << slot;
+      EXPECT_EQ(SpriteTable.Slots[slot].Size, slot < missing ? kSpriteFiles[slot].Bytes : 0)
+          << slot;
     }
   }
 }
@@ -120,15 +122,17 @@ TEST(BadSpriteFiles, BadContentLoadsIntoItsBlockAndDrawsWithinIt) {
       ASSERT_EQ(block.Size, file.Bytes);
       const size_t taken = std::min<size_t>(content.Bytes.size(), file.Bytes);
       EXPECT_TRUE(std::equal(block.Bytes, block.Bytes + taken, content.Bytes.begin()));
-      EXPECT_TRUE(std::all_of(block.Bytes + taken, block.Bytes + block.Size, [](uint8_t b) { return b == 0; }));
+      EXPECT_TRUE(std::all_of(block.Bytes + taken, block.Bytes + block.Size,
+                              [](uint8_t b) { return b == 0; }));
       EXPECT_EQ(test::DrawEverywhere(block, place++), "");
     }
   }
 }
 
 TEST(BadSpriteFiles, AGameRunsToItsEndWithEverySpriteFileBad) {
-  for (const std::string variant : {"empty", "one byte", "cut after 1 records", "header FFFF, FFFF: 65536 x 65536",
-                                    "header 0, 0: 1 x 1", "far longer than any block"}) {
+  for (const std::string variant :
+       {"empty", "one byte", "cut after 1 records", "header FFFF, FFFF: 65536 x 65536",
+        "header 0, 0: 1 x 1", "far longer than any block"}) {
     SCOPED_TRACE(variant);
     TempDir dir;
     for (int slot = 0; slot < kSpriteCount; ++slot) {
@@ -147,8 +151,9 @@ TEST(BadSpriteFiles, AGameRunsToItsEndWithEverySpriteFileBad) {
 
 // The whole program in a child process: its exit code, a line end, and its
 // console text.
-test::ChildRun RunProgramInChild(const std::function<bool()>& prepare = [] { return true; },
-                                 std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+test::ChildRun RunProgramInChild(
+    const std::function<bool()>& prepare = [] { return true; },
+    std::chrono::milliseconds limit = std::chrono::seconds(20)) {
   return test::RunInChild(
       [&] {
         if (!prepare()) ::_exit(test::kChildCannotRun);
@@ -158,8 +163,12 @@ test::ChildRun RunProgramInChild(const std::function<bool()>& prepare = [] { ret
       limit);
 }
 
-int CodeOf(const test::ChildRun& run) { return std::stoi(run.Report.substr(0, run.Report.find('\n'))); }
-std::string ConsoleOf(const test::ChildRun& run) { return run.Report.substr(run.Report.find('\n') + 1); }
+int CodeOf(const test::ChildRun& run) {
+  return std::stoi(run.Report.substr(0, run.Report.find('\n')));
+}
+std::string ConsoleOf(const test::ChildRun& run) {
+  return run.Report.substr(run.Report.find('\n') + 1);
+}
 
 // Things in the folder under a sprite's name that cannot be opened as a
 // file to read: the program names the file as missing and ends with 0.
@@ -191,9 +200,8 @@ TEST(BadSpriteFiles, AFileWithoutReadPermissionCountsAsMissing) {
   test::WritePlainSprites(dir);
   std::filesystem::permissions("12.SPR", std::filesystem::perms::none);
   constexpr uid_t kNobody = 65534;
-  const test::ChildRun run = RunProgramInChild([] {
-    return ::geteuid() != 0 || (::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
-  });
+  const test::ChildRun run = RunProgramInChild(
+      [] { return ::geteuid() != 0 || (::setgid(kNobody) == 0 && ::setuid(kNobody) == 0); });
   if (run.ExitStatus == test::kChildCannotRun) GTEST_SKIP() << "cannot give up root's rights here";
   ASSERT_TRUE(run.Ended);
   EXPECT_EQ(CodeOf(run), 0);

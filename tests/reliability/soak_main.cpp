@@ -65,14 +65,15 @@ struct Tally {
   }
   std::string Line() const {
     char line[256];
-    std::snprintf(line, sizeof line, "%ld %ld %ld %ld %ld %ld %lld %lld %lld", Runs, Failed, ChoseEnde, Played,
-                  FoughtDragon, ReachedLevel2, Frames, VirtualMs, LastSeed);
+    std::snprintf(line, sizeof line, "%ld %ld %ld %ld %ld %ld %lld %lld %lld", Runs, Failed,
+                  ChoseEnde, Played, FoughtDragon, ReachedLevel2, Frames, VirtualMs, LastSeed);
     return line;
   }
   static Tally FromLine(const std::string& line) {
     Tally t;
-    std::sscanf(line.c_str(), "%ld %ld %ld %ld %ld %ld %lld %lld %lld", &t.Runs, &t.Failed, &t.ChoseEnde,
-                &t.Played, &t.FoughtDragon, &t.ReachedLevel2, &t.Frames, &t.VirtualMs, &t.LastSeed);
+    std::sscanf(line.c_str(), "%ld %ld %ld %ld %ld %ld %lld %lld %lld", &t.Runs, &t.Failed,
+                &t.ChoseEnde, &t.Played, &t.FoughtDragon, &t.ReachedLevel2, &t.Frames, &t.VirtualMs,
+                &t.LastSeed);
     return t;
   }
 };
@@ -106,7 +107,8 @@ void WatchForCrashes() {
 void Fail(uint64_t seed, const test::SoakGame& game, const std::string& why) {
   std::printf(
       "seed %llu FAILED: %s\n"
-      "  replay: wellenfloh-soak --script %llu > keys.txt && wellenfloh-sim --clock %s --keys @keys.txt "
+      "  replay: wellenfloh-soak --script %llu > keys.txt && wellenfloh-sim --clock %s --keys "
+      "@keys.txt "
       "--trace trace.jsonl\n",
       static_cast<unsigned long long>(seed), why.c_str(), static_cast<unsigned long long>(seed),
       game.Clock.c_str());
@@ -135,15 +137,17 @@ void PlayOne(uint64_t seed, Tally& tally) {
 
   if (verbose) {
     std::printf("seed %llu (clock %s): exit code %d, %lld frames, ended at %lld ms, level %d\n",
-                static_cast<unsigned long long>(seed), game.Clock.c_str(), run.Code, static_cast<long long>(run.Frames),
-                static_cast<long long>(run.EndMs), run.HighestPart);
+                static_cast<unsigned long long>(seed), game.Clock.c_str(), run.Code,
+                static_cast<long long>(run.Frames), static_cast<long long>(run.EndMs),
+                run.HighestPart);
     std::fflush(stdout);
   }
   std::string why;
   if (!run.Failure.empty()) {
     why = run.Failure;
   } else if (run.Code == test::kStoppedExitCode) {
-    why = "the game did not end within " + std::to_string(kLongestGameMs / 60000) + " virtual minutes";
+    why = "the game did not end within " + std::to_string(kLongestGameMs / 60000) +
+          " virtual minutes";
   } else if (run.Code != 0) {
     why = "exit code " + std::to_string(run.Code) + ", console: " + run.Console;
   } else if (!game.ChoosesEnde && !run.Played) {
@@ -159,7 +163,8 @@ void PlayOne(uint64_t seed, Tally& tally) {
 // a seed that fails before its game starts cannot hold the soak up for long.
 Tally PlaySeeds(uint64_t seed, long step, long games) {
   Tally tally;
-  for (long runs = 0; tally.Played < games && runs < 2 * games + 10; ++runs, seed += static_cast<uint64_t>(step)) {
+  for (long runs = 0; tally.Played < games && runs < 2 * games + 10;
+       ++runs, seed += static_cast<uint64_t>(step)) {
     PlayOne(seed, tally);
   }
   return tally;
@@ -180,8 +185,10 @@ Tally PlayInJobs(uint64_t first, long games, long jobs) {
     if (pid == 0) {
       ::close(ends[0]);
       const long share = games / jobs + (j < games % jobs ? 1 : 0);
-      const std::string line = PlaySeeds(first + static_cast<uint64_t>(j), jobs, share).Line() + "\n";
-      const bool written = ::write(ends[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
+      const std::string line =
+          PlaySeeds(first + static_cast<uint64_t>(j), jobs, share).Line() + "\n";
+      const bool written =
+          ::write(ends[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
       ::_exit(written ? 0 : 1);
     }
     ::close(ends[1]);
@@ -191,7 +198,8 @@ Tally PlayInJobs(uint64_t first, long games, long jobs) {
   for (const Job& job : running) {
     std::string line;
     char buffer[256];
-    for (ssize_t n; (n = ::read(job.Out, buffer, sizeof buffer)) > 0;) line.append(buffer, static_cast<size_t>(n));
+    for (ssize_t n; (n = ::read(job.Out, buffer, sizeof buffer)) > 0;)
+      line.append(buffer, static_cast<size_t>(n));
     ::close(job.Out);
     int status = 0;
     ::waitpid(job.Pid, &status, 0);
@@ -221,12 +229,16 @@ int main(int argc, char** argv) {
       verbose = true;
       continue;
     }
-    long long* value = arg == "--games" ? &games : arg == "--first-seed" ? &first : arg == "--jobs" ? &jobs
-                       : arg == "--script"                                     ? &scriptSeed
-                                                                               : nullptr;
-    if (value == nullptr || i + 1 >= argc || !ParseCount(argv[++i], *value) || (value == &jobs && jobs < 1)) {
+    long long* value = arg == "--games"        ? &games
+                       : arg == "--first-seed" ? &first
+                       : arg == "--jobs"       ? &jobs
+                       : arg == "--script"     ? &scriptSeed
+                                               : nullptr;
+    if (value == nullptr || i + 1 >= argc || !ParseCount(argv[++i], *value) ||
+        (value == &jobs && jobs < 1)) {
       std::fprintf(stderr,
-                   "usage: wellenfloh-soak [--games N] [--first-seed S] [--jobs J] [--verbose] | --script SEED\n");
+                   "usage: wellenfloh-soak [--games N] [--first-seed S] [--jobs J] [--verbose] | "
+                   "--script SEED\n");
       return 2;
     }
   }
@@ -241,11 +253,13 @@ int main(int argc, char** argv) {
   test::TempDir dir;
   test::WritePlainSprites(dir);
   const Tally t = jobs == 1 ? PlaySeeds(static_cast<uint64_t>(first), 1, static_cast<long>(games))
-                            : PlayInJobs(static_cast<uint64_t>(first), static_cast<long>(games), static_cast<long>(jobs));
+                            : PlayInJobs(static_cast<uint64_t>(first), static_cast<long>(games),
+                                         static_cast<long>(jobs));
   std::printf(
-      "wellenfloh-soak: %ld games played, %ld failed; %ld runs (seeds %lld to %lld), %ld of them chose \"Ende\"; "
+      "wellenfloh-soak: %ld games played, %ld failed; %ld runs (seeds %lld to %lld), %ld of them "
+      "chose \"Ende\"; "
       "%ld met the dragon, %ld reached level 2; %lld frames, %.1f virtual hours\n",
-      t.Played, t.Failed, t.Runs, first, t.LastSeed, t.ChoseEnde, t.FoughtDragon, t.ReachedLevel2, t.Frames,
-      t.VirtualMs / 3600000.0);
+      t.Played, t.Failed, t.Runs, first, t.LastSeed, t.ChoseEnde, t.FoughtDragon, t.ReachedLevel2,
+      t.Frames, t.VirtualMs / 3600000.0);
   return t.Failed == 0 && t.Played >= games ? 0 : 1;
 }

@@ -33,16 +33,18 @@ class Dice {
 };
 
 // Keys by what they do in the game, as wellenfloh-sim names them.
-const std::vector<std::string> kSteering = {"Up", "Down", "Left", "Right", "H", "P", "K", "M",
-                                            "Plus", "Minus", "Space", "Space", "Up", "Down"};
+const std::vector<std::string> kSteering = {"Up", "Down", "Left",  "Right", "H",     "P",  "K",
+                                            "M",  "Plus", "Minus", "Space", "Space", "Up", "Down"};
 const std::vector<std::string> kNoise = {
-    "a", "b", "e", "k", "m", "h", "p", "q", "x", "z", "A", "Q", "Z", "0", "1", "7", "9", ".", ",", "#",
-    "*", "ä", "ö", "ü", "ß", "Ä", "F1", "F2", "F5", "F9", "F10", "Tab", "Backspace", "Home", "End",
-    "PgUp", "PgDn", "Ins", "Del", "Enter"};
+    "a",   "b",   "e",         "k",    "m",   "h",    "p",    "q",   "x",   "z",
+    "A",   "Q",   "Z",         "0",    "1",   "7",    "9",    ".",   ",",   "#",
+    "*",   "ä",   "ö",         "ü",    "ß",   "Ä",    "F1",   "F2",  "F5",  "F9",
+    "F10", "Tab", "Backspace", "Home", "End", "PgUp", "PgDn", "Ins", "Del", "Enter"};
 // Noise that leaves the menu as it is: no Enter, no K or M, neither of the
 // cursor keys left and right.
-const std::vector<std::string> kMenuNoise = {"a", "x", "Z", "5", "ö", "F1", "F10", "Tab", "Home",
-                                             "Up", "Down", "Esc", "H", "P", "Space", "Plus"};
+const std::vector<std::string> kMenuNoise = {"a",   "x",   "Z",     "5",   "ö",    "F1",
+                                             "F10", "Tab", "Home",  "Up",  "Down", "Esc",
+                                             "H",   "P",   "Space", "Plus"};
 
 // One key a frame at the most, and an extended key takes two.
 constexpr int64_t kMenuKeyGapMs = 500;
@@ -93,7 +95,8 @@ int64_t MenuNoise(Dice& dice, ScriptWriter& script, int64_t ms) {
     for (; ms < end; ms += 10) script.Key(ms, dice.Pick(kMenuNoise));
     return ms + kAfterFloodMs;
   }
-  for (int64_t n = dice.Between(1, 4); n > 0; --n, ms += kMenuKeyGapMs) script.Key(ms, dice.Pick(kMenuNoise));
+  for (int64_t n = dice.Between(1, 4); n > 0; --n, ms += kMenuKeyGapMs)
+    script.Key(ms, dice.Pick(kMenuNoise));
   return ms;
 }
 
@@ -147,13 +150,16 @@ void PlayKeys(Dice& dice, ScriptWriter& script, int64_t ms) {
       ms += dice.Between(1000, 15000);
     } else if (kind <= 67) {  // playing, one to six keys a second
       const int64_t until = ms + dice.Between(3000, 20000), gap = 1000 / dice.Between(1, 6);
-      for (; ms < until; ms += dice.Between(gap / 2, gap * 3 / 2)) script.Key(ms, dice.Pick(kSteering));
+      for (; ms < until; ms += dice.Between(gap / 2, gap * 3 / 2))
+        script.Key(ms, dice.Pick(kSteering));
     } else if (kind <= 87) {  // typing anything else
       const int64_t until = ms + dice.Between(2000, 10000), gap = 1000 / dice.Between(1, 5);
-      for (; ms < until; ms += dice.Between(gap / 2, gap * 3 / 2)) script.Key(ms, dice.Pick(kNoise));
+      for (; ms < until; ms += dice.Between(gap / 2, gap * 3 / 2))
+        script.Key(ms, dice.Pick(kNoise));
     } else {  // a flood of 100 keys a second
       const int64_t until = ms + dice.Between(500, 3000);
-      for (; ms < until; ms += 10) script.Key(ms, dice.Percent(50) ? dice.Pick(kSteering) : dice.Pick(kNoise));
+      for (; ms < until; ms += 10)
+        script.Key(ms, dice.Percent(50) ? dice.Pick(kSteering) : dice.Pick(kNoise));
     }
   }
 }
@@ -164,7 +170,8 @@ SoakGame MakeSoakGame(uint64_t seed) {
   Dice dice(seed);
   SoakGame game;
   constexpr int64_t kDay = 24 * 360000, kLastTwoMinutes = 2 * 6000;
-  game.Clock = ClockText(dice.Percent(1) ? kDay - dice.Between(1, kLastTwoMinutes) : dice.Between(0, kDay - 1));
+  game.Clock = ClockText(dice.Percent(1) ? kDay - dice.Between(1, kLastTwoMinutes)
+                                         : dice.Between(0, kDay - 1));
   ScriptWriter script;
   const int64_t start = TitleKeys(dice, script, game.ChoosesEnde);
   if (!game.ChoosesEnde) PlayKeys(dice, script, start + dice.Between(0, 3000));

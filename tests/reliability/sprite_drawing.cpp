@@ -28,14 +28,22 @@ struct Place {
 
 int32_t Clamp16(int32_t v) { return std::clamp<int32_t>(v, INT16_MIN, INT16_MAX); }
 
-
 // Around the edges where PutImage switches between drawing all, part and
 // nothing of a picture of that size, and far off the screen.
 std::array<Place, kDrawPlaces> PlacesFor(int32_t width, int32_t height) {
   std::array<Place, kDrawPlaces> places = {{
-      {0, 0}, {kScreenWidth - width, 0}, {kScreenWidth + 1 - width, 0}, {-1, 0},
-      {0, -1}, {0, kScreenHeight - height}, {0, 199}, {0, 200},
-      {320, 100}, {-width, -height}, {INT16_MAX, INT16_MAX}, {INT16_MIN, INT16_MIN},
+      {0, 0},
+      {kScreenWidth - width, 0},
+      {kScreenWidth + 1 - width, 0},
+      {-1, 0},
+      {0, -1},
+      {0, kScreenHeight - height},
+      {0, 199},
+      {0, 200},
+      {320, 100},
+      {-width, -height},
+      {INT16_MAX, INT16_MAX},
+      {INT16_MIN, INT16_MIN},
   }};
   for (Place& at : places) at = {Clamp16(at.X), Clamp16(at.Y)};
   return places;
@@ -60,9 +68,11 @@ NOT_EXPLORED bool AllColors(const uint8_t* from, const uint8_t* to) {
 NOT_EXPLORED std::string CheckedPut(Screen::Page& page, ImageBlock block, Place at) {
   const std::string where = " (put at " + std::to_string(at.X) + ", " + std::to_string(at.Y) + ")";
   const int32_t width = ImageWidth(block.Bytes), height = ImageHeight(block.Bytes);
-  const auto held = static_cast<int32_t>((block.Size - kImageHeaderBytes) / (4 * ImagePlaneRowBytes(width)));
+  const auto held =
+      static_cast<int32_t>((block.Size - kImageHeaderBytes) / (4 * ImagePlaneRowBytes(width)));
   const bool shown = at.X >= 0 && at.Y >= 0 && at.X + width - 1 <= kScreenWidth - 1;
-  const int32_t rows = shown ? std::clamp(std::min(height, held), 0, std::max(0, kScreenHeight - at.Y)) : 0;
+  const int32_t rows =
+      shown ? std::clamp(std::min(height, held), 0, std::max(0, kScreenHeight - at.Y)) : 0;
 
   for (auto& row : page) std::memset(row.data(), kUntouched, row.size());
   Put(at, block, NormalPut);
@@ -77,7 +87,8 @@ NOT_EXPLORED std::string CheckedPut(Screen::Page& page, ImageBlock block, Place 
     if (!Untouched(line, line + at.X) || !Untouched(line + at.X + width, line + kScreenWidth)) {
       return "a pixel beside the picture changed" + where;
     }
-    if (!AllColors(line + at.X, line + at.X + width)) return "a pixel of the picture was not drawn" + where;
+    if (!AllColors(line + at.X, line + at.X + width))
+      return "a pixel of the picture was not drawn" + where;
   }
   Put(at, block, NotPut);
   for (int32_t y = at.Y; y < at.Y + rows; ++y) {
@@ -103,7 +114,8 @@ std::string DrawEverywhere(ImageBlock block, uint8_t checkedPlace) {
     Put(at, block, NotPut);
   }
   Machine& m = CurrentMachine();
-  return CheckedPut(m.Display.Pages[m.Display.ActivePage], block, places[checkedPlace % kDrawPlaces]);
+  return CheckedPut(m.Display.Pages[m.Display.ActivePage], block,
+                    places[checkedPlace % kDrawPlaces]);
 }
 
 }  // namespace wellenfloh::test

@@ -16,7 +16,7 @@
 namespace wellenfloh {
 namespace {
 
-const char* const kSources[kSpriteCount] = {"01", "02", "03", "04", "05", "06", "07", "08",
+const char* const kSources[kSpriteCount] = {"01", "02", "03", "04", "05", "06", "07",     "08",
                                             "09", "10", "11", "12", "13", "14", "drache", "hai"};
 
 std::string ReadText(const std::string& path) {

@@ -14,13 +14,15 @@ namespace wellenfloh::test {
 // Puts these objects into the reef table, in order.
 inline void SetObjects(const std::vector<WorldObject>& objects) {
   GameState.ObjectCount = static_cast<int16_t>(objects.size());
-  for (size_t i = 0; i < objects.size(); ++i) GameState.Objects[static_cast<int16_t>(i + 1)] = objects[i];
+  for (size_t i = 0; i < objects.size(); ++i)
+    GameState.Objects[static_cast<int16_t>(i + 1)] = objects[i];
 }
 
 // The kinds of the live objects, in table order.
 inline std::string ObjectKinds() {
   std::string kinds;
-  for (int16_t n = 1; n <= GameState.ObjectCount; ++n) kinds += static_cast<char>(GameState.Objects[n].Kind);
+  for (int16_t n = 1; n <= GameState.ObjectCount; ++n)
+    kinds += static_cast<char>(GameState.Objects[n].Kind);
   return kinds;
 }
 

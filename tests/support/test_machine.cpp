@@ -18,7 +18,7 @@ struct SlotShape {
   int Width, Rows;
 };
 constexpr SlotShape kShapes[kSpriteCount] = {
-    {104, 48}, {56, 47}, {128, 52}, {96, 28}, {64, 110}, {40, 19}, {64, 32}, {88, 42},
+    {104, 48}, {56, 47}, {128, 52}, {96, 28}, {64, 110}, {40, 19}, {64, 32},   {88, 42},
     {96, 41},  {56, 19}, {56, 27},  {80, 22}, {56, 38},  {96, 50}, {232, 160}, {192, 129},
 };
 
@@ -64,7 +64,8 @@ TempDir::~TempDir() {
 
 void TempDir::Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
   std::ofstream out(path_ / name, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<uint8_t> PlainSprite(int slot, uint8_t color) {
@@ -88,7 +89,8 @@ std::vector<uint8_t> PlainSprite(int slot, uint8_t color) {
 }
 
 void WritePlainSprites(const TempDir& dir, uint8_t color) {
-  for (int slot = 0; slot < kSpriteCount; ++slot) dir.Write(kSpriteFiles[slot].Name, PlainSprite(slot, color));
+  for (int slot = 0; slot < kSpriteCount; ++slot)
+    dir.Write(kSpriteFiles[slot].Name, PlainSprite(slot, color));
 }
 
 uint8_t PlainSpriteColor(int slot) {

@@ -25,17 +25,18 @@ std::vector<std::pair<double, uint16_t>> Step(int16_t n) {
 
 TEST(TuneStep, EveryStepOfTheMelody) {
   using Log = std::vector<std::pair<double, uint16_t>>;
-  const uint16_t hz[44] = {0,   391, 391, 522, 522, 522, 439, 522, 493, 493, 493, 493, 391, 391, 522,
-                           522, 522, 522, 439, 522, 493, 493, 493, 493, 391, 391, 439, 439, 439, 439,
-                           329, 439, 391, 391, 391, 391, 439, 493, 522, 0,   0,   0,   391, 391};
+  const uint16_t hz[44] = {0,   391, 391, 522, 522, 522, 439, 522, 493, 493, 493,
+                           493, 391, 391, 522, 522, 522, 522, 439, 522, 493, 493,
+                           493, 493, 391, 391, 439, 439, 439, 439, 329, 439, 391,
+                           391, 391, 391, 439, 493, 522, 0,   0,   0,   391, 391};
   const std::set<int> ties = {3, 5, 9, 11, 15, 17, 21, 23, 27, 29, 33, 35, 43};
   for (int16_t n = 1; n <= 43; ++n) {
     Log expected;
     if (!ties.count(n)) {
-      expected.push_back({0, 0});                   // 10 ms of silence first
+      expected.push_back({0, 0});  // 10 ms of silence first
       if (hz[n] != 0) expected.push_back({10, hz[n]});
     } else if (hz[n] != 391) {
-      expected.push_back({0, hz[n]});               // straight on from the note before
+      expected.push_back({0, hz[n]});  // straight on from the note before
     }
     EXPECT_EQ(Step(n), expected) << "step " << n;
   }

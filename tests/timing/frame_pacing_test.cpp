@@ -75,7 +75,8 @@ TEST(FramePacing, ReportsEveryFrameOfANamedLoop) {
   BeginLoop("level");
   StartFrame();
   WaitFrameEnd(3);
-  const std::vector<std::pair<std::string, int>> expected = {{"menu", 1}, {"menu", 2}, {"level", 1}};
+  const std::vector<std::pair<std::string, int>> expected = {
+      {"menu", 1}, {"menu", 2}, {"level", 1}};
   EXPECT_EQ(seen, expected);
 }
 

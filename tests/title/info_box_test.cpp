@@ -34,7 +34,9 @@ uint8_t InfoBoxPixel(int x, int y) {
       {130, 15, "vermeiden Sie den Kontakt mit Schlingpflanzen !"},
       {140, 15, "Indem Sie Quallen und anderes fressen,"},
       {150, 15, "erreichen Sie Punkte ! - Viel Spa\xE1 !!!"},
-      {162, 14, "Taste dr\x81" "cken..."},
+      {162, 14,
+       "Taste dr\x81"
+       "cken..."},
   };
   static const std::vector<TextMask> masks = [] {
     std::vector<TextMask> out;

@@ -210,7 +210,7 @@ TEST(StartAnimation, TheSwimmerDartsFromWhereTheMenuLeftIt) {
   };
   const Case cases[] = {
       {1, 4, 108},
-      {3, 10, 107},  // the swimmer reaches 540 and goes on once more
+      {3, 10, 107},   // the swimmer reaches 540 and goes on once more
       {179, 538, 1},  // x 536 or more: one frame
       {180, 1, 108},  // wrapped in the menu's last frame
   };

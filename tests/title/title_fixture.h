@@ -66,7 +66,8 @@ class TextMask {
       const unsigned char* glyph = kFont8x8[static_cast<unsigned char>(text[i])];
       for (int row = 0; row < 8 * size; ++row) {
         for (int col = 0; col < 8 * size; ++col) {
-          if (glyph[row / size] & (0x80 >> (col / size))) Set(x + static_cast<int>(i) * 8 * size + col, y + row);
+          if (glyph[row / size] & (0x80 >> (col / size)))
+            Set(x + static_cast<int>(i) * 8 * size + col, y + row);
         }
       }
     }
@@ -92,7 +93,8 @@ inline std::string Mismatch(const TestMachine& t, int x1, int y1, int x2, int y2
       if (t.Pixel(x, y) == expected(x, y)) continue;
       if (count++ == 0) {
         char text[96];
-        std::snprintf(text, sizeof text, "(%d, %d) is %d, not %d", x, y, t.Pixel(x, y), expected(x, y));
+        std::snprintf(text, sizeof text, "(%d, %d) is %d, not %d", x, y, t.Pixel(x, y),
+                      expected(x, y));
         first = text;
       }
     }
@@ -102,7 +104,8 @@ inline std::string Mismatch(const TestMachine& t, int x1, int y1, int x2, int y2
 
 // The speaker changes that TuneStep makes for each of steps in turn, starting
 // from a speaker that sounds startHz (0: silent).
-inline std::vector<std::vector<uint16_t>> TuneTones(uint16_t startHz, const std::vector<int16_t>& steps) {
+inline std::vector<std::vector<uint16_t>> TuneTones(uint16_t startHz,
+                                                    const std::vector<int16_t>& steps) {
   TestMachine scratch;
   Sound(startHz);
   std::vector<std::vector<uint16_t>> tones;

@@ -29,8 +29,8 @@ constexpr uint8_t kMagenta = 5;
 uint8_t MenuBarPixel(int x, int y, int highlighted) {
   static const TextMask text = TextMask().Add(170, 180, 1, "Spielbeginn    Information    Ende");
   constexpr int kLeft[4] = {0, 170, 290, 410}, kRight[4] = {0, 258, 378, 442};
-  const bool marked = highlighted >= 1 && highlighted <= 3 && x >= kLeft[highlighted] &&
-                      x <= kRight[highlighted];
+  const bool marked =
+      highlighted >= 1 && highlighted <= 3 && x >= kLeft[highlighted] && x <= kRight[highlighted];
   if (marked) return text(x, y) ? kWater : kMagenta;
   return text(x, y) ? kMagenta : kWater;
 }
@@ -43,7 +43,9 @@ uint8_t TitlePixel(int x, int y) {
                                       .Add(175, 115, 1, "    Knopfwerke WELLENFLOH")
                                       .Add(175, 125, 1, "(C) 1991 Knopfwerke")
                                       .Add(175, 135, 1, "Alle Rechte vorbehalten.");
-  const auto in = [&](int x1, int y1, int x2, int y2) { return x >= x1 && x <= x2 && y >= y1 && y <= y2; };
+  const auto in = [&](int x1, int y1, int x2, int y2) {
+    return x >= x1 && x <= x2 && y >= y1 && y <= y2;
+  };
 
   if (in(4, 50, 107, 97)) return x == 4 && y == 50 ? kMarkColor : kSwimmerColor;
   if (in(170, 179, 442, 187)) return MenuBarPixel(x, y, 1);
@@ -146,7 +148,10 @@ TEST(Menu, KeysMoveTheHighlightOnePerFrame) {
     uint8_t lastKey;              // after the last of those frames
   };
   const Case cases[] = {
-      {"cursor left acts after its zero character, wrapping to Ende", {test::kCursorLeft}, "133", 0},
+      {"cursor left acts after its zero character, wrapping to Ende",
+       {test::kCursorLeft},
+       "133",
+       0},
       {"cursor left twice", {test::kCursorLeft, test::kCursorLeft}, "1332", 0},
       {"cursor right wraps from Ende to Spielbeginn",
        {test::kCursorRight, test::kCursorRight, test::kCursorRight},
@@ -168,7 +173,8 @@ TEST(Menu, KeysMoveTheHighlightOnePerFrame) {
     run.StopAfterFrame(last);
     ASSERT_EQ(run.Run(), TitleRun::kStopped) << c.what;
     std::string highlights;
-    for (int n = 4; n <= last; ++n) highlights += static_cast<char>('0' + run.frames[n - 1].Highlight);
+    for (int n = 4; n <= last; ++n)
+      highlights += static_cast<char>('0' + run.frames[n - 1].Highlight);
     EXPECT_EQ(highlights, c.highlights) << c.what;
     EXPECT_EQ(run.frames.back().LastKey, c.lastKey) << c.what;
     EXPECT_EQ(run.frames[2].Highlight, 1) << c.what;
@@ -245,7 +251,8 @@ TEST(Program, EnterThenEscInLevel1PlaysBothLevelsToTheEnd) {
   const WholeRun run = RunWholeProgram({{1000, test::kEnterKey}, {40000, test::kEscKey}});
   EXPECT_EQ(run.Code, 0);
   EXPECT_EQ(run.Console, kBanner);
-  for (const char* loop : {"menu", "start-dots", "start-glide", "start-join", "start-sink", "level"}) {
+  for (const char* loop :
+       {"menu", "start-dots", "start-glide", "start-join", "start-sink", "level"}) {
     EXPECT_TRUE(run.Loops.count(loop)) << loop;
   }
   EXPECT_EQ(run.LevelMessages, (std::set<int16_t>{1, 2}));

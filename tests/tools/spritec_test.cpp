@@ -47,7 +47,6 @@ IndexedPicture ReadAsset(std::string_view sourceName) {
   return wellenfloh::spritec::ReadXpmPicture(ReadText(SpriteSourceDir() / std::string(sourceName)));
 }
 
-
 // Reads an image block by its documented layout: width - 1, height - 1, then
 // per row four planes of ceil(width / 8) bytes, bit 0x80 leftmost.
 IndexedPicture DecodeImageBlock(const std::vector<uint8_t>& block) {
@@ -59,7 +58,8 @@ IndexedPicture DecodeImageBlock(const std::vector<uint8_t>& block) {
     for (int x = 0; x < picture.Width; ++x) {
       uint8_t colour = 0;
       for (size_t plane = 0; plane < 4; ++plane) {
-        const uint8_t byte = block.at(4 + (4 * static_cast<size_t>(y) + plane) * rowBytes + static_cast<size_t>(x) / 8);
+        const uint8_t byte = block.at(4 + (4 * static_cast<size_t>(y) + plane) * rowBytes +
+                                      static_cast<size_t>(x) / 8);
         if (byte & (0x80 >> (x % 8))) colour |= static_cast<uint8_t>(1u << plane);
       }
       picture.Pixels.push_back(colour);
@@ -70,9 +70,10 @@ IndexedPicture DecodeImageBlock(const std::vector<uint8_t>& block) {
 
 // An XPM3 text of the given size with every pixel in one colour.
 std::string PlainXpm(int width, int height, std::string_view colour) {
-  std::string text = "/* XPM */\nstatic char *p[] = {\n\"" + std::to_string(width) + " " + std::to_string(height) +
-                     " 1 1\",\n\". c " + std::string(colour) + "\",\n";
-  for (int y = 0; y < height; ++y) text += "\"" + std::string(static_cast<size_t>(width), '.') + "\",\n";
+  std::string text = "/* XPM */\nstatic char *p[] = {\n\"" + std::to_string(width) + " " +
+                     std::to_string(height) + " 1 1\",\n\". c " + std::string(colour) + "\",\n";
+  for (int y = 0; y < height; ++y)
+    text += "\"" + std::string(static_cast<size_t>(width), '.') + "\",\n";
   return text + "};\n";
 }
 
@@ -100,15 +101,16 @@ TEST(SpriteCatalog, AcceptsOnlyTheShapesOfEachSlot) {
     bool Fits;
   };
   const Case cases[] = {
-      {"01.SPR", 97, 48, true},    {"01.SPR", 104, 48, true},  {"01.SPR", 96, 48, false},
-      {"01.SPR", 105, 48, false},  {"01.SPR", 101, 47, false}, {"05.SPR", 64, 110, true},
-      {"12.SPR", 73, 22, true},    {"12.SPR", 88, 20, true},   {"12.SPR", 80, 20, false},
-      {"12.SPR", 88, 22, false},   {"HAI.SPR", 288, 86, true}, {"HAI.SPR", 192, 129, true},
-      {"HAI.SPR", 144, 172, true}, {"HAI.SPR", 288, 87, false}, {"DRACHE.SPR", 225, 160, true},
+      {"01.SPR", 97, 48, true},        {"01.SPR", 104, 48, true},   {"01.SPR", 96, 48, false},
+      {"01.SPR", 105, 48, false},      {"01.SPR", 101, 47, false},  {"05.SPR", 64, 110, true},
+      {"12.SPR", 73, 22, true},        {"12.SPR", 88, 20, true},    {"12.SPR", 80, 20, false},
+      {"12.SPR", 88, 22, false},       {"HAI.SPR", 288, 86, true},  {"HAI.SPR", 192, 129, true},
+      {"HAI.SPR", 144, 172, true},     {"HAI.SPR", 288, 87, false}, {"DRACHE.SPR", 225, 160, true},
       {"DRACHE.SPR", 233, 160, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.File) + " " + std::to_string(c.Width) + "x" + std::to_string(c.Height));
+    SCOPED_TRACE(std::string(c.File) + " " + std::to_string(c.Width) + "x" +
+                 std::to_string(c.Height));
     const SpriteSlot* slot = wellenfloh::spritec::FindSlotByFileName(c.File);
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(wellenfloh::spritec::CheckPictureFitsSlot(*slot, c.Width, c.Height).empty(), c.Fits);
@@ -124,7 +126,8 @@ TEST(SpriteAssets, EveryPictureCompilesToItsFileAndDecodesBackToItsPixels) {
     const bool spareBytes = !slot.NoSpareBytes;
 
     const size_t rowBytes = (static_cast<size_t>(picture.Width) + 7) / 8;
-    EXPECT_EQ(block.size(), 4 + 4 * rowBytes * static_cast<size_t>(picture.Height) + (spareBytes ? 2 : 0));
+    EXPECT_EQ(block.size(),
+              4 + 4 * rowBytes * static_cast<size_t>(picture.Height) + (spareBytes ? 2 : 0));
     const IndexedPicture decoded = DecodeImageBlock(block);
     EXPECT_EQ(decoded.Width, picture.Width);
     EXPECT_EQ(decoded.Height, picture.Height);
@@ -136,7 +139,8 @@ TEST(SpriteAssets, EveryPictureCompilesToItsFileAndDecodesBackToItsPixels) {
     // the bits past the right edge of each plane row stay 0
     const int unused = static_cast<int>(rowBytes * 8) - picture.Width;
     for (size_t row = 0; row < 4 * static_cast<size_t>(picture.Height) && unused > 0; ++row) {
-      EXPECT_EQ(block[4 + row * rowBytes + rowBytes - 1] & ((1 << unused) - 1), 0) << "plane row " << row;
+      EXPECT_EQ(block[4 + row * rowBytes + rowBytes - 1] & ((1 << unused) - 1), 0)
+          << "plane row " << row;
     }
   }
 }
@@ -145,12 +149,11 @@ TEST(SpriteEncode, PlacesEachColourBitInItsPlane) {
   // 9 pixels: colours 1, 2, 4, 8, 15, 0, 0, 0 and then 9 in the second byte
   IndexedPicture picture{9, 1, {1, 2, 4, 8, 15, 0, 0, 0, 9}};
   const std::vector<uint8_t> block = wellenfloh::spritec::EncodeImageBlock(picture);
-  const std::vector<uint8_t> expected = {8, 0, 0, 0,
-                                         0x88, 0x80,   // plane 0: colours 1, 15, 9
-                                         0x48, 0x00,   // plane 1: 2, 15
-                                         0x28, 0x00,   // plane 2: 4, 15
-                                         0x18, 0x80,   // plane 3: 8, 15, 9
-                                         0, 0};
+  const std::vector<uint8_t> expected = {8,    0,    0, 0, 0x88, 0x80,  // plane 0: colours 1, 15, 9
+                                         0x48, 0x00,                    // plane 1: 2, 15
+                                         0x28, 0x00,                    // plane 2: 4, 15
+                                         0x18, 0x80,                    // plane 3: 8, 15, 9
+                                         0,    0};
   EXPECT_EQ(block, expected);
   EXPECT_EQ(wellenfloh::spritec::EncodeImageBlock(picture, false).size(), expected.size() - 2);
 }
@@ -160,13 +163,16 @@ TEST(Xpm, ReadsBothDialectsAndEveryColourSpelling) {
   const std::vector<uint8_t> expected = {kWater, 0, 15, 14, kWater, 0};
   const std::string_view texts[] = {
       // XPM3 as paint programs write it, comments between the strings
-      "/* XPM */\nstatic char * pic_xpm[] = {\n/* columns rows colors chars-per-pixel */\n\"3 2 4 1 \",\n"
-      "\". c #5555FF\",\n\"k c #000000\",\n\"w c #FFFFFF\",\n\"y c #FFFF55\",\n/* pixels */\n\".kw\",\n\"y.k\"};\n",
+      "/* XPM */\nstatic char * pic_xpm[] = {\n/* columns rows colors chars-per-pixel */\n\"3 2 4 "
+      "1 \",\n"
+      "\". c #5555FF\",\n\"k c #000000\",\n\"w c #FFFFFF\",\n\"y c #FFFF55\",\n/* pixels "
+      "*/\n\".kw\",\n\"y.k\"};\n",
       // two characters per pixel, a space among them, short and long hex, names
       "/* XPM */\nstatic const char *p[]={\"3 2 4 2\",\"  c #55f\",\"a. c black\",\"b  c White\","
       "\"cc s yellow c #ffffffff5555\",\"  a.b \",\"cc  a.\"};",
       // XPM2, a space as a pixel and CR LF line ends
-      "! XPM2\r\n3 2 4 1\r\n  c #5555FF\r\nk c #000\r\nw m white c #FFFFFF\r\ny c #FFFF55\r\n kw\r\ny k\r\n",
+      "! XPM2\r\n3 2 4 1\r\n  c #5555FF\r\nk c #000\r\nw m white c #FFFFFF\r\ny c #FFFF55\r\n "
+      "kw\r\ny k\r\n",
   };
   for (const std::string_view text : texts) {
     SCOPED_TRACE(text);
@@ -179,16 +185,16 @@ TEST(Xpm, ReadsBothDialectsAndEveryColourSpelling) {
 
 TEST(Xpm, RefusesMalformedTextAndColoursThatAreNotExactlyEga) {
   const std::string_view texts[] = {
-      "/* XPM */ {\"2 1 1 1\", \". c #5555FF\", \".\"};",             // row too short
-      "/* XPM */ {\"2 2 1 1\", \". c #5555FF\", \"..\"};",            // a row missing
-      "/* XPM */ {\"2 1 1 1\", \". c #5555FF\", \"..\", \"..\"};",    // a row too many
-      "/* XPM */ {\"2 1 1 1\", \". c #5555FF\", \".x\"};",            // pixel without colour
+      "/* XPM */ {\"2 1 1 1\", \". c #5555FF\", \".\"};",                    // row too short
+      "/* XPM */ {\"2 2 1 1\", \". c #5555FF\", \"..\"};",                   // a row missing
+      "/* XPM */ {\"2 1 1 1\", \". c #5555FF\", \"..\", \"..\"};",           // a row too many
+      "/* XPM */ {\"2 1 1 1\", \". c #5555FF\", \".x\"};",                   // pixel without colour
       "/* XPM */ {\"2 1 2 1\", \". c #5555FF\", \". c #000000\", \"..\"};",  // key given twice
-      "/* XPM */ {\"2 x 1 1\", \". c #5555FF\", \"..\"};",            // bad values line
-      "/* XPM */ {\"2 1 1 1\", \". c None\", \"..\"};",               // transparency
-      "/* XPM */ {\"2 1 1 1\", \". c #5555FE\", \"..\"};",            // one step off
-      "/* XPM */ {\"2 1 1 1\", \". c #55555556FFFF\", \"..\"};",      // not an exact 8-bit level
-      "/* XPM */ {\"2 1 1 1\", \". c red\", \"..\"};",                // a name that is no EGA colour
+      "/* XPM */ {\"2 x 1 1\", \". c #5555FF\", \"..\"};",                   // bad values line
+      "/* XPM */ {\"2 1 1 1\", \". c None\", \"..\"};",                      // transparency
+      "/* XPM */ {\"2 1 1 1\", \". c #5555FE\", \"..\"};",                   // one step off
+      "/* XPM */ {\"2 1 1 1\", \". c #55555556FFFF\", \"..\"};",  // not an exact 8-bit level
+      "/* XPM */ {\"2 1 1 1\", \". c red\", \"..\"};",            // a name that is no EGA colour
       "no picture here",
   };
   for (const std::string_view text : texts) {
@@ -201,7 +207,8 @@ class SpritecCommandLine : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("spritec_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("spritec_test_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -238,12 +245,12 @@ TEST_F(SpritecCommandLine, RefusesWithExitCode1AndWritesNothing) {
     std::string_view Said;
   };
   const Case cases[] = {
-      {PlainXpm(40, 19, "#5555FE"), "06.SPR", "#5555FE"},        // not an EGA colour
-      {PlainXpm(40, 19, "None"), "06.SPR", "None"},              // transparency
-      {PlainXpm(40, 18, "#5555FF"), "06.SPR", "40 x 18"},        // one row short
-      {PlainXpm(41, 19, "#5555FF"), "06.SPR", "41 x 19"},        // outside the width class
+      {PlainXpm(40, 19, "#5555FE"), "06.SPR", "#5555FE"},  // not an EGA colour
+      {PlainXpm(40, 19, "None"), "06.SPR", "None"},        // transparency
+      {PlainXpm(40, 18, "#5555FF"), "06.SPR", "40 x 18"},  // one row short
+      {PlainXpm(41, 19, "#5555FF"), "06.SPR", "41 x 19"},  // outside the width class
       {PlainXpm(32, 19, "#5555FF"), "06.SPR", "33 to 40"},
-      {PlainXpm(40, 19, "#5555FF"), "SHOT.SPR", "SHOT.SPR"},     // no such sprite file
+      {PlainXpm(40, 19, "#5555FF"), "SHOT.SPR", "SHOT.SPR"},  // no such sprite file
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Said);
@@ -306,7 +313,8 @@ TEST(SpriteMargins, MovedPicturesKeepWaterWhereTheGameNeedsIt) {
     const IndexedPicture picture = ReadAsset(c.Source);
     int landPixels = 0;  // the rectangle is clipped to the picture
     for (int y = c.Y0; y <= std::min(c.Y1, picture.Height - 1); ++y) {
-      for (int x = c.X0; x <= std::min(c.X1, picture.Width - 1); ++x) landPixels += picture.At(x, y) != kWater;
+      for (int x = c.X0; x <= std::min(c.X1, picture.Width - 1); ++x)
+        landPixels += picture.At(x, y) != kWater;
     }
     EXPECT_EQ(landPixels, 0);
   }

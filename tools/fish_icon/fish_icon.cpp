@@ -91,8 +91,10 @@ bool Transparent(const std::vector<int>& pixels, int width, int height, int x, i
 
 bool OnEdge(const std::vector<int>& pixels, int width, int height, int x, int y) {
   return !Transparent(pixels, width, height, x, y) &&
-         (Transparent(pixels, width, height, x - 1, y) || Transparent(pixels, width, height, x + 1, y) ||
-          Transparent(pixels, width, height, x, y - 1) || Transparent(pixels, width, height, x, y + 1));
+         (Transparent(pixels, width, height, x - 1, y) ||
+          Transparent(pixels, width, height, x + 1, y) ||
+          Transparent(pixels, width, height, x, y - 1) ||
+          Transparent(pixels, width, height, x, y + 1));
 }
 
 // The colour the picture draws its outline in: the commonest on its edge.
@@ -117,8 +119,8 @@ std::vector<uint8_t> Rgba(const std::vector<int>& icon) {
 // The share of a maskable icon's side that no launcher's shape cuts into.
 constexpr double kMaskableSafeZone = 0.8;
 
-std::vector<uint8_t> DrawIcon(const std::vector<int>& cut, int width, int height, Box fish, int size,
-                              bool maskable) {
+std::vector<uint8_t> DrawIcon(const std::vector<int>& cut, int width, int height, Box fish,
+                              int size, bool maskable) {
   // A margin of one sixteenth around the fish, as icon themes keep.
   const double room = size - 2.0 * std::max(1, size / 16);
   const double scale =
@@ -127,7 +129,8 @@ std::vector<uint8_t> DrawIcon(const std::vector<int>& cut, int width, int height
   const int across = std::max(1, static_cast<int>(fish.Width * scale + 0.5));
   const int down = std::max(1, static_cast<int>(fish.Height * kPixelAspect * scale + 0.5));
   const int left = (size - across) / 2, top = (size - down) / 2;
-  const double stepX = static_cast<double>(fish.Width) / across, stepY = static_cast<double>(fish.Height) / down;
+  const double stepX = static_cast<double>(fish.Width) / across,
+               stepY = static_cast<double>(fish.Height) / down;
 
   std::vector<int> icon(static_cast<size_t>(size) * size, kTransparent);
   for (int v = 0; v < down; ++v) {
@@ -172,7 +175,8 @@ int main(int argc, char** argv) {
   const int size = argc == 4 ? std::atoi(argv[2]) : 0;
   if (size < kSmallest || size > kLargest) {
     std::fprintf(stderr,
-                 "usage: wellenfloh-fish-icon [--maskable] SPRITE_DIR|DRAWN.xpm SIZE OUT.png  (SIZE %d to %d)\n",
+                 "usage: wellenfloh-fish-icon [--maskable] SPRITE_DIR|DRAWN.xpm SIZE OUT.png  "
+                 "(SIZE %d to %d)\n",
                  kSmallest, kLargest);
     return 1;
   }

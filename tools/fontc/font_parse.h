@@ -16,20 +16,20 @@ inline constexpr std::size_t kGlyphRows = 8;
 inline constexpr std::size_t kGlyphColumns = 8;
 
 struct Font {
-    // One byte per row, top row first; bit 7 is the leftmost pixel.
-    std::array<std::array<unsigned char, kGlyphRows>, kGlyphCount> rows{};
-    std::array<bool, kGlyphCount> defined{};
-    std::array<std::string, kGlyphCount> names{};
+  // One byte per row, top row first; bit 7 is the leftmost pixel.
+  std::array<std::array<unsigned char, kGlyphRows>, kGlyphCount> rows{};
+  std::array<bool, kGlyphCount> defined{};
+  std::array<std::string, kGlyphCount> names{};
 };
 
 // Thrown for any malformed input; what() reads "line N: ...".
 class ParseError : public std::runtime_error {
-public:
-    ParseError(int line, const std::string& message);
-    int line() const noexcept { return line_; }
+ public:
+  ParseError(int line, const std::string& message);
+  int line() const noexcept { return line_; }
 
-private:
-    int line_;
+ private:
+  int line_;
 };
 
 // Parses the whole text of a font file.

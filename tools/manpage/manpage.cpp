@@ -37,9 +37,8 @@ std::string Roff(const std::string& text) {
       i += s.size() - 1;
       return true;
     };
-    if (named("ä", "\\(:a") || named("ö", "\\(:o") || named("ü", "\\(:u") ||
-        named("Ä", "\\(:A") || named("Ö", "\\(:O") || named("Ü", "\\(:U") ||
-        named("ß", "\\(ss") || named("×", "\\(mu")) {
+    if (named("ä", "\\(:a") || named("ö", "\\(:o") || named("ü", "\\(:u") || named("Ä", "\\(:A") ||
+        named("Ö", "\\(:O") || named("Ü", "\\(:U") || named("ß", "\\(ss") || named("×", "\\(mu")) {
       continue;
     }
     if (c == '-') {
@@ -114,7 +113,8 @@ int main(int argc, char** argv) {
   const ProgramDoc doc = program == "wellenfloh" ? WellenflohDoc() : SimDoc();
   std::ifstream in(argv[2]);
   if (!in || doc.Name != program) {
-    std::fprintf(stderr, "wellenfloh-manpage: cannot make the page of %s from %s\n", argv[1], argv[2]);
+    std::fprintf(stderr, "wellenfloh-manpage: cannot make the page of %s from %s\n", argv[1],
+                 argv[2]);
     return 1;
   }
   std::ostringstream page;

@@ -50,9 +50,7 @@ struct Size {
   int Width, Height;
 };
 
-Size PictureSize(ImageBlock block) {
-  return {ImageWidth(block.Bytes), ImageHeight(block.Bytes)};
-}
+Size PictureSize(ImageBlock block) { return {ImageWidth(block.Bytes), ImageHeight(block.Bytes)}; }
 
 }  // namespace
 
@@ -118,7 +116,8 @@ int main(int argc, char** argv) {
 
   std::vector<uint8_t> rgb;
   rgb.reserve(canvas.Index.size() * 3);
-  for (uint8_t c : canvas.Index) rgb.insert(rgb.end(), {kEgaPalette[c].R, kEgaPalette[c].G, kEgaPalette[c].B});
+  for (uint8_t c : canvas.Index)
+    rgb.insert(rgb.end(), {kEgaPalette[c].R, kEgaPalette[c].G, kEgaPalette[c].B});
   if (!WritePngRgb(out, canvas.Width, canvas.Height, rgb)) {
     std::fprintf(stderr, "wellenfloh-sprite-sheet: cannot write %s\n", out.c_str());
     return 1;

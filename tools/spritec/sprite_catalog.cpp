@@ -57,14 +57,16 @@ static_assert(InLoadingOrder(), "the catalogue lists the slots in loading order"
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
   }
   return true;
 }
 
 std::string Describe(const PictureShape& shape) {
-  return std::to_string(shape.MinWidth()) + " to " + std::to_string(shape.MaxWidth()) + " pixels wide and " +
-         std::to_string(shape.Rows) + " rows high";
+  return std::to_string(shape.MinWidth()) + " to " + std::to_string(shape.MaxWidth()) +
+         " pixels wide and " + std::to_string(shape.Rows) + " rows high";
 }
 
 }  // namespace
@@ -90,12 +92,14 @@ std::string CheckPictureFitsSlot(const SpriteSlot& slot, int width, int height) 
   for (const PictureShape& shape : slot.Shapes) {
     if (width >= shape.MinWidth() && width <= shape.MaxWidth() && height == shape.Rows) return {};
   }
-  const size_t area = static_cast<size_t>(slot.Shapes.front().PlaneRowBytes) * slot.Shapes.front().Rows;
+  const size_t area =
+      static_cast<size_t>(slot.Shapes.front().PlaneRowBytes) * slot.Shapes.front().Rows;
   if (slot.AnyShapeOfSameArea && rowBytes * static_cast<size_t>(height) == area) return {};
 
   std::string reason = std::string(slot.FileName()) + " needs a picture ";
   if (slot.AnyShapeOfSameArea) {
-    reason += "whose plane-row bytes (ceil(width / 8)) times rows make " + std::to_string(area) + ", e.g. ";
+    reason += "whose plane-row bytes (ceil(width / 8)) times rows make " + std::to_string(area) +
+              ", e.g. ";
   }
   for (size_t i = 0; i < slot.Shapes.size(); ++i) {
     if (i > 0) reason += " or ";
@@ -106,13 +110,14 @@ std::string CheckPictureFitsSlot(const SpriteSlot& slot, int width, int height) 
 }
 
 std::vector<uint8_t> CompileSprite(const SpriteSlot& slot, const IndexedPicture& picture) {
-  if (std::string reason = CheckPictureFitsSlot(slot, picture.Width, picture.Height); !reason.empty()) {
+  if (std::string reason = CheckPictureFitsSlot(slot, picture.Width, picture.Height);
+      !reason.empty()) {
     throw SpriteError(reason);
   }
   std::vector<uint8_t> block = EncodeImageBlock(picture, !slot.NoSpareBytes);
   if (block.size() != slot.Bytes()) {
-    throw SpriteError(std::string(slot.FileName()) + " must be " + std::to_string(slot.Bytes()) + " bytes, the block has " +
-                      std::to_string(block.size()));
+    throw SpriteError(std::string(slot.FileName()) + " must be " + std::to_string(slot.Bytes()) +
+                      " bytes, the block has " + std::to_string(block.size()));
   }
   return block;
 }

@@ -35,7 +35,9 @@ struct SpriteSlot {
   bool NoSpareBytes = false;
 
   std::string_view FileName() const { return kSpriteFiles[Slot].Name; }  // "05.SPR"
-  uint16_t Bytes() const { return kSpriteFiles[Slot].Bytes; }  // exact size of the file the game loads
+  uint16_t Bytes() const {
+    return kSpriteFiles[Slot].Bytes;
+  }  // exact size of the file the game loads
   // The picture under assets/sprites: the file name in lower case, as .xpm
   // ("05.xpm", "drache.xpm").
   std::string SourceName() const;

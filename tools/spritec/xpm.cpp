@@ -98,7 +98,9 @@ int ParseCount(const std::string& word, const char* what) {
   return value;
 }
 
-bool IsVisualKey(const std::string& w) { return w == "c" || w == "m" || w == "g" || w == "g4" || w == "s"; }
+bool IsVisualKey(const std::string& w) {
+  return w == "c" || w == "m" || w == "g" || w == "g4" || w == "s";
+}
 
 // The colour of one colour line (after its pixel key), preferring the colour
 // visual "c" and falling back to grey and mono.
@@ -116,7 +118,9 @@ std::string ColourOfLine(std::string_view rest, const std::string& key) {
       if (!value.empty()) value += ' ';
       value += words[i++];
     }
-    if (value.empty()) throw SpriteError("colour line for pixel \"" + key + "\": no colour after \"" + visual + "\"");
+    if (value.empty())
+      throw SpriteError("colour line for pixel \"" + key + "\": no colour after \"" + visual +
+                        "\"");
     byVisual.emplace(visual, value);
   }
   for (const char* visual : {"c", "g", "g4", "m"}) {
@@ -169,7 +173,9 @@ XpmPicture ParseXpm(std::string_view text) {
   if (strings.empty()) throw SpriteError("not an XPM picture (no values line found)");
 
   const std::vector<std::string> values = SplitWords(strings[0]);
-  if (values.size() < 4) throw SpriteError("values line \"" + strings[0] + "\" needs width, height, colours and characters per pixel");
+  if (values.size() < 4)
+    throw SpriteError("values line \"" + strings[0] +
+                      "\" needs width, height, colours and characters per pixel");
   XpmPicture xpm;
   xpm.Width = ParseCount(values[0], "width");
   xpm.Height = ParseCount(values[1], "height");
@@ -181,8 +187,8 @@ XpmPicture ParseXpm(std::string_view text) {
   const size_t needed = 1 + static_cast<size_t>(colours) + static_cast<size_t>(xpm.Height);
   if (strings.size() < needed) {
     throw SpriteError("picture ends early: " + std::to_string(colours) + " colour lines and " +
-                      std::to_string(xpm.Height) + " rows announced, " + std::to_string(strings.size() - 1) +
-                      " lines found");
+                      std::to_string(xpm.Height) + " rows announced, " +
+                      std::to_string(strings.size() - 1) + " lines found");
   }
   if (strings.size() > needed && !(extensions && strings[needed].rfind("XPMEXT", 0) == 0)) {
     throw SpriteError("more lines than the " + std::to_string(xpm.Height) + " rows announced");
@@ -191,7 +197,8 @@ XpmPicture ParseXpm(std::string_view text) {
   std::map<std::string, uint16_t> indexOfKey;
   for (int i = 0; i < colours; ++i) {
     const std::string& line = strings[1 + static_cast<size_t>(i)];
-    if (line.size() < static_cast<size_t>(cpp)) throw SpriteError("colour line \"" + line + "\" is too short");
+    if (line.size() < static_cast<size_t>(cpp))
+      throw SpriteError("colour line \"" + line + "\" is too short");
     XpmPicture::Entry entry;
     entry.Key = line.substr(0, static_cast<size_t>(cpp));
     entry.Colour = ColourOfLine(std::string_view(line).substr(static_cast<size_t>(cpp)), entry.Key);
@@ -205,17 +212,19 @@ XpmPicture ParseXpm(std::string_view text) {
   xpm.Pixels.reserve(static_cast<size_t>(xpm.Width) * static_cast<size_t>(xpm.Height));
   for (int y = 0; y < xpm.Height; ++y) {
     std::string_view row = strings[1 + static_cast<size_t>(colours) + static_cast<size_t>(y)];
-    if (xpm2 && row.size() > rowChars && Trim(row.substr(rowChars)).empty()) row = row.substr(0, rowChars);
+    if (xpm2 && row.size() > rowChars && Trim(row.substr(rowChars)).empty())
+      row = row.substr(0, rowChars);
     if (row.size() != rowChars) {
-      throw SpriteError("row " + std::to_string(y) + " has " + std::to_string(row.size()) + " characters, " +
-                        std::to_string(rowChars) + " expected");
+      throw SpriteError("row " + std::to_string(y) + " has " + std::to_string(row.size()) +
+                        " characters, " + std::to_string(rowChars) + " expected");
     }
     for (int x = 0; x < xpm.Width; ++x) {
-      const std::string key(row.substr(static_cast<size_t>(x) * static_cast<size_t>(cpp), static_cast<size_t>(cpp)));
+      const std::string key(
+          row.substr(static_cast<size_t>(x) * static_cast<size_t>(cpp), static_cast<size_t>(cpp)));
       const auto it = indexOfKey.find(key);
       if (it == indexOfKey.end()) {
-        throw SpriteError("row " + std::to_string(y) + ", column " + std::to_string(x) + ": pixel \"" + key +
-                          "\" has no colour line");
+        throw SpriteError("row " + std::to_string(y) + ", column " + std::to_string(x) +
+                          ": pixel \"" + key + "\" has no colour line");
       }
       xpm.Pixels.push_back(it->second);
     }
@@ -227,7 +236,8 @@ IndexedPicture ToIndexedPicture(const XpmPicture& xpm) {
   std::vector<uint8_t> egaOfEntry;
   for (const XpmPicture::Entry& entry : xpm.Palette) {
     if (Lower(Trim(entry.Colour)) == "none") {
-      throw SpriteError("pixel \"" + entry.Key + "\" is transparent (None); sprites have no transparency, "
+      throw SpriteError("pixel \"" + entry.Key +
+                        "\" is transparent (None); sprites have no transparency, "
                         "paint the water #5555FF instead");
     }
     const int ega = EgaIndexOfColour(entry.Colour);

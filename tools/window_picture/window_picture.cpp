@@ -30,14 +30,16 @@ uint8_t EgaColour(const png_byte* rgb) {
 Screen::Page ReadPage(const std::string& path) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) throw std::runtime_error(image.message);
+  if (!png_image_begin_read_from_file(&image, path.c_str()))
+    throw std::runtime_error(image.message);
   if (image.width != kScreenWidth || image.height != kScreenHeight) {
     png_image_free(&image);
     throw std::runtime_error("not 640 x 200");
   }
   image.format = PNG_FORMAT_RGB;
   std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) throw std::runtime_error(image.message);
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+    throw std::runtime_error(image.message);
   Screen::Page page{};
   for (int y = 0; y < kScreenHeight; ++y)
     for (int x = 0; x < kScreenWidth; ++x) page[y][x] = EgaColour(&rgb[(y * kScreenWidth + x) * 3]);

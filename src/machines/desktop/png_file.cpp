@@ -17,7 +17,8 @@ bool WritePngRows(std::FILE* file, int width, int height, int colorType, int cha
                   const std::vector<uint8_t>& samples) {
   const size_t rowBytes = static_cast<size_t>(width) * channels;
   if (width <= 0 || height <= 0 || samples.size() != rowBytes * height) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, StopQuietly, IgnoreWarning);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, StopQuietly, IgnoreWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   bool ok = false;
   if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
@@ -51,7 +52,8 @@ bool WritePngRgb(const std::string& path, int width, int height, const std::vect
   return WritePngFile(path, width, height, PNG_COLOR_TYPE_RGB, 3, rgb);
 }
 
-bool WritePngRgba(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
+bool WritePngRgba(const std::string& path, int width, int height,
+                  const std::vector<uint8_t>& rgba) {
   return WritePngFile(path, width, height, PNG_COLOR_TYPE_RGBA, 4, rgba);
 }
 

@@ -83,7 +83,8 @@ bool RecordingFileWriter::Write(const RecordingEncoder& recording) {
     return false;
   }
   written_ = bytes.size();
-  const bool syncDue = recording.Ended() || recording.Frames() - syncedFrames_ >= kFramesBetweenSyncs;
+  const bool syncDue =
+      recording.Ended() || recording.Frames() - syncedFrames_ >= kFramesBetweenSyncs;
   if (!inPlace_ && recording.Frames() > 0) {
     // In place only once it holds a frame, and only with its bytes on the disk.
     if (!SyncToDisk(fd_) || !RenameReplacing(temporary_, path_)) {
@@ -103,9 +104,12 @@ bool RecordingFileWriter::Write(const RecordingEncoder& recording) {
 std::optional<std::string> SaveRecording(const std::string& folder, const std::tm& when,
                                          const RecordingEncoder& recording, std::string& error) {
   const std::vector<uint8_t>& bytes = recording.Bytes();
-  return SaveTimeNamedFile(folder, when, "wfr", [&](std::FILE* file) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  }, error);
+  return SaveTimeNamedFile(
+      folder, when, "wfr",
+      [&](std::FILE* file) {
+        return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+      },
+      error);
 }
 
 }  // namespace wellenfloh

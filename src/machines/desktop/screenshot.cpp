@@ -19,12 +19,12 @@ std::vector<uint8_t> ScaledPictureRgb(const Screen::Page& page, const PictureSca
   return rgb;
 }
 
-std::optional<std::string> SaveScreenshot(const std::string& folder, const std::tm& when,
-                                          int width, int height, const std::vector<uint8_t>& rgb,
+std::optional<std::string> SaveScreenshot(const std::string& folder, const std::tm& when, int width,
+                                          int height, const std::vector<uint8_t>& rgb,
                                           std::string& error) {
-  return SaveTimeNamedFile(folder, when, "png", [&](std::FILE* file) {
-    return WritePngRgb(file, width, height, rgb);
-  }, error);
+  return SaveTimeNamedFile(
+      folder, when, "png", [&](std::FILE* file) { return WritePngRgb(file, width, height, rgb); },
+      error);
 }
 
 std::string ScreenshotNote(const std::optional<std::string>& path, int failure) {

@@ -17,8 +17,8 @@ std::vector<uint8_t> ScaledPictureRgb(const Screen::Page& page, const PictureSca
 // the time it was taken, as wellenfloh-2026-12-24_17-05-09.png (then -2,
 // -3, ... within the same second). Never replaces a file and never leaves
 // half a file. The path it was written to, or nothing with why in error.
-std::optional<std::string> SaveScreenshot(const std::string& folder, const std::tm& when,
-                                          int width, int height, const std::vector<uint8_t>& rgb,
+std::optional<std::string> SaveScreenshot(const std::string& folder, const std::tm& when, int width,
+                                          int height, const std::vector<uint8_t>& rgb,
                                           std::string& error);
 
 // The window's note on a screenshot, in the game's language: the file's

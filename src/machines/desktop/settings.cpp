@@ -91,7 +91,8 @@ SettingLine SplitLine(std::string_view line) {
     split.Key = Trim(line.substr(0, equals));
     split.Value = Trim(line.substr(equals + 1));
     // An empty value stands where the text after "=" ends.
-    if (split.Value.empty()) split.Value = line.substr(line.size() - (line.ends_with('\r') ? 1 : 0), 0);
+    if (split.Value.empty())
+      split.Value = line.substr(line.size() - (line.ends_with('\r') ? 1 : 0), 0);
   }
   return split;
 }
@@ -132,7 +133,8 @@ ValueSpan LastValueOf(std::string_view text, std::string_view key) {
   EachLine(text, [&](std::string_view line, int, size_t start) {
     const SettingLine split = SplitLine(line);
     if (!split.Blank && split.HasEquals && split.Key == key) {
-      span = {true, start + static_cast<size_t>(split.Value.data() - line.data()), split.Value.size()};
+      span = {true, start + static_cast<size_t>(split.Value.data() - line.data()),
+              split.Value.size()};
     }
     return true;
   });
@@ -247,9 +249,12 @@ bool SaveSettingChanges(const std::string& path, const WindowSettings& start,
   if (error.empty()) {
     const std::string updated = UpdatedSettingsText(text, start, end);
     if (MakeFolders(path.substr(0, path.rfind('/')), error) &&
-        WriteFileSafely(path, Existing::Replace, [&](std::FILE* file) {
-          return std::fwrite(updated.data(), 1, updated.size(), file) == updated.size();
-        }, error)) {
+        WriteFileSafely(
+            path, Existing::Replace,
+            [&](std::FILE* file) {
+              return std::fwrite(updated.data(), 1, updated.size(), file) == updated.size();
+            },
+            error)) {
       return true;
     }
   }

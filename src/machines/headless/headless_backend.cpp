@@ -28,7 +28,8 @@ bool HeadlessBackend::OpenDisplay() {
 void HeadlessBackend::CloseDisplay() { displayOpen_ = false; }
 
 void HeadlessBackend::AdvanceTo(int64_t micros, const KeystrokeSink& keys) {
-  const int64_t limitMs = options_.UntilMs ? *options_.UntilMs : options_.BoundMs.value_or(INT64_MAX / 1000);
+  const int64_t limitMs =
+      options_.UntilMs ? *options_.UntilMs : options_.BoundMs.value_or(INT64_MAX / 1000);
   const int64_t limit = limitMs * 1000;
   const int64_t target = std::min(std::max(micros, now_), limit);
   for (;;) {
@@ -48,8 +49,9 @@ void HeadlessBackend::AdvanceTo(int64_t micros, const KeystrokeSink& keys) {
   }
   now_ = target;
   if (micros > limit) {
-    StopRun(options_.UntilMs ? "reached --until " + std::to_string(limitMs) + " ms"
-                             : "reached " + std::to_string(limitMs) + " ms, where a run without --until ends");
+    StopRun(options_.UntilMs
+                ? "reached --until " + std::to_string(limitMs) + " ms"
+                : "reached " + std::to_string(limitMs) + " ms, where a run without --until ends");
   }
 }
 

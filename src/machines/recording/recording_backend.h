@@ -16,7 +16,8 @@ namespace wellenfloh {
 class RecordingBackend : public ForwardingBackend {
  public:
   RecordingBackend(Backend& inner, const std::string& gameVersion, uint32_t spriteChecksum)
-      : ForwardingBackend(inner), encoder_({gameVersion, spriteChecksum, inner.StartTimeOfDayMicros()}) {}
+      : ForwardingBackend(inner),
+        encoder_({gameVersion, spriteChecksum, inner.StartTimeOfDayMicros()}) {}
 
   // The recording so far: a whole file up to the last frame.
   const RecordingEncoder& Recorded() const { return encoder_; }

@@ -142,7 +142,10 @@ Fault ReadEvent(Cursor& in, int64_t& reading, uint64_t& call, RecordedEvent& eve
           reading + static_cast<int64_t>(step) > kLongestRunMicros) {
         return Fault::Damaged;
       }
-      event = {RecordedEvent::MachineEnd, static_cast<int64_t>(code), call, {},
+      event = {RecordedEvent::MachineEnd,
+               static_cast<int64_t>(code),
+               call,
+               {},
                reading + static_cast<int64_t>(step)};
       return Fault::None;
     }
@@ -287,7 +290,8 @@ bool ParseRecording(const uint8_t* bytes, size_t size, Recording& recording, std
                                          : ReadBlocks(bytes, in, events, error);
   }
   if (fault == Fault::Short) error = "it is cut short (" + std::to_string(size) + " bytes)";
-  if (fault == Fault::Damaged && error.empty()) error = "it is damaged at byte " + std::to_string(in.Pos());
+  if (fault == Fault::Damaged && error.empty())
+    error = "it is damaged at byte " + std::to_string(in.Pos());
   if (fault != Fault::None) return false;
   recording.Events = RecordedEvents(std::move(events.Bytes));
   recording.Ended = events.Ended;

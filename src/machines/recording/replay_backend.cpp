@@ -26,10 +26,11 @@ ReplayBackend::ReplayBackend(Recording recording, Backend& stage, int speed, con
 
 void ReplayBackend::ReportDeparture() const {
   if (RanOut()) {
-    SayOnStderr(program_, "the recording ends at frame " + std::to_string(frames_) +
-                              ", before the run did");
+    SayOnStderr(program_,
+                "the recording ends at frame " + std::to_string(frames_) + ", before the run did");
   } else {
-    SayOnStderr(program_, "replay departs from the recording at frame " + std::to_string(frames_ + 1));
+    SayOnStderr(program_,
+                "replay departs from the recording at frame " + std::to_string(frames_ + 1));
   }
 }
 
@@ -83,7 +84,8 @@ void ReplayBackend::CheckFrame(uint32_t pageChecksum) {
 
 int ReplayBackend::NoteProgramEnd(int code) {
   if (stopped_) return code;
-  if (next_.AtEnd() || next_.Event().What != RecordedEvent::ProgramEnd || next_.Event().Value != code) {
+  if (next_.AtEnd() || next_.Event().What != RecordedEvent::ProgramEnd ||
+      next_.Event().Value != code) {
     ReportDeparture();
     return RanOut() ? kCutOffExitCode : kDepartureExitCode;
   }

@@ -78,7 +78,7 @@ class ReplayBackend : public ForwardingBackend {
   int speed_;
   const char* program_;
   RecordedEvents::Place next_;
-  bool stopped_ = false;  // the program was ended, the rest of the events unread
+  bool stopped_ = false;         // the program was ended, the rest of the events unread
   int64_t speedSince_ = 0;       // replay time
   int64_t stageSpeedSince_ = 0;  // the stage's time then
   uint64_t calls_ = 0;

@@ -167,12 +167,14 @@ void SdlBackend::StartSaving(const RecordingEncoder& recording, const std::tm& w
   saving_.Start([recording, when] {
     const std::string folder = DocumentsDir();
     std::string error;
-    const std::optional<std::string> path = wellenfloh::SaveRecording(folder, when, recording, error);
+    const std::optional<std::string> path =
+        wellenfloh::SaveRecording(folder, when, recording, error);
     const int failure = errno;
     if (path) {
       std::fprintf(stderr, "wellenfloh: recording saved in %s\n", path->c_str());
     } else {
-      std::fprintf(stderr, "wellenfloh: no recording saved in %s: %s\n", folder.c_str(), error.c_str());
+      std::fprintf(stderr, "wellenfloh: no recording saved in %s: %s\n", folder.c_str(),
+                   error.c_str());
     }
     return SavedNote("Aufnahme", path, failure);
   });
@@ -180,8 +182,8 @@ void SdlBackend::StartSaving(const RecordingEncoder& recording, const std::tm& w
 
 void SdlBackend::ShowMark(const std::string& mark) {
   // The end screen's text begins at the top; its marks go below it.
-  window_.SetMark(mark, onEndScreen_ ? SdlWindow::MarkCorner::BottomLeft
-                                     : SdlWindow::MarkCorner::TopLeft);
+  window_.SetMark(
+      mark, onEndScreen_ ? SdlWindow::MarkCorner::BottomLeft : SdlWindow::MarkCorner::TopLeft);
 }
 
 void SdlBackend::UpdateMark() {
@@ -262,7 +264,8 @@ void SdlBackend::WaitForKeystroke(const KeystrokeSink& keys) {
     window_.ShowIfDue();
     const int64_t later = NowMicros() + kKeyWaitMicros;
     clock_.SleepUntil(
-        typematic_.WakeBy(window_.ShowPending() ? std::min(later, window_.NextShowMicros()) : later),
+        typematic_.WakeBy(window_.ShowPending() ? std::min(later, window_.NextShowMicros())
+                                                : later),
         window_.IsOpen());
   }
 }

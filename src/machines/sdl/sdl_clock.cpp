@@ -39,7 +39,8 @@ int64_t LocalTimeOfDayMicros(std::chrono::system_clock::time_point now) {
 
 SdlClock::SdlClock(std::optional<int64_t> startTimeOfDay)
     : start_(std::chrono::steady_clock::now()),
-      startTimeOfDay_(startTimeOfDay.value_or(LocalTimeOfDayMicros(std::chrono::system_clock::now()))) {
+      startTimeOfDay_(
+          startTimeOfDay.value_or(LocalTimeOfDayMicros(std::chrono::system_clock::now()))) {
   // The program's own handlers only note the request; the next wait acts on it.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   TakeEndRequests(RequestEnd);

@@ -80,8 +80,7 @@ bool SdlGamepads::HandleEvent(const SDL_Event& event, const PadSink& presses) {
   switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which)) {
-        const SDL_JoystickID id =
-            SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+        const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
         if (Find(id) == nullptr) {
           pads_.push_back({controller, id, 0});
         } else {
@@ -91,7 +90,8 @@ bool SdlGamepads::HandleEvent(const SDL_Event& event, const PadSink& presses) {
       return true;
     case SDL_CONTROLLERDEVICEREMOVED:
       if (Pad* pad = Find(event.cdevice.which)) {
-        for (int control = 0; control <= kStickDown; ++control) Change(*pad, control, false, presses);
+        for (int control = 0; control <= kStickDown; ++control)
+          Change(*pad, control, false, presses);
         SDL_GameControllerClose(pad->Controller);
         pads_.erase(pads_.begin() + (pad - pads_.data()));
       }

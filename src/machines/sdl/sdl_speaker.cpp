@@ -78,8 +78,9 @@ bool SdlSpeaker::OpenDevice() {
     SDL_setenv("PULSE_LATENCY_MSEC", kServerBufferMs, 0);
     if (!audioStarted_) audioStarted_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (audioStarted_) {
-      device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got,
-                                    SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+      device_ =
+          SDL_OpenAudioDevice(nullptr, 0, &wanted, &got,
+                              SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     }
   }
   if (device_ == 0) return false;

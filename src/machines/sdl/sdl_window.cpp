@@ -99,7 +99,8 @@ bool SdlWindow::Open(bool quiet) {
       IsStandInDriver(driver) && !DriverRequested(driver)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (!quiet) {
-      std::fprintf(stderr, "wellenfloh: no display (neither DISPLAY nor WAYLAND_DISPLAY leads to one)\n");
+      std::fprintf(stderr,
+                   "wellenfloh: no display (neither DISPLAY nor WAYLAND_DISPLAY leads to one)\n");
     }
     return false;
   }
@@ -220,7 +221,8 @@ void SdlWindow::ShowIfDue() {
 }
 
 void SdlWindow::ShowBeforeLongWait(int64_t waitMicros) {
-  if (waitMicros > refreshMicros_ + ShowBudget()) nextShow_ = std::min(nextShow_, clock_.NowMicros());
+  if (waitMicros > refreshMicros_ + ShowBudget())
+    nextShow_ = std::min(nextShow_, clock_.NowMicros());
   ShowIfDue();
 }
 
@@ -271,8 +273,7 @@ bool SdlWindow::Show() {
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   const PixelRect area = Letterbox(width, height);
-  if ((area.W != scaler_.Width() || area.H != scaler_.Height()) && !CreateTextures())
-    return false;
+  if ((area.W != scaler_.Width() || area.H != scaler_.Height()) && !CreateTextures()) return false;
   const Screen::Page& page = screen_->Visible();
   PixelRect changed{0, 0, kScreenWidth, kScreenHeight};
   if (pageLoaded_ && !FindChange(page, shown_, changed)) {
@@ -350,9 +351,7 @@ void SdlWindow::TakeScreenshot() {
   });
 }
 
-std::optional<std::string> SdlWindow::ScreenshotTaken() {
-  return screenshot_.Done();
-}
+std::optional<std::string> SdlWindow::ScreenshotTaken() { return screenshot_.Done(); }
 
 // The size the player gave the window, taken while it is a window: a
 // window's size events come too late to tell what it was when fullscreen

@@ -17,7 +17,9 @@ class ForwardingBackend : public Backend {
   void CloseDisplay() override { inner_.CloseDisplay(); }
   int64_t NowMicros() override { return inner_.NowMicros(); }
   int64_t StartTimeOfDayMicros() override { return inner_.StartTimeOfDayMicros(); }
-  void WaitUntil(int64_t micros, const KeystrokeSink& keys) override { inner_.WaitUntil(micros, keys); }
+  void WaitUntil(int64_t micros, const KeystrokeSink& keys) override {
+    inner_.WaitUntil(micros, keys);
+  }
   void WaitForKeystroke(const KeystrokeSink& keys) override { inner_.WaitForKeystroke(keys); }
   void PollKeystrokes(const KeystrokeSink& keys) override { inner_.PollKeystrokes(keys); }
   void KeysWaiting(bool waiting) override { inner_.KeysWaiting(waiting); }

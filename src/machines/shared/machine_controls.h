@@ -12,7 +12,14 @@ namespace wellenfloh {
 // never sees them: a platform turns its events into these, and the controls
 // below decide what each does.
 enum class MachineKey : uint8_t {
-  None, Pause, Mute, Louder, Softer, Fullscreen, Screenshot, SaveRecording
+  None,
+  Pause,
+  Mute,
+  Louder,
+  Softer,
+  Fullscreen,
+  Screenshot,
+  SaveRecording
 };
 
 // What a platform knows of a key that went down, in terms every machine

@@ -12,13 +12,20 @@ struct KeyMapping {
 };
 
 constexpr KeyMapping kControlKeys[] = {
-    {PcKey::Enter, {13, scan::Enter}},     {PcKey::Esc, {27, scan::Esc}},
-    {PcKey::Backspace, {8, scan::Backspace}}, {PcKey::Tab, {9, scan::Tab}},
-    {PcKey::Up, {0, scan::Up}},            {PcKey::Down, {0, scan::Down}},
-    {PcKey::Left, {0, scan::Left}},        {PcKey::Right, {0, scan::Right}},
-    {PcKey::Home, {0, scan::Home}},        {PcKey::End, {0, scan::End}},
-    {PcKey::PageUp, {0, scan::PageUp}},    {PcKey::PageDown, {0, scan::PageDown}},
-    {PcKey::Insert, {0, scan::Insert}},    {PcKey::Delete, {0, scan::Delete}},
+    {PcKey::Enter, {13, scan::Enter}},
+    {PcKey::Esc, {27, scan::Esc}},
+    {PcKey::Backspace, {8, scan::Backspace}},
+    {PcKey::Tab, {9, scan::Tab}},
+    {PcKey::Up, {0, scan::Up}},
+    {PcKey::Down, {0, scan::Down}},
+    {PcKey::Left, {0, scan::Left}},
+    {PcKey::Right, {0, scan::Right}},
+    {PcKey::Home, {0, scan::Home}},
+    {PcKey::End, {0, scan::End}},
+    {PcKey::PageUp, {0, scan::PageUp}},
+    {PcKey::PageDown, {0, scan::PageDown}},
+    {PcKey::Insert, {0, scan::Insert}},
+    {PcKey::Delete, {0, scan::Delete}},
 };
 
 constexpr KeyMapping kKeypadKeys[] = {
@@ -41,7 +48,8 @@ std::optional<Keystroke> FindKeystroke(const KeyMapping (&table)[N], PcKey key) 
 
 std::optional<Keystroke> ControlKeystroke(PcKey key) {
   if (key >= PcKey::F1 && key <= PcKey::F10) {
-    return Keystroke{0, static_cast<uint8_t>(scan::F1 + (static_cast<int>(key) - static_cast<int>(PcKey::F1)))};
+    return Keystroke{
+        0, static_cast<uint8_t>(scan::F1 + (static_cast<int>(key) - static_cast<int>(PcKey::F1)))};
   }
   return FindKeystroke(kControlKeys, key);
 }

@@ -163,7 +163,9 @@ bool RenderSpeakerLog(const std::vector<SpeakerChange>& log, int64_t endMicros,
     }
     synth.Render(wave.data(), count);
     std::transform(wave.begin(), wave.begin() + static_cast<std::ptrdiff_t>(count), samples.begin(),
-                   [](float v) { return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767)); });
+                   [](float v) {
+                     return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767));
+                   });
     if (!write(samples.data(), count)) return false;
   }
   return true;

@@ -17,11 +17,10 @@ constexpr int64_t kRefreshMicros = 16667;
 // page wakes the program sooner when it has news).
 constexpr int64_t kIdleMicros = 1000000;
 
-EM_JS(void, wf_program_running, (int running), { wfPage.programRunning(running !== 0); });
+EM_JS(void, wf_program_running, (int running), { wfPage.programRunning(running != = 0); });
 EM_JS(int, wf_restart_wanted, (), { return wfPage.takeRestart() ? 1 : 0; });
-EM_JS(void, wf_offer_download, (const uint8_t* bytes, size_t size, const char* name), {
-  wfRecordings.download(HEAPU8.slice(bytes, bytes + size), UTF8ToString(name));
-});
+EM_JS(void, wf_offer_download, (const uint8_t* bytes, size_t size, const char* name),
+      { wfRecordings.download(HEAPU8.slice(bytes, bytes + size), UTF8ToString(name)); });
 
 }  // namespace
 
@@ -137,7 +136,8 @@ void WebBackend::LoudnessChanged(const Loudness& loudness) {
 void WebBackend::TakeScreenshot() {
   const std::string name = SavedFileName(LocalTimeNow(), 1, "png");
   canvas_.SavePicture(ShownPage(), name);
-  controls_.ShowNote(SavedNote("Bild", name), MachineControls::kFileNoteMicros, clock_.RealMicros());
+  controls_.ShowNote(SavedNote("Bild", name), MachineControls::kFileNoteMicros,
+                     clock_.RealMicros());
 }
 
 bool WebBackend::SaveRecording() {

@@ -19,9 +19,8 @@ EM_JS(void, wf_room, (int* size), {
 EM_JS(int, wf_pixel_ratio, (), { return Math.max(1, Math.floor(window.devicePixelRatio || 1)); });
 
 // Places the canvas at area, in device pixels, within the room.
-EM_JS(void, wf_place_canvas, (int x, int y, int width, int height), {
-  wfPage.placeCanvas(x, y, width, height);
-});
+EM_JS(void, wf_place_canvas, (int x, int y, int width, int height),
+      { wfPage.placeCanvas(x, y, width, height); });
 
 // Copies rows of 32-bit pixels, in the canvas's order of colours, to the
 // canvas at x, y.

@@ -39,7 +39,8 @@ class WebCanvas {
   void Draw(const Screen::Page& page, const PixelRect& reach);
   // Draws the canvas pixels of reach of page into pixels, in the canvas's
   // order of colours.
-  void DrawPage(const Screen::Page& page, const PixelRect& reach, std::vector<uint32_t>& pixels) const;
+  void DrawPage(const Screen::Page& page, const PixelRect& reach,
+                std::vector<uint32_t>& pixels) const;
 
   PictureScaler scaler_;
   PixelRect area_;

@@ -18,15 +18,13 @@ EM_JS(double, wf_local_time_of_day_ms, (), {
 });
 
 // Unwinds the program (Asyncify) until the page wakes it.
-EM_JS(void, wf_sleep_until, (double machineMs), {
-  Asyncify.handleSleep(function(wakeUp) { wfPage.sleepUntil(machineMs, wakeUp); });
-});
+EM_JS(void, wf_sleep_until, (double machineMs),
+      { Asyncify.handleSleep(function(wakeUp) { wfPage.sleepUntil(machineMs, wakeUp); }); });
 
 }  // namespace
 
 WebClock::WebClock()
-    : startMs_(wf_machine_ms()),
-      startTimeOfDay_(std::llround(wf_local_time_of_day_ms() * 1000)) {}
+    : startMs_(wf_machine_ms()), startTimeOfDay_(std::llround(wf_local_time_of_day_ms() * 1000)) {}
 
 int64_t WebClock::RealMicros() const {
   return static_cast<int64_t>(std::floor((wf_machine_ms() - startMs_) * 1000));

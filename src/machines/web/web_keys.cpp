@@ -13,28 +13,46 @@ struct KeyName {
 };
 
 constexpr KeyName kKeys[] = {
-    {"Enter", PcKey::Enter},         {"NumpadEnter", PcKey::Enter},
-    {"Escape", PcKey::Esc},          {"Backspace", PcKey::Backspace},
-    {"Tab", PcKey::Tab},             {"ArrowUp", PcKey::Up},
-    {"ArrowDown", PcKey::Down},      {"ArrowLeft", PcKey::Left},
-    {"ArrowRight", PcKey::Right},    {"Home", PcKey::Home},
-    {"End", PcKey::End},             {"PageUp", PcKey::PageUp},
-    {"PageDown", PcKey::PageDown},   {"Insert", PcKey::Insert},
-    {"Delete", PcKey::Delete},       {"F1", PcKey::F1},
-    {"F2", PcKey::F2},               {"F3", PcKey::F3},
-    {"F4", PcKey::F4},               {"F5", PcKey::F5},
-    {"F6", PcKey::F6},               {"F7", PcKey::F7},
-    {"F8", PcKey::F8},               {"F9", PcKey::F9},
-    {"F10", PcKey::F10},             {"Numpad0", PcKey::Keypad0},
-    {"Numpad1", PcKey::Keypad1},     {"Numpad2", PcKey::Keypad2},
-    {"Numpad3", PcKey::Keypad3},     {"Numpad4", PcKey::Keypad4},
-    {"Numpad5", PcKey::Keypad5},     {"Numpad6", PcKey::Keypad6},
-    {"Numpad7", PcKey::Keypad7},     {"Numpad8", PcKey::Keypad8},
-    {"Numpad9", PcKey::Keypad9},     {"NumpadDecimal", PcKey::KeypadPeriod},
+    {"Enter", PcKey::Enter},
+    {"NumpadEnter", PcKey::Enter},
+    {"Escape", PcKey::Esc},
+    {"Backspace", PcKey::Backspace},
+    {"Tab", PcKey::Tab},
+    {"ArrowUp", PcKey::Up},
+    {"ArrowDown", PcKey::Down},
+    {"ArrowLeft", PcKey::Left},
+    {"ArrowRight", PcKey::Right},
+    {"Home", PcKey::Home},
+    {"End", PcKey::End},
+    {"PageUp", PcKey::PageUp},
+    {"PageDown", PcKey::PageDown},
+    {"Insert", PcKey::Insert},
+    {"Delete", PcKey::Delete},
+    {"F1", PcKey::F1},
+    {"F2", PcKey::F2},
+    {"F3", PcKey::F3},
+    {"F4", PcKey::F4},
+    {"F5", PcKey::F5},
+    {"F6", PcKey::F6},
+    {"F7", PcKey::F7},
+    {"F8", PcKey::F8},
+    {"F9", PcKey::F9},
+    {"F10", PcKey::F10},
+    {"Numpad0", PcKey::Keypad0},
+    {"Numpad1", PcKey::Keypad1},
+    {"Numpad2", PcKey::Keypad2},
+    {"Numpad3", PcKey::Keypad3},
+    {"Numpad4", PcKey::Keypad4},
+    {"Numpad5", PcKey::Keypad5},
+    {"Numpad6", PcKey::Keypad6},
+    {"Numpad7", PcKey::Keypad7},
+    {"Numpad8", PcKey::Keypad8},
+    {"Numpad9", PcKey::Keypad9},
+    {"NumpadDecimal", PcKey::KeypadPeriod},
 };
 
 constexpr std::string_view kModifierCodes[] = {
-    "ShiftLeft", "ShiftRight", "ControlLeft", "ControlRight", "AltLeft", "AltRight",
+    "ShiftLeft", "ShiftRight", "ControlLeft", "ControlRight", "AltLeft",    "AltRight",
     "MetaLeft",  "MetaRight",  "CapsLock",    "NumLock",      "ScrollLock", "AltGraph",
 };
 
@@ -47,7 +65,7 @@ constexpr int kCodeBytes = 32, kTextBytes = 16;
 EM_JS(int, wf_take_key, (char* code, int codeBytes, char* text, int textBytes, int* machine), {
   const key = wfPage.takeKey();
   if (!key) return 0;
-  const put = (s, at, bytes) => {
+  const put = (s, at, bytes) = > {
     const utf8 = new TextEncoder().encode(s).subarray(0, bytes - 1);
     HEAPU8.set(utf8, at);
     HEAPU8[at + utf8.length] = 0;
@@ -55,7 +73,7 @@ EM_JS(int, wf_take_key, (char* code, int codeBytes, char* text, int textBytes, i
   put(key.code || "", code, codeBytes);
   put(key.text || "", text, textBytes);
   HEAP32[machine >> 2] = key.machine || 0;
-  return { down: 1, up: 2, blur: 3 }[key.what];
+  return {down : 1, up : 2, blur : 3}[key.what];
 });
 
 KeyPress::Place PlaceOfCode(std::string_view code) {
@@ -90,7 +108,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int wf_machine_key(int character, int ctrl, int 
 
 // The fullscreen key's number: the page acts on it itself, inside the key's
 // own event, where alone browsers allow it.
-extern "C" EMSCRIPTEN_KEEPALIVE int wf_fullscreen_key() { return static_cast<int>(MachineKey::Fullscreen); }
+extern "C" EMSCRIPTEN_KEEPALIVE int wf_fullscreen_key() {
+  return static_cast<int>(MachineKey::Fullscreen);
+}
 extern "C" EMSCRIPTEN_KEEPALIVE int wf_save_recording_key() {
   return static_cast<int>(MachineKey::SaveRecording);
 }

@@ -23,7 +23,8 @@ EM_JS(int, wf_saved_loudness, (int* percent, int* muted), {
   return 1;
 });
 
-EM_JS(void, wf_keep_loudness, (int percent, int muted), { wfPage.keepLoudness(percent, muted !== 0); });
+EM_JS(void, wf_keep_loudness, (int percent, int muted),
+      { wfPage.keepLoudness(percent, muted != = 0); });
 
 }  // namespace
 
@@ -37,7 +38,9 @@ Loudness SavedLoudness() {
   return loudness;
 }
 
-void KeepLoudness(const Loudness& loudness) { wf_keep_loudness(loudness.Percent, loudness.Muted ? 1 : 0); }
+void KeepLoudness(const Loudness& loudness) {
+  wf_keep_loudness(loudness.Percent, loudness.Muted ? 1 : 0);
+}
 
 void WebSpeaker::Set(uint16_t hz) { output_.Set(clock_.NowMicros(), hz); }
 

@@ -62,7 +62,8 @@ TEST(RecordingDisk, SomeonesFileAndALinkAreLeftAloneUntilTheFirstFrame) {
       EXPECT_TRUE(writer.Write(recording));
       EXPECT_FALSE(writer.InPlace());
     }
-    EXPECT_EQ(Text(path), path == std::string("theirs.wfr") ? "their file" : "what the link points to");
+    EXPECT_EQ(Text(path),
+              path == std::string("theirs.wfr") ? "their file" : "what the link points to");
     // A run with frames takes the link's place, and not its target's.
     RecordingFileWriter writer;
     std::string error;

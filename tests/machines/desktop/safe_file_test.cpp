@@ -28,13 +28,14 @@ TEST(SafeFile, AWriteRemovesWhatAKilledWriterLeft) {
   const std::filesystem::path folder = dir.Path();
   const std::string stray = ".wellenfloh-" + std::to_string(DeadProcess()) + "-a1B2c3";
   const std::string busy = ".wellenfloh-" + std::to_string(::getpid()) + "-d4E5f6";
-  const std::vector<std::string> kept = {busy, ".wellenfloh-x-abcdef", ".wellenfloh-", "settings.old"};
+  const std::vector<std::string> kept = {busy, ".wellenfloh-x-abcdef", ".wellenfloh-",
+                                         "settings.old"};
   std::ofstream(folder / stray) << "half";
   for (const std::string& name : kept) std::ofstream(folder / name) << "mine";
   std::string error;
-  ASSERT_TRUE(WriteFileSafely((folder / "settings").string(), Existing::Replace,
-                              [](std::FILE* file) { return std::fputs("volume = 60\n", file) >= 0; },
-                              error))
+  ASSERT_TRUE(WriteFileSafely(
+      (folder / "settings").string(), Existing::Replace,
+      [](std::FILE* file) { return std::fputs("volume = 60\n", file) >= 0; }, error))
       << error;
   EXPECT_FALSE(std::filesystem::exists(folder / stray));
   for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;

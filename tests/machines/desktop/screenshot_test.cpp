@@ -58,10 +58,9 @@ TEST(Screenshot, ShotsOfOneSecondGetNumbersAndReplaceNothing) {
   ASSERT_EQ(shot.rgb.size(), 400u * 300 * 3);
   std::string error;
   for (int n = 0; n < 3; ++n) ASSERT_TRUE(shot.Save(dir.Path(), error)) << error;
-  EXPECT_EQ(FilesIn(dir.Path()),
-            (std::vector<std::string>{"wellenfloh-2026-12-24_17-05-09-2.png",
-                                      "wellenfloh-2026-12-24_17-05-09-3.png",
-                                      "wellenfloh-2026-12-24_17-05-09.png"}));
+  EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"wellenfloh-2026-12-24_17-05-09-2.png",
+                                                           "wellenfloh-2026-12-24_17-05-09-3.png",
+                                                           "wellenfloh-2026-12-24_17-05-09.png"}));
   std::ifstream png(dir.Path() / "wellenfloh-2026-12-24_17-05-09.png", std::ios::binary);
   char signature[8] = {};
   png.read(signature, 8);
@@ -72,14 +71,15 @@ TEST(Screenshot, AFolderThatCannotTakeTheShotGivesAReason) {
   test::TempDir dir;
   std::ofstream(dir.Path() / "a-file") << "x";
   const Shot shot;
-  for (const std::string& folder : {std::string(), (dir.Path() / "missing").string(),
-                                   (dir.Path() / "a-file").string()}) {
+  for (const std::string& folder :
+       {std::string(), (dir.Path() / "missing").string(), (dir.Path() / "a-file").string()}) {
     std::string error;
     const bool saved = shot.Save(folder, error).has_value();
     const int failure = errno;
     EXPECT_FALSE(saved) << folder;
     EXPECT_FALSE(error.empty());
-    EXPECT_EQ(ScreenshotNote(std::nullopt, failure), "Bild nicht gespeichert: Ordner fehlt") << folder;
+    EXPECT_EQ(ScreenshotNote(std::nullopt, failure), "Bild nicht gespeichert: Ordner fehlt")
+        << folder;
   }
   EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"a-file"});
 }
@@ -95,7 +95,8 @@ TEST(Screenshot, TheNoteSaysHowItWent) {
       {EEXIST, "Bild nicht gespeichert: zu viele in einer Sekunde"},
       {EIO, "Bild nicht gespeichert: Schreibfehler"},
   };
-  for (const auto& [failure, note] : failures) EXPECT_EQ(ScreenshotNote(std::nullopt, failure), note);
+  for (const auto& [failure, note] : failures)
+    EXPECT_EQ(ScreenshotNote(std::nullopt, failure), note);
 }
 
 // Root writes into any folder, so a child gives up root's rights for the

@@ -21,8 +21,9 @@ const WindowSettings kChanged{true, 1024, 700, 35, true, false};
 bool WithinRange(const WindowSettings& s) {
   const bool automatic = s.WindowWidth == 0 && s.WindowHeight == 0;
   return s.VolumePercent >= 0 && s.VolumePercent <= 100 &&
-         (automatic || (s.WindowWidth >= kSmallestWindowWidth && s.WindowWidth <= kLargestWindowSide &&
-                        s.WindowHeight >= kSmallestWindowHeight && s.WindowHeight <= kLargestWindowSide));
+         (automatic ||
+          (s.WindowWidth >= kSmallestWindowWidth && s.WindowWidth <= kLargestWindowSide &&
+           s.WindowHeight >= kSmallestWindowHeight && s.WindowHeight <= kLargestWindowSide));
 }
 
 TEST(WindowSettings, WhatIsWrittenReadsBackAlike) {
@@ -37,9 +38,10 @@ TEST(WindowSettings, WhatIsWrittenReadsBackAlike) {
 TEST(WindowSettings, TheFileMayBeWrittenByHand) {
   WindowSettings read;
   std::string error;
-  ASSERT_TRUE(ParseSettings("# mine\r\n\n  volume=80  \r\n\twindow = 800x600\nmuted = on\n"
-                            "fullscreen = true\npause-on-focus-loss= off",
-                            read, error))
+  ASSERT_TRUE(
+      ParseSettings("# mine\r\n\n  volume=80  \r\n\twindow = 800x600\nmuted = on\n"
+                    "fullscreen = true\npause-on-focus-loss= off",
+                    read, error))
       << error;
   EXPECT_EQ(read, (WindowSettings{true, 800, 600, 80, true, false}));
 }
@@ -113,7 +115,7 @@ TEST(WindowSettings, CutOrScrambledFilesAreTakenWholeOrNotAtAll) {
 // one the game does not take; a command line option holds for its run only.
 TEST(WindowSettings, OnlyThePlayersChangesAreWrittenIntoTheFile) {
   WindowSettings start;
-  start.Muted = true;  // --mute
+  start.Muted = true;       // --mute
   start.Fullscreen = true;  // --fullscreen
   WindowSettings end = start;
   end.Fullscreen = false;  // Alt+Enter during the run
@@ -211,13 +213,15 @@ TEST(WindowSettings, AFileThatIsNotTakenKeepsItsLinesAndOneThatCannotBeReadIsLef
   WindowSettings louder;
   louder.VolumePercent = 90;
   std::ofstream(path) << "volume = 80\nfoo = bar\nwindow = banana\n";
-  EXPECT_EQ(folder.Stderr([&] { EXPECT_TRUE(SaveSettingChanges(path, WindowSettings{}, louder)); }), "");
+  EXPECT_EQ(folder.Stderr([&] { EXPECT_TRUE(SaveSettingChanges(path, WindowSettings{}, louder)); }),
+            "");
   EXPECT_EQ(Text(path), "volume = 90\nfoo = bar\nwindow = banana\n");
 
   ForEachUnreadable(path, [&] {
     struct stat before {};
     ASSERT_EQ(::lstat(path.c_str(), &before), 0);
-    const std::string err = folder.Stderr([&] { EXPECT_FALSE(SaveSettingChanges(path, WindowSettings{}, louder)); });
+    const std::string err =
+        folder.Stderr([&] { EXPECT_FALSE(SaveSettingChanges(path, WindowSettings{}, louder)); });
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("not saved in " + path), std::string::npos) << err;
     struct stat after {};
@@ -247,7 +251,8 @@ TEST(WindowSettings, AFileThatIsNotOursGivesOneLineAndTheDefaults) {
 TEST(WindowSettings, ASettingsFolderThatCannotBeMadeGivesOneLine) {
   SettingsFolder folder;
   std::ofstream(folder.dir.Path() / "wellenfloh") << "a file where the folder should be";
-  const std::string err = folder.Stderr([] { EXPECT_FALSE(SaveSettingChanges(SettingsPath(), WindowSettings{}, kChanged)); });
+  const std::string err = folder.Stderr(
+      [] { EXPECT_FALSE(SaveSettingChanges(SettingsPath(), WindowSettings{}, kChanged)); });
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 

@@ -60,7 +60,8 @@ Recording Parsed(const std::vector<uint8_t>& bytes) {
   return recording;
 }
 
-void ExpectEvents(const std::vector<RecordedEvent>& read, const std::vector<RecordedEvent>& events) {
+void ExpectEvents(const std::vector<RecordedEvent>& read,
+                  const std::vector<RecordedEvent>& events) {
   ASSERT_EQ(read.size(), events.size());
   for (size_t i = 0; i < events.size(); ++i) {
     EXPECT_EQ(read[i].What, events[i].What) << i;
@@ -80,7 +81,8 @@ TEST(RecordingFile, ReadsBackWhatWasWritten) {
   ExpectEvents(test::EventsOf(read), kEvents);
   // A program end with its code; and nothing after an end.
   RecordingEncoder encoder(kHeader);
-  for (const RecordedEvent& e : {RecordedEvent{Kind::Clock, 7, 0, {}}, {Kind::ProgramEnd, 203, 0, {}},
+  for (const RecordedEvent& e : {RecordedEvent{Kind::Clock, 7, 0, {}},
+                                 {Kind::ProgramEnd, 203, 0, {}},
                                  {Kind::Clock, 8, 0, {}}}) {
     encoder.Add(e);
   }
@@ -118,7 +120,8 @@ TEST(RecordingFile, ACutAnywhereAfterTheHeaderReadsUpToTheLastWholeBlock) {
     }
     const Recording read = Parsed(cut);
     EXPECT_FALSE(read.Ended) << size;
-    ExpectEvents(test::EventsOf(read), {kEvents.begin(), kEvents.begin() + static_cast<long>(held)});
+    ExpectEvents(test::EventsOf(read),
+                 {kEvents.begin(), kEvents.begin() + static_cast<long>(held)});
   }
 }
 
@@ -162,10 +165,10 @@ TEST(RecordingFile, NamesWhatIsWrong) {
 
 // A recording of the first format: the display did not open, the program
 // ended with code 1.
-const std::vector<uint8_t> kFormat1 = {
-    'W', 'F', 'L', 'O', 'H', 'R', 'E', 'C', 0x01, 0x00, 0x05, '1', '.', '0', '.', '0', 0x06,
-    0x10, 0x16, 0x0c, 0x00, 0xb0, 0xeb, 0x0e, 0x0a, 0x00, 0x00, 0x00, 0x05, 0x19, 0xdb, 0xbc,
-    0xce, 0x32};
+const std::vector<uint8_t> kFormat1 = {'W',  'F',  'L',  'O',  'H',  'R',  'E',  'C',  0x01,
+                                       0x00, 0x05, '1',  '.',  '0',  '.',  '0',  0x06, 0x10,
+                                       0x16, 0x0c, 0x00, 0xb0, 0xeb, 0x0e, 0x0a, 0x00, 0x00,
+                                       0x00, 0x05, 0x19, 0xdb, 0xbc, 0xce, 0x32};
 
 // A clock that runs past the longest run would overflow the PC's tick count:
 // such a recording is damaged, however well its checksums match.

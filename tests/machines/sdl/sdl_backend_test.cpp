@@ -51,7 +51,8 @@ const std::string kBanner =
 // SDL's own drivers stand in for a machine without a screen or a sound
 // card; each case runs in a child, since the backend takes the process's
 // signals for itself.
-std::string WithDrivers(const char* video, const char* audio, const std::function<std::string()>& work) {
+std::string WithDrivers(const char* video, const char* audio,
+                        const std::function<std::string()>& work) {
   ::setenv("SDL_VIDEODRIVER", video, 1);
   ::setenv("SDL_AUDIODRIVER", audio, 1);
   return work();
@@ -157,8 +158,8 @@ TEST(SdlBackend, ASoundDeviceThatGoesAndComesBackLeavesTheGamePlaying) {
     });
   });
   ASSERT_TRUE(run.Ended);
-  EXPECT_EQ(run.Report, "0 " + std::to_string(SDL_AUDIO_PLAYING) + std::to_string(SDL_AUDIO_STOPPED) +
-                            std::to_string(SDL_AUDIO_PLAYING) +
+  EXPECT_EQ(run.Report, "0 " + std::to_string(SDL_AUDIO_PLAYING) +
+                            std::to_string(SDL_AUDIO_STOPPED) + std::to_string(SDL_AUDIO_PLAYING) +
                             "\nwellenfloh: the sound device is gone; the game plays on silently\n"
                             "wellenfloh: sound is back\n");
 }
@@ -204,37 +205,40 @@ TEST(SdlBackend, TheSoundComesBackAfterTheSoundServerStartsAgain) {
   const std::string runtime = dir.Path().string();
   pid_t server = StartPulseAudio(runtime);
   if (server == 0) GTEST_SKIP() << "no PulseAudio server can be started here";
-  const auto run = test::RunInChild([&] {
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    ::setenv("HOME", runtime.c_str(), 1);
-    return WithDrivers("dummy", "pulseaudio", [&] {
-      std::FILE* errors = std::tmpfile();
-      ::dup2(::fileno(errors), STDERR_FILENO);
-      SdlBackend backend;
-      if (!backend.OpenDisplay()) return std::string("no display");
-      const auto playFor = [&](int ms) {
-        backend.WaitUntil(backend.NowMicros() + int64_t{ms} * 1000, [](Keystroke) {});
-      };
-      backend.SetSpeaker(440);
-      playFor(500);
-      std::string states = std::to_string(SDL_GetAudioDeviceStatus(2));
-      StopPulseAudio(server, runtime);
-      playFor(1000);
-      server = StartPulseAudio(runtime);
-      if (server == 0) return std::string("the server did not start again");
-      playFor(4000);
-      states += " " + std::to_string(SDL_GetAudioDeviceStatus(2));
-      StopPulseAudio(server, runtime);
-      std::fflush(stderr);
-      std::rewind(errors);
-      char lines[512] = {};
-      const size_t n = std::fread(lines, 1, sizeof lines - 1, errors);
-      return states + "\n" + std::string(lines, n);
-    });
-  }, std::chrono::seconds(20));
+  const auto run = test::RunInChild(
+      [&] {
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        ::setenv("HOME", runtime.c_str(), 1);
+        return WithDrivers("dummy", "pulseaudio", [&] {
+          std::FILE* errors = std::tmpfile();
+          ::dup2(::fileno(errors), STDERR_FILENO);
+          SdlBackend backend;
+          if (!backend.OpenDisplay()) return std::string("no display");
+          const auto playFor = [&](int ms) {
+            backend.WaitUntil(backend.NowMicros() + int64_t{ms} * 1000, [](Keystroke) {});
+          };
+          backend.SetSpeaker(440);
+          playFor(500);
+          std::string states = std::to_string(SDL_GetAudioDeviceStatus(2));
+          StopPulseAudio(server, runtime);
+          playFor(1000);
+          server = StartPulseAudio(runtime);
+          if (server == 0) return std::string("the server did not start again");
+          playFor(4000);
+          states += " " + std::to_string(SDL_GetAudioDeviceStatus(2));
+          StopPulseAudio(server, runtime);
+          std::fflush(stderr);
+          std::rewind(errors);
+          char lines[512] = {};
+          const size_t n = std::fread(lines, 1, sizeof lines - 1, errors);
+          return states + "\n" + std::string(lines, n);
+        });
+      },
+      std::chrono::seconds(20));
   ::kill(server, SIGKILL);
   ASSERT_TRUE(run.Ended);
-  EXPECT_EQ(run.Report, std::to_string(SDL_AUDIO_PLAYING) + " " + std::to_string(SDL_AUDIO_PLAYING) +
+  EXPECT_EQ(run.Report, std::to_string(SDL_AUDIO_PLAYING) + " " +
+                            std::to_string(SDL_AUDIO_PLAYING) +
                             "\nwellenfloh: the sound device is gone; the game plays on silently\n"
                             "wellenfloh: sound is back\n");
 }
@@ -271,9 +275,11 @@ TEST(SdlBackend, SigtermDuringAnEatingEffectEndsTheProgramAtOnce) {
       } catch (const ProgramEnd& end) {
         code = end.Code;
       }
-      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::steady_clock::now() - start);
       sender.join();
-      return std::to_string(code) + " " + std::to_string(ms.count()) + " " + std::to_string(GameState.Score);
+      return std::to_string(code) + " " + std::to_string(ms.count()) + " " +
+             std::to_string(GameState.Score);
     });
   });
   ASSERT_TRUE(run.Ended);
@@ -293,33 +299,36 @@ TEST(SdlBackend, SigtermDuringAnEatingEffectEndsTheProgramAtOnce) {
 TEST(SdlBackend, AScreenshotNeverWaitsOnANamedPipeAndSigtermEndsTheEndScreen) {
   test::TempDir dir;
   ASSERT_EQ(::mkfifo((dir.Path() / "user-dirs.dirs").c_str(), 0600), 0);
-  const auto run = test::RunInChild([&dir] {
-    ::setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
-    ::setenv("HOME", dir.Path().c_str(), 1);
-    ::unsetenv("XDG_PICTURES_DIR");
-    return WithDrivers("dummy", "dummy", [] {
-      std::string choice;
-      {
-        SdlBackend backend;
-        if (!backend.OpenDisplay()) return std::string("no display");
-        Screen screen;
-        backend.Present(screen);
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
-        event.key.keysym.sym = SDLK_s;
-        event.key.keysym.mod = KMOD_LCTRL;
-        SDL_PushEvent(&event);
-        backend.PollKeystrokes([](Keystroke) {});
-        std::thread sender([] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(300));
-          ::kill(::getpid(), SIGTERM);
+  const auto run = test::RunInChild(
+      [&dir] {
+        ::setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
+        ::setenv("HOME", dir.Path().c_str(), 1);
+        ::unsetenv("XDG_PICTURES_DIR");
+        return WithDrivers("dummy", "dummy", [] {
+          std::string choice;
+          {
+            SdlBackend backend;
+            if (!backend.OpenDisplay()) return std::string("no display");
+            Screen screen;
+            backend.Present(screen);
+            SDL_Event event{};
+            event.type = SDL_KEYDOWN;
+            event.key.keysym.sym = SDLK_s;
+            event.key.keysym.mod = KMOD_LCTRL;
+            SDL_PushEvent(&event);
+            backend.PollKeystrokes([](Keystroke) {});
+            std::thread sender([] {
+              std::this_thread::sleep_for(std::chrono::milliseconds(300));
+              ::kill(::getpid(), SIGTERM);
+            });
+            choice =
+                backend.ShowEndScreen("Ende\n") == SdlBackend::EndChoice::Done ? "done" : "again";
+            sender.join();
+          }
+          return choice;
         });
-        choice = backend.ShowEndScreen("Ende\n") == SdlBackend::EndChoice::Done ? "done" : "again";
-        sender.join();
-      }
-      return choice;
-    });
-  }, std::chrono::seconds(5));
+      },
+      std::chrono::seconds(5));
   ASSERT_TRUE(run.Ended);
   EXPECT_EQ(run.Report, "done");
 }
@@ -334,7 +343,8 @@ TEST(SdlBackend, AnySizeTheWindowIsGivenIsShownAndRememberedWithinTheSettings) {
     int Width, Height;
     const char* Remembered;
   };
-  for (const Case c : {Case{100, 100, "320x240"}, Case{319, 600, "320x600"}, Case{20000, 300, "16384x300"}}) {
+  for (const Case c :
+       {Case{100, 100, "320x240"}, Case{319, 600, "320x600"}, Case{20000, 300, "16384x300"}}) {
     const auto run = test::RunInChild([c] {
       return WithDrivers("dummy", "dummy", [c] {
         SdlBackend backend;
@@ -518,7 +528,8 @@ TEST(SdlBackend, TheSaveKeyWritesTheRecordingSoFarIntoTheDocumentsFolder) {
         Recording saved;
         std::string error;
         if (!ReadRecording((dir.Path() / name).string(), saved, error)) return name + ": " + error;
-        report += " " + std::to_string(name.size()) + ":" + std::to_string(test::EventsOf(saved).size());
+        report +=
+            " " + std::to_string(name.size()) + ":" + std::to_string(test::EventsOf(saved).size());
       }
       return report;
     });
@@ -546,7 +557,8 @@ TEST(SdlBackend, MarksAreDrawnOverThePictureNotOnThePage) {
       const Screen before = *screen;
       window.Present(*screen);
       std::string report;
-      for (const auto corner : {SdlWindow::MarkCorner::TopLeft, SdlWindow::MarkCorner::BottomLeft}) {
+      for (const auto corner :
+           {SdlWindow::MarkCorner::TopLeft, SdlWindow::MarkCorner::BottomLeft}) {
         window.SetMark("PAUSE", corner);
         window.ShowWhilePaused();
         SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(1));
@@ -590,8 +602,8 @@ class VirtualPad {
   static void AllowWithoutFocus() { ::setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1); }
 
   VirtualPad() {
-    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
-                                                SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    const int index = SDL_JoystickAttachVirtual(
+        SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
     joystick_ = SDL_JoystickOpen(index);
   }
   ~VirtualPad() { SDL_JoystickClose(joystick_); }

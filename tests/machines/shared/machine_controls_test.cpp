@@ -49,8 +49,9 @@ TEST(MachineKeys, EachChordIsOneMachineKeyAndNothingElseIs) {
 
 // Every machine key has a way to press it and a line in the documents.
 TEST(MachineKeys, EveryKeyIsBoundAndDescribed) {
-  for (MachineKey key : {MachineKey::Pause, MachineKey::Mute, MachineKey::Louder, MachineKey::Softer,
-                         MachineKey::Fullscreen, MachineKey::Screenshot, MachineKey::SaveRecording}) {
+  for (MachineKey key :
+       {MachineKey::Pause, MachineKey::Mute, MachineKey::Louder, MachineKey::Softer,
+        MachineKey::Fullscreen, MachineKey::Screenshot, MachineKey::SaveRecording}) {
     bool bound = false, described = false;
     for (size_t i = 0; i < kMachineKeyBindingCount; ++i) bound |= kMachineKeyBindings[i].Key == key;
     for (size_t i = 0; i < kMachineKeyCount; ++i) described |= kMachineKeys[i].Key == key;
@@ -146,9 +147,9 @@ TEST(MachineControls, EachKeyInEachStateTypesPausesAndMarksAsItShould) {
   };
   for (const Case& c : cases) {
     const Outcome got = PressIn(c.Before, c.Key);
-    SCOPED_TRACE(testing::Message() << "paused " << c.Before.Paused << " percent "
-                                    << c.Before.Percent << " key " << static_cast<int>(c.Key.Key)
-                                    << " endsPause " << c.Key.EndsPause);
+    SCOPED_TRACE(testing::Message()
+                 << "paused " << c.Before.Paused << " percent " << c.Before.Percent << " key "
+                 << static_cast<int>(c.Key.Key) << " endsPause " << c.Key.EndsPause);
     EXPECT_EQ(got.Typed, c.Expected.Typed);
     EXPECT_EQ(got.Paused, c.Expected.Paused);
     EXPECT_EQ(got.Mark, c.Expected.Mark);

@@ -25,7 +25,8 @@ TEST(OverlayMark, DrawsTheTextInOurFontOnItsBox) {
         if (fx >= 0 && fx < 16 && fy >= 0 && fy < 8) {
           ink = (kFont8x8[codes[fx / 8]][fy] & (0x80 >> (fx % 8))) != 0;
         }
-        mismatches += mark.Xrgb[static_cast<size_t>(y) * mark.Width + x] != (ink ? kMarkInk : kMarkBox);
+        mismatches +=
+            mark.Xrgb[static_cast<size_t>(y) * mark.Width + x] != (ink ? kMarkInk : kMarkBox);
       }
     }
     EXPECT_EQ(mismatches, 0);

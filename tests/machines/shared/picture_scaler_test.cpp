@@ -13,10 +13,10 @@ TEST(Letterbox, FitsTheBiggestCentredFourByThreeRectangle) {
     PixelRect Area;
   };
   const Case cases[] = {
-      {1280, 960, {0, 0, 1280, 960}},    // exactly 4:3
+      {1280, 960, {0, 0, 1280, 960}},      // exactly 4:3
       {1920, 1080, {240, 0, 1440, 1080}},  // wide: bars left and right
-      {800, 800, {0, 100, 800, 600}},    // tall: bars above and below
-      {321, 240, {0, 0, 320, 240}},      // an odd pixel left over
+      {800, 800, {0, 100, 800, 600}},      // tall: bars above and below
+      {321, 240, {0, 0, 320, 240}},        // an odd pixel left over
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Letterbox(c.Width, c.Height), c.Area) << c.Width << " x " << c.Height;

@@ -38,9 +38,24 @@ TEST(SpeakerOutput, StartsFromWhatTheMachineKept) {
   };
   const Case cases[] = {
       {"a tone", [](SpeakerOutput& o) { o.Set(0, 440); }, true, true},
-      {"a tone, then silence", [](SpeakerOutput& o) { o.Set(0, 440); o.Set(100, 0); }, false, false},
-      {"a tone in a pause", [](SpeakerOutput& o) { o.Set(0, 440); o.Pause(); }, false, true},
-      {"a tone, muted", [](SpeakerOutput& o) { o.Set(0, 440); o.SetLevel(0); }, false, false},
+      {"a tone, then silence",
+       [](SpeakerOutput& o) {
+         o.Set(0, 440);
+         o.Set(100, 0);
+       },
+       false, false},
+      {"a tone in a pause",
+       [](SpeakerOutput& o) {
+         o.Set(0, 440);
+         o.Pause();
+       },
+       false, true},
+      {"a tone, muted",
+       [](SpeakerOutput& o) {
+         o.Set(0, 440);
+         o.SetLevel(0);
+       },
+       false, false},
   };
   for (const Case& c : cases) {
     SpeakerOutput output;

@@ -270,8 +270,9 @@ struct CardCase {
 TEST(LiveSpeaker, KeepsTheSpacingOfTheStampsHoweverTheCardAsks) {
   const Log tune = PlayTune();
   constexpr int64_t kStart = 300000;  // the first tone is stamped this long after the card starts
-  for (const CardCase c : {CardCase{"large blocks", 26000, 256, 3, 10667, 4000, 0},
-                           CardCase{"small blocks, busy machine", 4167, 128, 1, 8000, 1500, 5000}}) {
+  for (const CardCase c :
+       {CardCase{"large blocks", 26000, 256, 3, 10667, 4000, 0},
+        CardCase{"small blocks, busy machine", 4167, 128, 1, 8000, 1500, 5000}}) {
     SCOPED_TRACE(c.Name);
     LiveSpeaker speaker(kRate, c.Latency);
     std::mt19937 random(11);

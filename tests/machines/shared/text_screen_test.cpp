@@ -43,7 +43,8 @@ TEST(TextScreen, WrapsAtTheEightiethColumnAndScrollsAtTheBottom) {
   TextScreen screen;
   screen.Write(std::string(TextScreen::kColumns, 'a') + "b");
   EXPECT_EQ(FirstRows(screen, 2), std::string(TextScreen::kColumns, 'a') + "\nb\n");
-  for (int line = 0; line < TextScreen::kRows; ++line) screen.Write("\nline " + std::to_string(line));
+  for (int line = 0; line < TextScreen::kRows; ++line)
+    screen.Write("\nline " + std::to_string(line));
   // 26 lines and a bit were written on 25 rows: the first two scrolled away.
   EXPECT_EQ(FirstRows(screen, 1), "line 0\n");
   EXPECT_TRUE(CellShows(screen, 0, 0, 'l'));
@@ -52,8 +53,8 @@ TEST(TextScreen, WrapsAtTheEightiethColumnAndScrollsAtTheBottom) {
 }
 
 bool CursorAt(const Screen::Page& page, int row, int column) {
-  return page[row * 8 + 7][column * 8] == LightGray && page[row * 8 + 7][column * 8 + 7] == LightGray &&
-         page[row * 8 + 5][column * 8] == Black;
+  return page[row * 8 + 7][column * 8] == LightGray &&
+         page[row * 8 + 7][column * 8 + 7] == LightGray && page[row * 8 + 5][column * 8] == Black;
 }
 
 TEST(TextScreen, LeavesTheCursorWhereTheNextCharacterGoes) {

@@ -37,10 +37,18 @@ std::vector<Repeat> Play(const std::vector<Step>& steps, int endMs) {
     for (; next < steps.size() && steps[next].Ms <= ms; ++next) {
       const Step& s = steps[next];
       switch (s.What) {
-        case Step::Press: typematic.Press(s.Id, int64_t{s.Ms} * 1000); break;
-        case Step::Type: typematic.Typed(s.Stroke); break;
-        case Step::Release: typematic.Release(s.Id); break;
-        case Step::ReleaseAll: typematic.ReleaseAll(); break;
+        case Step::Press:
+          typematic.Press(s.Id, int64_t{s.Ms} * 1000);
+          break;
+        case Step::Type:
+          typematic.Typed(s.Stroke);
+          break;
+        case Step::Release:
+          typematic.Release(s.Id);
+          break;
+        case Step::ReleaseAll:
+          typematic.ReleaseAll();
+          break;
       }
     }
     const int64_t now = int64_t{ms} * 1000;
@@ -50,8 +58,8 @@ std::vector<Repeat> Play(const std::vector<Step>& steps, int endMs) {
 }
 
 TEST(Typematic, AKeyHeldForTwoSecondsRepeatsFromHalfASecondAtAPcsRate) {
-  const auto repeats = Play({{0, Step::Press, 1}, {0, Step::Type, 0, kLeft}, {2000, Step::Release, 1}},
-                            2400);
+  const auto repeats =
+      Play({{0, Step::Press, 1}, {0, Step::Type, 0, kLeft}, {2000, Step::Release, 1}}, 2400);
   ASSERT_EQ(repeats.size(), 17u);  // the first at 500 ms, then 16 more by 2 s
   EXPECT_EQ(repeats.front().Micros, 500000);
   for (size_t i = 1; i < repeats.size(); ++i) {
@@ -70,29 +78,54 @@ TEST(Typematic, OnlyTheKeyPressedLastRepeats) {
   };
   const Case cases[] = {
       {"released before the delay: no repeat",
-       {{0, Step::Press, 1}, {0, Step::Type, 0, kLeft}, {450, Step::Release, 1}}, {}, kLeft},
+       {{0, Step::Press, 1}, {0, Step::Type, 0, kLeft}, {450, Step::Release, 1}},
+       {},
+       kLeft},
       {"a letter repeats its character",
        {{0, Step::Press, 7}, {0, Step::Type, 0, kLetterA}, {700, Step::Release, 7}},
-       {500, 592, 684}, kLetterA},
+       {500, 592, 684},
+       kLetterA},
       {"a second key takes over, with its own delay",
-       {{0, Step::Press, 1}, {0, Step::Type, 0, kLeft}, {300, Step::Press, 2},
-        {300, Step::Type, 0, kUp}, {1000, Step::Release, 2}},
-       {800, 892, 984}, kUp},
+       {{0, Step::Press, 1},
+        {0, Step::Type, 0, kLeft},
+        {300, Step::Press, 2},
+        {300, Step::Type, 0, kUp},
+        {1000, Step::Release, 2}},
+       {800, 892, 984},
+       kUp},
       {"letting go of the first key leaves the second repeating",
-       {{0, Step::Press, 1}, {0, Step::Type, 0, kLeft}, {100, Step::Press, 2},
-        {100, Step::Type, 0, kUp}, {200, Step::Release, 1}, {700, Step::Release, 2}},
-       {600, 692}, kUp},
+       {{0, Step::Press, 1},
+        {0, Step::Type, 0, kLeft},
+        {100, Step::Press, 2},
+        {100, Step::Type, 0, kUp},
+        {200, Step::Release, 1},
+        {700, Step::Release, 2}},
+       {600, 692},
+       kUp},
       {"letting go of the second key stops all, the first still down",
-       {{0, Step::Press, 1}, {0, Step::Type, 0, kLeft}, {100, Step::Press, 2},
-        {100, Step::Type, 0, kUp}, {200, Step::Release, 2}, {2000, Step::Release, 1}},
-       {}, kUp},
+       {{0, Step::Press, 1},
+        {0, Step::Type, 0, kLeft},
+        {100, Step::Press, 2},
+        {100, Step::Type, 0, kUp},
+        {200, Step::Release, 2},
+        {2000, Step::Release, 1}},
+       {},
+       kUp},
       {"a key that types nothing (Shift) ends the repeat and repeats nothing",
-       {{0, Step::Press, 1}, {0, Step::Type, 0, kLeft}, {550, Step::Press, 9}, {2000, Step::Release, 9}},
-       {500}, kLeft},
+       {{0, Step::Press, 1},
+        {0, Step::Type, 0, kLeft},
+        {550, Step::Press, 9},
+        {2000, Step::Release, 9}},
+       {500},
+       kLeft},
       {"text typed while no key is down does not repeat",
-       {{0, Step::Press, 1}, {100, Step::Release, 1}, {150, Step::Type, 0, kLetterA}}, {}, kLetterA},
+       {{0, Step::Press, 1}, {100, Step::Release, 1}, {150, Step::Type, 0, kLetterA}},
+       {},
+       kLetterA},
       {"the machine letting go of every key",
-       {{0, Step::Press, 1}, {0, Step::Type, 0, kLeft}, {600, Step::ReleaseAll}}, {500, 592}, kLeft},
+       {{0, Step::Press, 1}, {0, Step::Type, 0, kLeft}, {600, Step::ReleaseAll}},
+       {500, 592},
+       kLeft},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

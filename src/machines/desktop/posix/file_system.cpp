@@ -96,7 +96,6 @@ int CreateFileBeside(const std::string& path, std::string& temporary) {
 
 bool SyncToDisk(int fd) { return ::fsync(fd) == 0; }
 
-
 bool RenameReplacing(const std::string& from, const std::string& to) {
   if (std::rename(from.c_str(), to.c_str()) != 0) return false;
   SyncFolder(FolderOf(to));

@@ -32,9 +32,12 @@ class WindowsFiles : public ::testing::Test {
 
   static bool Write(const std::string& path, const std::string& text, Existing existing,
                     std::string& error) {
-    return WriteFileSafely(path, existing, [&](std::FILE* file) {
-      return std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    }, error);
+    return WriteFileSafely(
+        path, existing,
+        [&](std::FILE* file) {
+          return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        },
+        error);
   }
 
   static std::string Read(const std::string& path) {
@@ -57,7 +60,8 @@ TEST_F(WindowsFiles, ASafeWriteReplacesOrKeepsAndLeavesNothingElseBehind) {
   EXPECT_EQ(errno, EEXIST);
   EXPECT_EQ(Read(path), "zwei\n");
   int entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(Widened(folder_ + "/Größe"))) {
+  for ([[maybe_unused]] const auto& entry :
+       std::filesystem::directory_iterator(Widened(folder_ + "/Größe"))) {
     ++entries;
   }
   EXPECT_EQ(entries, 2);  // Bilder and settings
