@@ -17,10 +17,13 @@ constexpr int64_t kRefreshMicros = 16667;
 // page wakes the program sooner when it has news).
 constexpr int64_t kIdleMicros = 1000000;
 
-EM_JS(void, wf_program_running, (int running), { wfPage.programRunning(running != = 0); });
+// clang-format off
+EM_JS(void, wf_program_running, (int running), { wfPage.programRunning(running !== 0); });
 EM_JS(int, wf_restart_wanted, (), { return wfPage.takeRestart() ? 1 : 0; });
-EM_JS(void, wf_offer_download, (const uint8_t* bytes, size_t size, const char* name),
-      { wfRecordings.download(HEAPU8.slice(bytes, bytes + size), UTF8ToString(name)); });
+EM_JS(void, wf_offer_download, (const uint8_t* bytes, size_t size, const char* name), {
+  wfRecordings.download(HEAPU8.slice(bytes, bytes + size), UTF8ToString(name));
+});
+// clang-format on
 
 }  // namespace
 

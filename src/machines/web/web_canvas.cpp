@@ -9,31 +9,42 @@ namespace wellenfloh {
 namespace {
 
 // The room for the picture, in device pixels.
+// clang-format off
 EM_JS(void, wf_room, (int* size), {
   const room = wfPage.room();
   HEAP32[size >> 2] = room.width;
   HEAP32[(size >> 2) + 1] = room.height;
 });
+// clang-format on
 
 // Device pixels to a CSS pixel, in whole pixels: at least 1.
+// clang-format off
 EM_JS(int, wf_pixel_ratio, (), { return Math.max(1, Math.floor(window.devicePixelRatio || 1)); });
+// clang-format on
 
 // Places the canvas at area, in device pixels, within the room.
-EM_JS(void, wf_place_canvas, (int x, int y, int width, int height),
-      { wfPage.placeCanvas(x, y, width, height); });
+// clang-format off
+EM_JS(void, wf_place_canvas, (int x, int y, int width, int height), {
+  wfPage.placeCanvas(x, y, width, height);
+});
+// clang-format on
 
 // Copies rows of 32-bit pixels, in the canvas's order of colours, to the
 // canvas at x, y.
+// clang-format off
 EM_JS(void, wf_draw_pixels, (const uint32_t* pixels, int x, int y, int width, int height), {
   wfPage.drawPixels(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + width * height), x, y, width,
                     height);
 });
+// clang-format on
 
 // Offers rows of 32-bit pixels as a PNG download.
+// clang-format off
 EM_JS(void, wf_save_picture, (const uint32_t* pixels, int width, int height, const char* name), {
   wfPage.savePicture(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + width * height), width, height,
                      UTF8ToString(name));
 });
+// clang-format on
 
 // An XRGB pixel as a canvas keeps it: red, green, blue and opaque alpha in
 // memory order, a 32-bit ABGR on the little-endian WebAssembly.

@@ -9,17 +9,24 @@ namespace {
 
 // The page's machine time in milliseconds: performance.now() without the
 // spells the tab was hidden.
+// clang-format off
 EM_JS(double, wf_machine_ms, (), { return wfPage.machineMs(); });
+// clang-format on
 
+// clang-format off
 EM_JS(double, wf_local_time_of_day_ms, (), {
   const now = new Date();
   return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 +
          now.getMilliseconds();
 });
+// clang-format on
 
 // Unwinds the program (Asyncify) until the page wakes it.
-EM_JS(void, wf_sleep_until, (double machineMs),
-      { Asyncify.handleSleep(function(wakeUp) { wfPage.sleepUntil(machineMs, wakeUp); }); });
+// clang-format off
+EM_JS(void, wf_sleep_until, (double machineMs), {
+  Asyncify.handleSleep(function(wakeUp) { wfPage.sleepUntil(machineMs, wakeUp); });
+});
+// clang-format on
 
 }  // namespace
 

@@ -62,10 +62,11 @@ constexpr int kCodeBytes = 32, kTextBytes = 16;
 // 2 up, 3 the page lost the keys), the key's code and the text it typed
 // (empty for a key that types none), each as a zero-ended UTF-8 string, and
 // the machine key it is.
+// clang-format off
 EM_JS(int, wf_take_key, (char* code, int codeBytes, char* text, int textBytes, int* machine), {
   const key = wfPage.takeKey();
   if (!key) return 0;
-  const put = (s, at, bytes) = > {
+  const put = (s, at, bytes) => {
     const utf8 = new TextEncoder().encode(s).subarray(0, bytes - 1);
     HEAPU8.set(utf8, at);
     HEAPU8[at + utf8.length] = 0;
@@ -73,8 +74,9 @@ EM_JS(int, wf_take_key, (char* code, int codeBytes, char* text, int textBytes, i
   put(key.code || "", code, codeBytes);
   put(key.text || "", text, textBytes);
   HEAP32[machine >> 2] = key.machine || 0;
-  return {down : 1, up : 2, blur : 3}[key.what];
+  return { down: 1, up: 2, blur: 3 }[key.what];
 });
+// clang-format on
 
 KeyPress::Place PlaceOfCode(std::string_view code) {
   if (code == "Pause") return KeyPress::Place::Pause;

@@ -15,6 +15,7 @@ constexpr int64_t kBlockSamples = 1024;
 constexpr int64_t kLateMicros = 10000;
 
 // The kept percent and mute (0 or 1); false if none is kept.
+// clang-format off
 EM_JS(int, wf_saved_loudness, (int* percent, int* muted), {
   const saved = wfPage.savedLoudness();
   if (!saved) return 0;
@@ -22,9 +23,11 @@ EM_JS(int, wf_saved_loudness, (int* percent, int* muted), {
   HEAP32[muted >> 2] = saved.muted ? 1 : 0;
   return 1;
 });
+// clang-format on
 
-EM_JS(void, wf_keep_loudness, (int percent, int muted),
-      { wfPage.keepLoudness(percent, muted != = 0); });
+// clang-format off
+EM_JS(void, wf_keep_loudness, (int percent, int muted), { wfPage.keepLoudness(percent, muted !== 0); });
+// clang-format on
 
 }  // namespace
 
