@@ -9,7 +9,11 @@
 #      sprite files, shows the title in its window and takes keys: "Ende"
 #      and Esc on the text screen end it with code 0, its banner on
 #      standard output.
-#   3. The uninstaller, silent too, leaves nothing of the game behind.
+#   3. With the pictures and documents folders the user named missing,
+#      Ctrl+S and Ctrl+A make them and save there.
+#   4. Started as Explorer starts it, with no console, a bad option shows
+#      a message box, and the program ends with 2 once it is closed.
+#   5. The uninstaller, silent too, leaves nothing of the game behind.
 #
 # $1 is the folder of the Windows programs and the installer; $2 the Wine
 # prefix.
@@ -67,7 +71,45 @@ wait_for_end 20
 [ "$CODE" -eq 0 ] || fail "the installed game ended with $CODE after \"Ende\", not 0"
 expect_banner
 
-# 3. The uninstaller copies itself away and runs from there.
+# 3. The user's folders, named in the registry as Windows keeps them, are
+# missing; they are named again as they were at the end.
+SHELL_FOLDERS='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
+shell_folder() {
+  wine reg query "$SHELL_FOLDERS" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_EXPAND_SZ *//p"
+}
+name_shell_folder() {
+  wine reg add "$SHELL_FOLDERS" /v "$1" /t REG_EXPAND_SZ /d "$2" /f >/dev/null 2>&1
+}
+PICTURES=$(shell_folder "My Pictures")
+DOCUMENTS=$(shell_folder Personal)
+name_shell_folder "My Pictures" "$(winepath -w "$WORK/neu/Bilder")"
+name_shell_folder Personal "$(winepath -w "$WORK/neu/Dokumente")"
+start_game
+wait_for_loop menu 30
+wait_for_title
+xdotool windowfocus --sync "$WINDOW"
+xdotool key ctrl+s ctrl+a
+sleep 2
+choose_ende
+wait_for_end 20
+name_shell_folder "My Pictures" "$PICTURES"
+name_shell_folder Personal "$DOCUMENTS"
+set -- "$WORK"/neu/Bilder/wellenfloh-*.png "$WORK"/neu/Dokumente/wellenfloh-*.wfr
+[ -f "$1" ] && [ -f "$2" ] || fail "Ctrl+S and Ctrl+A saved nothing where the folders were missing: $(cat "$WORK/err")"
+
+# 4. cmd's start gives a window program neither a console nor standard
+# handles, as Explorer does.
+wine cmd /c "start /wait \"\" \"$FOLDER\\wellenfloh.exe\" --kein-solches & echo code=%errorlevel%" >"$WORK/box.out" 2>&1 &
+OTHER_PIDS="$OTHER_PIDS $!"
+BOX=$(timeout 30 xdotool search --sync --name '^WELLENFLOH$' | head -n 1)
+[ -n "$BOX" ] || fail "a bad option without a console showed no message box"
+sleep 1
+[ -z "${WINDOWS_SHOTS:-}" ] || import -window root "$WINDOWS_SHOTS/message-box.png"
+xdotool windowfocus --sync "$BOX" key Return
+poll 100 0.2 grep -q code= "$WORK/box.out" || fail "the program did not end when its message box was closed"
+grep -q code=2 "$WORK/box.out" || fail "the message box's program did not end with 2: $(cat "$WORK/box.out")"
+
+# 5. The uninstaller copies itself away and runs from there.
 wine "$INSTALLED/uninstall.exe" /S >"$WORK/uninstall.out" 2>&1 || fail "the uninstaller ended with $?"
 poll 100 0.2 test ! -e "$INSTALLED" || fail "the uninstaller left $(ls "$INSTALLED" | tr '\n' ' ')"
 [ ! -e "$START_MENU/WELLENFLOH.lnk" ] || fail "the uninstaller left the Start-menu entry"
