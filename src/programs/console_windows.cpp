@@ -167,6 +167,9 @@ class ProgramConsole {
             text.substr(0, kLongestUnseenText - std::min(unseenText_.size(), kLongestUnseenText));
       });
     }
+    // The installer and the uninstaller wait for the game while it holds
+    // this; Windows lets it go with the program.
+    CreateMutexW(nullptr, FALSE, L"Local\\WELLENFLOH");
     codePage_ = GetConsoleOutputCP();
     SetConsoleOutputCP(CP_UTF8);
   }
