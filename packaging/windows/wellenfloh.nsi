@@ -63,7 +63,7 @@ UninstallText "WELLENFLOH wird von Ihrem Computer entfernt: genau die Dateien, d
       IfSilent 0 +3
         SetErrorLevel ${GAME_RUNS_CODE}
         Quit
-      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "WELLENFLOH läuft noch. Bitte beenden Sie das Spiel und wählen Sie dann Wiederholen." IDRETRY again
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "WELLENFLOH läuft noch und kann so nicht ersetzt werden. Bitte beenden Sie das Spiel und versuchen Sie es dann noch einmal." IDRETRY again
       SetErrorLevel ${GAME_RUNS_CODE}
       Quit
     done:

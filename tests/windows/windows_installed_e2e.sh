@@ -16,7 +16,9 @@
 #   4. With the pictures and documents folders the user named missing,
 #      Ctrl+S and Ctrl+A make them and save there.
 #   5. Started as Explorer starts it, with no console, a bad option shows
-#      a message box, and the program ends with 2 once it is closed.
+#      a message box, and the program ends with 2 once it is closed; from a
+#      command prompt it writes its lines to the prompt's console instead,
+#      umlauts whole.
 #   6. Installed again into another folder, the first installation is gone.
 #   7. The uninstaller, silent too, removes its files and leaves the
 #      player's: no game file, Start-menu entry or registry key of the game
@@ -153,6 +155,19 @@ sleep 1
 xdotool windowfocus --sync "$BOX" key Return
 poll 100 0.2 grep -q code= "$WORK/box.out" || fail "the program did not end when its message box was closed"
 grep -q code=2 "$WORK/box.out" || fail "the message box's program did not end with 2: $(cat "$WORK/box.out")"
+
+# From a command prompt in a console (script gives Wine's a terminal) it
+# writes there, umlauts whole.
+console_run() {
+  (cd "$INSTALLED" && script -qc "wine cmd /c 'start /wait wellenfloh.exe $1 & echo code=%errorlevel%'" /dev/null) |
+    tr -d '\r' >"$WORK/console.out"
+}
+console_run --version
+grep -q "wellenfloh [0-9][0-9.]*" "$WORK/console.out" && grep -q code=0 "$WORK/console.out" ||
+  fail "start /wait wellenfloh.exe --version in a console gave: $(cat "$WORK/console.out")"
+console_run --kein-ä
+grep -qF 'unknown option "--kein-ä"' "$WORK/console.out" && grep -q code=2 "$WORK/console.out" ||
+  fail "a bad option with an umlaut in a console gave: $(cat "$WORK/console.out")"
 
 # 6. Again, into another folder.
 OTHER_FOLDER="$(windows_variable LOCALAPPDATA)\\Spiele\\WELLENFLOH"
