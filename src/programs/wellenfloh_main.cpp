@@ -154,7 +154,7 @@ void ShowUnseenStartFailure(int code) {
     if (failure.Code != code) continue;
     if (const std::optional<std::string> said = TakeUnseenErrors()) {
       ShowErrorBox(std::string("WELLENFLOH kann nicht starten. ") + failure.Words +
-                   "\n\nDie Meldung des Programms:\n" + *said);
+                   "\n\nDie Meldung dazu:\n" + *said);
     }
   }
 }
