@@ -25,7 +25,8 @@
 #      is left.
 #
 # $1 is the folder of the Windows programs and the installer; $2 the Wine
-# prefix.
+# prefix. With WINDOWS_SHOTS set to a folder, the screen with the message
+# box is kept there as message-box.png, to look at.
 set -eu
 WINDOWS=$1
 WINE_PREFIX=$2
