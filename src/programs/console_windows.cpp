@@ -22,6 +22,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include "pc/wide_text.h"
 #include "programs/standard_output.h"
@@ -70,43 +72,47 @@ bool Redirect(std::FILE* stream, HANDLE handle) {
   return redirected;
 }
 
-// What the program writes on one stream, passed on line by line.
+// What the program writes on its streams, passed on line by line.
 class LineRelay {
  public:
   using Sink = std::function<void(const std::string&)>;
 
-  // Sends what is written on stream to sink from now on, each whole line in
-  // one call; false if the stream is left as it was.
-  bool Start(std::FILE* stream, Sink sink) {
-    HANDLE write = nullptr;
-    if (CreatePipe(&read_, &write, nullptr, 0) == 0) return false;
-    const bool redirected = Redirect(stream, write);
-    CloseHandle(write);
-    if (!redirected) {
-      CloseHandle(read_);
-      return false;
+  // Sends what is written on the streams to sink from now on, through one
+  // pipe, so that their lines keep the order they were written in, each
+  // whole line in one call; false if the streams are left as they were.
+  bool Start(const std::vector<std::FILE*>& streams, Sink sink) {
+    if (CreatePipe(&read_, &write_, nullptr, 0) == 0) return false;
+    for (std::FILE* stream : streams) {
+      if (!Redirect(stream, write_)) {
+        Finish();
+        return false;
+      }
+      // Each write of the program reaches the pipe as it is made, as it
+      // would reach a console.
+      std::setvbuf(stream, nullptr, _IONBF, 0);
+      streams_.push_back(stream);
     }
-    // Each write of the program reaches the pipe as it is made, as it
-    // would reach a console.
-    std::setvbuf(stream, nullptr, _IONBF, 0);
-    stream_ = stream;
     sink_ = std::move(sink);
     thread_ = std::thread([this] { Pass(); });
     return true;
   }
 
-  // Lets all that was written reach the sink; the stream writes to nothing
+  // Lets all that was written reach the sink; the streams write to nothing
   // after.
   void Finish() {
-    if (stream_ == nullptr) return;
+    if (read_ == nullptr) return;
     const HANDLE nothing = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                        nullptr, OPEN_EXISTING, 0, nullptr);
     // The pipe closes with its last writer, and the thread reads to its end.
-    if (nothing == INVALID_HANDLE_VALUE || !Redirect(stream_, nothing)) _close(_fileno(stream_));
+    for (std::FILE* stream : streams_) {
+      if (nothing == INVALID_HANDLE_VALUE || !Redirect(stream, nothing)) _close(_fileno(stream));
+    }
     if (nothing != INVALID_HANDLE_VALUE) CloseHandle(nothing);
-    thread_.join();
+    CloseHandle(write_);
+    if (thread_.joinable()) thread_.join();
     CloseHandle(read_);
-    stream_ = nullptr;
+    read_ = write_ = nullptr;
+    streams_.clear();
   }
 
  private:
@@ -124,8 +130,8 @@ class LineRelay {
     if (!pending.empty()) sink_(pending);
   }
 
-  std::FILE* stream_ = nullptr;
-  HANDLE read_ = nullptr;
+  std::vector<std::FILE*> streams_;
+  HANDLE read_ = nullptr, write_ = nullptr;
   Sink sink_;
   std::thread thread_;
 };
@@ -158,10 +164,23 @@ class ProgramConsole {
     for (std::FILE* stream : {stdin, stdout, stderr}) _setmode(_fileno(stream), _O_BINARY);
     const bool out = Unset(STD_OUTPUT_HANDLE), err = Unset(STD_ERROR_HANDLE);
     const HANDLE parent = out || err ? ParentConsole() : INVALID_HANDLE_VALUE;
-    RelayToConsole(out_, stdout, out ? parent : GetStdHandle(STD_OUTPUT_HANDLE), out);
-    RelayToConsole(err_, stderr, err ? parent : GetStdHandle(STD_ERROR_HANDLE), err);
+    // A stream that had no handle writes to the parent's console.
+    std::vector<std::FILE*> toConsole;
+    HANDLE console = INVALID_HANDLE_VALUE;
+    for (const auto& [stream, unset, handle] :
+         {std::tuple(stdout, out, GetStdHandle(STD_OUTPUT_HANDLE)),
+          std::tuple(stderr, err, GetStdHandle(STD_ERROR_HANDLE))}) {
+      if (!IsConsole(unset ? parent : handle)) continue;
+      toConsole.push_back(stream);
+      console = unset ? parent : handle;
+    }
+    if (!toConsole.empty() && !console_.Start(toConsole, ToConsole(console))) {
+      // Without the thread the console still takes the bytes.
+      if (out) Redirect(stdout, parent);
+      if (err) Redirect(stderr, parent);
+    }
     if (err && parent == INVALID_HANDLE_VALUE) {
-      unseen_ = err_.Start(stderr, [this](const std::string& text) {
+      unseen_ = unseenRelay_.Start({stderr}, [this](const std::string& text) {
         const std::lock_guard<std::mutex> lock(unseenLock_);
         unseenText_ +=
             text.substr(0, kLongestUnseenText - std::min(unseenText_.size(), kLongestUnseenText));
@@ -177,28 +196,21 @@ class ProgramConsole {
   ~ProgramConsole() {
     std::fflush(stdout);
     std::fflush(stderr);
-    out_.Finish();
-    err_.Finish();
+    console_.Finish();
+    unseenRelay_.Finish();
     if (codePage_ != 0) SetConsoleOutputCP(codePage_);
   }
 
   std::optional<std::string> TakeUnseen() {
     if (!unseen_) return std::nullopt;
-    err_.Finish();
+    unseenRelay_.Finish();
     unseen_ = false;
     const std::lock_guard<std::mutex> lock(unseenLock_);
     return unseenText_;
   }
 
  private:
-  // A stream that had no handle writes to the parent's console; without a
-  // thread the console still takes the bytes.
-  static void RelayToConsole(LineRelay& relay, std::FILE* stream, HANDLE handle, bool unset) {
-    if (handle == INVALID_HANDLE_VALUE || handle == nullptr || !IsConsole(handle)) return;
-    if (!relay.Start(stream, ToConsole(handle)) && unset) Redirect(stream, handle);
-  }
-
-  LineRelay out_, err_;
+  LineRelay console_, unseenRelay_;
   bool unseen_ = false;
   std::mutex unseenLock_;
   std::string unseenText_;
