@@ -80,8 +80,11 @@ zip=$(ls "$WINDOWS"/wellenfloh-*-windows-x64.zip)
 mkdir "$WORK/zip"
 unzip -q "$zip" -d "$WORK/zip"
 UNPACKED=$(ls -d "$WORK"/zip/wellenfloh-*)
-grep -q "Strg+A" "$UNPACKED/README.txt" && grep -q "Ctrl+A" "$UNPACKED/README.txt" ||
-  fail "the zip's read-me names the machine keys not in German and in English"
+# The machine keys' table in both languages, and the README's table of the
+# game's keys.
+for row in "Alt+Eingabe *Vollbild an und aus" "Alt+Enter *fullscreen on and off" "Space *in play: fire a shot"; do
+  grep -q "^  $row" "$UNPACKED/README.txt" || fail "the zip's read-me lacks the row \"$row\""
+done
 for library in SDL2 libpng zlib MinGW-w64 winpthreads libstdc++ libgcc; do
   grep -q "^==== .*$library" "$UNPACKED/THIRD-PARTY-NOTICES.txt" || fail "the notices lack $library"
 done

@@ -9,8 +9,8 @@
 //                                             line each
 //   wellenfloh-manpage --readme TEMPLATE README OUT
 //                                             the Windows read-me: TEMPLATE's
-//                                             marker lines (@keys@,
-//                                             @keys-german@, @game-keys@)
+//                                             marker lines ([keys],
+//                                             [keys-german], [game-keys])
 //                                             filled in, the game's keys from
 //                                             the README's table of them
 
@@ -177,11 +177,11 @@ int Readme(const char* templatePath, const char* readmePath, const char* outPath
   }
   std::string text;
   for (std::string line; std::getline(in, line);) {
-    if (line == "@keys@") {
+    if (line == "[keys]") {
       text += MachineKeys(false);
-    } else if (line == "@keys-german@") {
+    } else if (line == "[keys-german]") {
       text += MachineKeys(true);
-    } else if (line == "@game-keys@") {
+    } else if (line == "[game-keys]") {
       text += gameKeys;
     } else {
       text += line + "\n";
