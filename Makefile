@@ -58,13 +58,13 @@ web:
 	@scripts/build-web $(JOBS)
 
 # The Windows programs, the zip and the installer, in build/windows/. The
-# game build's converters and icons go into them (a game build there is kept
-# as it is configured); the libraries they link are built once, into
-# build/windows-deps/.
+# game build's converters, icons and read-me go into them (a game build there
+# is kept as it is configured); the libraries they link are built once, into
+# the user's cache (build/windows-deps/prefix points there).
 windows:
 	@$(DEPS) game windows
 	@[ -f build/CMakeCache.txt ] || $(GAME_BUILD)
-	@cmake --build --preset default -j $(JOBS) --target wellenfloh-fontc wellenfloh-spritec wellenfloh-icons
+	@cmake --build --preset default -j $(JOBS) --target wellenfloh-fontc wellenfloh-spritec wellenfloh-icons wellenfloh-windows-readme
 	@JOBS=$(JOBS) scripts/build-windows-deps
 	@cmake --preset windows >/dev/null
 	@cmake --build --preset windows -j $(JOBS)

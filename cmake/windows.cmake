@@ -39,29 +39,72 @@ foreach(WELLENFLOH_PROGRAM IN ITEMS wellenfloh wellenfloh-sim)
 endforeach()
 set_target_properties(wellenfloh PROPERTIES WIN32_EXECUTABLE ON)
 
-# What is shipped: the programs, the sprite files and the licence.
+# The changelog's newest entry dates everything the downloads hold: the
+# programs' time stamps and every file in the zip and the installer, so that
+# the same source gives the same bytes whenever and wherever it is built. A
+# SOURCE_DATE_EPOCH set from outside wins.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(WELLENFLOH_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+else()
+  file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog trailer REGEX "^ -- " LIMIT_COUNT 1)
+  string(REGEX REPLACE "^ -- .*  " "" changed "${trailer}")
+  execute_process(COMMAND date -u -d "${changed}" +%s
+    OUTPUT_VARIABLE WELLENFLOH_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog)
+endif()
+set(dated ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${WELLENFLOH_SOURCE_DATE_EPOCH})
+set_target_properties(wellenfloh wellenfloh-sim PROPERTIES CXX_LINKER_LAUNCHER "${dated}")
+
+# The notices of the libraries built in, from their licence files.
+set(notices ${made}/THIRD-PARTY-NOTICES.txt)
+get_filename_component(licenses ${WELLENFLOH_WINDOWS_DEPS}/licenses REALPATH)
+file(GLOB_RECURSE licence_files ${licenses}/*)
+add_custom_command(
+  OUTPUT ${notices}
+  COMMAND ${CMAKE_COMMAND} -DLICENSES=${licenses} -DOUT=${notices} -P ${CMAKE_SOURCE_DIR}/cmake/windows_notices.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/windows_notices.cmake ${licence_files}
+  COMMENT "Gathering the notices of the libraries built in"
+  VERBATIM)
+
+# What is shipped: the programs, the sprite files, the read-me (the game
+# build makes it from the same tables as --help and the README), the licence
+# and the notices. The files are listed once, here, for the zip and for the
+# installer, which removes exactly these again.
+set(readme ${WELLENFLOH_HOST_BUILD}/windows-readme/README.txt)
 set(shipped_name wellenfloh-${PROJECT_VERSION})
 set(shipped ${CMAKE_BINARY_DIR}/${shipped_name})
 set(zip ${WELLENFLOH_GAME_DIR}/wellenfloh-${PROJECT_VERSION}-windows-x64.zip)
 set(setup ${WELLENFLOH_GAME_DIR}/wellenfloh-${PROJECT_VERSION}-setup.exe)
+set(shipped_files wellenfloh.exe wellenfloh-sim.exe LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt)
+foreach(sprite IN LISTS WELLENFLOH_SPRITE_FILES)
+  get_filename_component(name ${sprite} NAME)
+  list(APPEND shipped_files ${name})
+endforeach()
+list(SORT shipped_files)
+set(file_list ${made}/shipped-files.nsh)
+set(list_text "")
+foreach(name IN LISTS shipped_files)
+  string(APPEND list_text "\${SHIPPED_FILE} \"${name}\"\n")
+endforeach()
+file(CONFIGURE OUTPUT ${file_list} CONTENT "${list_text}" @ONLY)
 add_custom_command(
   OUTPUT ${zip}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${shipped}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${shipped}
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:wellenfloh> $<TARGET_FILE:wellenfloh-sim>
-    ${WELLENFLOH_SPRITE_FILES} ${shipped}
+    ${WELLENFLOH_SPRITE_FILES} ${readme} ${notices} ${shipped}
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/LICENSE ${shipped}/LICENSE.txt
-  COMMAND ${CMAKE_COMMAND} -E rm -f ${zip}
-  COMMAND zip -q -X -r ${zip} ${shipped_name}
-  DEPENDS wellenfloh wellenfloh-sim wellenfloh-sprites ${CMAKE_SOURCE_DIR}/LICENSE
+  COMMAND sh ${windows}/pack_zip.sh ${zip} ${shipped_name} ${WELLENFLOH_SOURCE_DATE_EPOCH} ${shipped_files}
+  DEPENDS wellenfloh wellenfloh-sim wellenfloh-sprites ${CMAKE_SOURCE_DIR}/LICENSE ${readme} ${notices}
+    ${windows}/pack_zip.sh
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   COMMENT "Packing ${zip}"
   VERBATIM)
 add_custom_command(
   OUTPUT ${setup}
-  COMMAND makensis -V2 -DVERSION=${PROJECT_VERSION} -DSHIPPED=${shipped} -DICON=${WELLENFLOH_ICO}
-    -DOUTFILE=${setup} ${windows}/wellenfloh.nsi
-  DEPENDS ${zip} ${WELLENFLOH_ICO} ${windows}/wellenfloh.nsi
+  COMMAND ${dated} makensis -V2 -DVERSION=${PROJECT_VERSION} -DSHIPPED=${shipped} -DICON=${WELLENFLOH_ICO}
+    -DFILES=${file_list} -DOUTFILE=${setup} ${windows}/wellenfloh.nsi
+  DEPENDS ${zip} ${WELLENFLOH_ICO} ${windows}/wellenfloh.nsi ${file_list}
   COMMENT "Making the installer ${setup}"
   VERBATIM)
 add_custom_target(wellenfloh-windows-packages ALL DEPENDS ${zip} ${setup})

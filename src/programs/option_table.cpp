@@ -7,6 +7,13 @@ namespace {
 
 constexpr size_t kHelpColumn = 21, kLineWidth = 79;
 
+// How many columns UTF-8 text takes on a terminal: a character each.
+size_t Columns(const std::string& text) {
+  size_t columns = 0;
+  for (const char c : text) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return columns;
+}
+
 // text wrapped into lines of at most width, each after indent.
 std::string Wrapped(const std::string& text, size_t firstLineUsed, size_t indent) {
   std::istringstream words(text);
@@ -14,7 +21,7 @@ std::string Wrapped(const std::string& text, size_t firstLineUsed, size_t indent
   size_t used = firstLineUsed;
   bool lineEmpty = true;
   while (words >> word) {
-    if (!lineEmpty && used + 1 + word.size() > kLineWidth) {
+    if (!lineEmpty && used + 1 + Columns(word) > kLineWidth) {
       out += "\n" + std::string(indent, ' ');
       used = indent;
       lineEmpty = true;
@@ -24,7 +31,7 @@ std::string Wrapped(const std::string& text, size_t firstLineUsed, size_t indent
       ++used;
     }
     out += word;
-    used += word.size();
+    used += Columns(word);
     lineEmpty = false;
   }
   return out + "\n";
@@ -37,10 +44,10 @@ std::string FormatOptionList(const std::vector<OptionDoc>& options) {
   for (const OptionDoc& o : options) {
     std::string head = std::string("  ") + o.Name;
     if (o.Value != nullptr) head += std::string(" ") + o.Value;
-    if (head.size() + 2 > kHelpColumn) {
+    if (Columns(head) + 2 > kHelpColumn) {
       out += head + "\n" + std::string(kHelpColumn, ' ');
     } else {
-      out += head + std::string(kHelpColumn - head.size(), ' ');
+      out += head + std::string(kHelpColumn - Columns(head), ' ');
     }
     out += Wrapped(o.Help, kHelpColumn, kHelpColumn);
   }

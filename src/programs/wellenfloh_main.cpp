@@ -22,6 +22,7 @@
 
 #include "machines/desktop/png_file.h"
 #include "machines/sdl/sdl_backend.h"
+#include "machines/sdl/sdl_message_box.h"
 #include "machines/desktop/settings.h"
 #include "pc/machine.h"
 #include "programs/data_directory.h"
@@ -91,9 +92,7 @@ int Play(SdlBackend& sdl, const WellenflohOptions& options, const RunWatch& watc
   return Finish(machine, RunReplayed(machine, replay, Traced(watch)), lastPage);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   SurviveBrokenPipes();
   WellenflohOptions options;
   std::string error;
@@ -132,5 +131,38 @@ int main(int argc, char** argv) {
   const int code = Play(sdl, options, {sdl, Environment("WELLENFLOH_TRACE"), kProgram},
                         Environment("WELLENFLOH_LAST_PAGE"));
   SaveSettingChanges(settingsPath, start, sdl.Settings());
+  return code;
+}
+
+// Why the program could not start, in the player's words, by exit code:
+// those of the ways out that come before any window shows the text screen.
+struct StartFailure {
+  int Code;
+  const char* Words;
+};
+constexpr StartFailure kStartFailures[] = {
+    {1, "Es ließ sich kein Fenster öffnen."},
+    {kBadCommandLine,
+     "Eine Angabe beim Aufruf ist falsch, oder eine Aufnahme lässt sich nicht lesen oder nicht "
+     "anlegen."},
+};
+
+// Started from Explorer or the Start menu, the program has nobody to read
+// its stderr: what it said there goes into a message box.
+void ShowUnseenStartFailure(int code) {
+  for (const StartFailure& failure : kStartFailures) {
+    if (failure.Code != code) continue;
+    if (const std::optional<std::string> said = TakeUnseenErrors()) {
+      ShowErrorBox(std::string("WELLENFLOH kann nicht starten. ") + failure.Words +
+                   "\n\nDie Meldung dazu:\n" + *said);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int code = Run(argc, argv);
+  ShowUnseenStartFailure(code);
   return code;
 }

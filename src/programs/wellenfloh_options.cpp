@@ -5,6 +5,7 @@
 
 #include "machines/shared/machine_controls.h"
 #include "programs/standard_output.h"
+#include "programs/user_files_help.h"
 
 namespace wellenfloh {
 
@@ -108,11 +109,8 @@ std::string WellenflohHelp() {
          "\nA gamepad plays too: the d-pad and the left stick are the cursor keys, A is\n"
          "Space, Start is Enter, Back is Esc, the shoulder buttons are + and -.\n"
          "On the closing text screen Enter plays again and any other key ends (a\n"
-         "recording or a replay closes the window when it ends).\n\n"
-         "Settings changed while playing are remembered in\n"
-         "$XDG_CONFIG_HOME/wellenfloh/settings (else ~/.config/wellenfloh/settings).\n\n"
-         "Exit codes:\n\n" +
-         FormatExitCodes(WellenflohDoc().ExitCodes);
+         "recording or a replay closes the window when it ends).\n\n" +
+         kUserFilesHelp + "\nExit codes:\n\n" + FormatExitCodes(WellenflohDoc().ExitCodes);
 }
 
 bool ParseWellenflohOptions(const std::vector<std::string>& args, WellenflohOptions& options,

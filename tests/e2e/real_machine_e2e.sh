@@ -17,8 +17,9 @@
 #   6. Settings: --window opens the window at that size for one run;
 #      Alt+Enter is remembered; a damaged settings file gives one line on
 #      stderr and the game plays.
-#   7. Ctrl+S writes the picture as shown into the pictures folder; without
-#      that folder it gives one line on stderr, and the game plays on.
+#   7. Ctrl+S writes the picture as shown into the pictures folder; Ctrl+S
+#      and Ctrl+A make the pictures and documents folders that are missing
+#      (those above them for the user alone) and save there.
 #   8. The end: the window shows the text screen with the banner; Enter
 #      there plays again, and without an answer the program ends by itself.
 #   9. Faults: DISPLAY unset gives the graphics line and code 1 (no
@@ -182,15 +183,18 @@ set -- "$WORK"/pictures/wellenfloh-*.png
 [ -f "$1" ] || fail "Ctrl+S wrote no screenshot"
 [ "$("$CONVERT" "$1" -format '%w %h' info:)" = "800 600" ] || fail "the screenshot is not the window's picture"
 [ "$(ega_pixel 160 145 "$1")" = 00AAAA ] || fail "the screenshot does not show the title"
-XDG_PICTURES_DIR=$WORK/no-such-folder start_game
+XDG_PICTURES_DIR=$WORK/new/Bilder XDG_DOCUMENTS_DIR=$WORK/new/Dokumente start_game
 wait_for_title
 xdotool windowfocus --sync "$WINDOW"
-xdotool key ctrl+s
+xdotool key ctrl+s ctrl+a
 sleep 1
 choose_ende
 wait_for_end 10
-[ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -q "no screenshot in $WORK/no-such-folder" "$WORK/err" ||
-  fail "a missing pictures folder did not give one line on stderr"
+set -- "$WORK"/new/Bilder/wellenfloh-*.png "$WORK"/new/Dokumente/wellenfloh-*.wfr
+[ -f "$1" ] && [ -f "$2" ] || fail "Ctrl+S and Ctrl+A saved nothing where the folders were missing: $(cat "$WORK/err")"
+[ "$(stat -c %a "$WORK/new")" = 700 ] || fail "the folder made above the pictures is not the user's alone"
+grep -q "screenshot $1" "$WORK/err" && grep -q "recording saved in $2" "$WORK/err" ||
+  fail "stderr does not name the files saved: $(cat "$WORK/err")"
 
 # 8. The text screen at the end: Enter there plays again; unanswered, it
 # ends the program after a while.

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace wellenfloh;
   std::ofstream(FilePath(), std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  const std::string dir = PicturesDir();
+  const std::string dir = PicturesDir(Missing::Leave);
   if (dir.empty() || dir[0] != '/' || dir.find('\n') != std::string::npos) {
     std::fprintf(stderr, "userdirs fuzz: the pictures folder is \"%s\"\n", dir.c_str());
     std::abort();

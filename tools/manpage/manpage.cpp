@@ -7,12 +7,19 @@
 //                                             .\" exit status) filled in
 //   wellenfloh-manpage --list                 what the README must name, a
 //                                             line each
+//   wellenfloh-manpage --readme TEMPLATE README OUT
+//                                             the Windows read-me: TEMPLATE's
+//                                             marker lines ([keys],
+//                                             [keys-german], [game-keys])
+//                                             filled in, the game's keys from
+//                                             the README's table of them
 
 #include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "machines/shared/machine_controls.h"
 #include "programs/option_table.h"
@@ -101,12 +108,103 @@ int List() {
   return 0;
 }
 
+// Cells of a Markdown table row, trimmed, without the outer bars.
+std::vector<std::string> Cells(const std::string& row) {
+  std::vector<std::string> cells;
+  std::istringstream in(row.substr(1));
+  for (std::string cell; std::getline(in, cell, '|');) {
+    const size_t first = cell.find_first_not_of(' '), last = cell.find_last_not_of(' ');
+    cells.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
+  }
+  return cells;
+}
+
+// The README's table of the game's keys ("| Key | In the menu | In play |"),
+// as --help lists options.
+std::string GameKeys(std::istream& readme) {
+  std::vector<std::string> keys, does;
+  bool inTable = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.rfind("| Key | In the menu | In play |", 0) == 0) {
+      inTable = true;
+      std::getline(readme, line);  // the rule under the header
+      continue;
+    }
+    if (!inTable) continue;
+    if (line.empty() || line[0] != '|') break;
+    const std::vector<std::string> cells = Cells(line);
+    if (cells.size() < 3) continue;
+    std::string what;
+    if (!cells[1].empty()) what = "in the menu: " + cells[1];
+    if (!cells[2].empty()) what += (what.empty() ? "in play: " : "; in play: ") + cells[2];
+    keys.push_back(cells[0]);
+    does.push_back(what);
+  }
+  std::vector<OptionDoc> rows;
+  for (size_t i = 0; i < keys.size(); ++i)
+    rows.push_back({keys[i].c_str(), nullptr, does[i].c_str()});
+  return FormatOptionList(rows);
+}
+
+std::string MachineKeys(bool german) {
+  std::vector<OptionDoc> rows;
+  for (size_t i = 0; i < kMachineKeyCount; ++i) {
+    const MachineKeyRow& row = kMachineKeys[i];
+    rows.push_back(
+        {german ? row.KeysGerman : row.Keys, nullptr, german ? row.DoesGerman : row.Does});
+  }
+  return FormatOptionList(rows);
+}
+
+// A text file as Notepad takes it: UTF-8 with its mark, lines ending in
+// CR LF.
+std::string WindowsText(const std::string& text) {
+  std::string out = "\xEF\xBB\xBF";
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+int Readme(const char* templatePath, const char* readmePath, const char* outPath) {
+  std::ifstream in(templatePath), readme(readmePath);
+  const std::string gameKeys = readme ? GameKeys(readme) : "";
+  if (!in || gameKeys.empty()) {
+    std::fprintf(stderr, "wellenfloh-manpage: cannot make the read-me from %s and %s\n",
+                 templatePath, readmePath);
+    return 1;
+  }
+  std::string text;
+  for (std::string line; std::getline(in, line);) {
+    if (line == "[keys]") {
+      text += MachineKeys(false);
+    } else if (line == "[keys-german]") {
+      text += MachineKeys(true);
+    } else if (line == "[game-keys]") {
+      text += gameKeys;
+    } else {
+      text += line + "\n";
+    }
+  }
+  std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
+  out << WindowsText(text);
+  if (!out.flush()) {
+    std::fprintf(stderr, "wellenfloh-manpage: cannot write %s\n", outPath);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--list") return List();
+  if (argc == 5 && std::string(argv[1]) == "--readme") return Readme(argv[2], argv[3], argv[4]);
   if (argc != 4) {
-    std::fprintf(stderr, "usage: wellenfloh-manpage PROGRAM TEMPLATE OUT | --list\n");
+    std::fprintf(stderr,
+                 "usage: wellenfloh-manpage PROGRAM TEMPLATE OUT | --list | --readme TEMPLATE "
+                 "README OUT\n");
     return 2;
   }
   const std::string program = argv[1];

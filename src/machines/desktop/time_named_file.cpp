@@ -51,7 +51,11 @@ std::optional<std::string> SaveTimeNamedFile(const std::string& folder, const st
 }
 
 std::string SavedNote(const char* what, const std::optional<std::string>& path, int failure) {
-  if (path) return SavedNote(what, path->substr(path->rfind('/') + 1));
+  if (path) {
+    const size_t slash = path->rfind('/');
+    const std::string folder = path->substr(0, slash);
+    return SavedNote(what, path->substr(slash + 1), folder.substr(folder.rfind('/') + 1));
+  }
   for (const Trouble& trouble : kTroubles) {
     if (trouble.Errno == failure) return std::string(what) + " nicht gespeichert: " + trouble.Words;
   }

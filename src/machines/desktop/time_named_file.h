@@ -19,8 +19,8 @@ std::optional<std::string> SaveTimeNamedFile(const std::string& folder, const st
                                              std::string& error);
 
 // The window's note on a file it saved, in the game's language: what
-// ("Bild", "Aufnahme") was saved in the file's name, or (with no path) why
-// not, from the errno of the failure.
+// ("Bild", "Aufnahme") was saved in which folder under the file's name, or
+// (with no path) why not, from the errno of the failure.
 std::string SavedNote(const char* what, const std::optional<std::string>& path, int failure);
 
 }  // namespace wellenfloh

@@ -8,6 +8,11 @@ namespace wellenfloh {
 // the system names them; with forward slashes, and empty if there is no
 // such folder to be found.
 
+// Whether a folder the player's files go to is made when it is missing,
+// with the folders above it (on POSIX systems for the user alone), as it is
+// before a file is saved there.
+enum class Missing { Leave, Make };
+
 // Where programs keep their settings: on POSIX systems $XDG_CONFIG_HOME,
 // else ~/.config; on Windows the user's roaming application data.
 std::string ConfigHome();
@@ -15,9 +20,9 @@ std::string ConfigHome();
 // The user's pictures folder: on POSIX systems XDG_PICTURES_DIR from the
 // environment, else from user-dirs.dirs in the config home, else ~/Pictures;
 // on Windows the Pictures known folder.
-std::string PicturesDir();
+std::string PicturesDir(Missing missing);
 // The user's documents folder, the same way: XDG_DOCUMENTS_DIR, else
 // ~/Documents; on Windows the Documents known folder.
-std::string DocumentsDir();
+std::string DocumentsDir(Missing missing);
 
 }  // namespace wellenfloh

@@ -165,7 +165,7 @@ bool SdlBackend::SaveRecording() {
 
 void SdlBackend::StartSaving(const RecordingEncoder& recording, const std::tm& when) {
   saving_.Start([recording, when] {
-    const std::string folder = DocumentsDir();
+    const std::string folder = DocumentsDir(Missing::Make);
     std::string error;
     const std::optional<std::string> path =
         wellenfloh::SaveRecording(folder, when, recording, error);

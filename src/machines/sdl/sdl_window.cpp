@@ -337,7 +337,7 @@ void SdlWindow::TakeScreenshot() {
   PictureScaler scaler;
   scaler.Resize(std::max(area.W, 1), std::max(area.H, 1));
   screenshot_.Start([page = screen_->Visible(), scaler, when = LocalTimeNow()] {
-    const std::string folder = PicturesDir();
+    const std::string folder = PicturesDir(Missing::Make);
     std::string error;
     const std::optional<std::string> path = SaveScreenshot(
         folder, when, scaler.Width(), scaler.Height(), ScaledPictureRgb(page, scaler), error);

@@ -28,16 +28,28 @@ const size_t kMachineKeyBindingCount = std::size(kMachineKeyBindings);
 const MachineKeyRow kMachineKeys[] = {
     {MachineKey::Pause, "Pause or Ctrl+P",
      "pause: the game stands still and silent, \"PAUSE\" shows at the top left; "
-     "the next key goes on (and is not typed)"},
-    {MachineKey::Mute, "Ctrl+M", "sound off and on (\"Ton aus\")"},
+     "the next key goes on (and is not typed)",
+     "Pause oder Strg+P",
+     "Pause: das Spiel steht still und schweigt, oben links steht \"PAUSE\"; "
+     "die nächste Taste geht weiter (und wird nicht getippt)"},
+    {MachineKey::Mute, "Ctrl+M", "sound off and on (\"Ton aus\")", "Strg+M",
+     "Ton aus und wieder an (\"Ton aus\")"},
     {MachineKey::Louder, "Ctrl+Plus (also on the keypad; Ctrl+= where plus is shifted)",
-     "louder by 10 %, shown for a moment (\"Lautstärke 60 %\")"},
-    {MachineKey::Softer, "Ctrl+Minus (also on the keypad)", "softer by 10 %, shown for a moment"},
-    {MachineKey::Fullscreen, "Alt+Enter", "fullscreen on and off"},
-    {MachineKey::Screenshot, "Ctrl+S", "a screenshot of the picture as shown, also while paused"},
+     "louder by 10 %, shown for a moment (\"Lautstärke 60 %\")",
+     "Strg+Plus (auch auf dem Ziffernblock)",
+     "um 10 % lauter, kurz angezeigt (\"Lautstärke 60 %\")"},
+    {MachineKey::Softer, "Ctrl+Minus (also on the keypad)", "softer by 10 %, shown for a moment",
+     "Strg+Minus (auch auf dem Ziffernblock)", "um 10 % leiser, kurz angezeigt"},
+    {MachineKey::Fullscreen, "Alt+Enter", "fullscreen on and off", "Alt+Eingabe",
+     "Vollbild an und aus"},
+    {MachineKey::Screenshot, "Ctrl+S", "a screenshot of the picture as shown, also while paused",
+     "Strg+S", "ein Bildschirmfoto des Bildes, wie es zu sehen ist, auch in der Pause"},
     {MachineKey::SaveRecording, "Ctrl+A",
      "save the game as recorded up to now (\"Aufnahme gespeichert\"), also while paused and "
-     "after the game"},
+     "after the game",
+     "Strg+A",
+     "das Spiel speichern, wie es bis jetzt aufgezeichnet ist (\"Aufnahme gespeichert\"), "
+     "auch in der Pause und nach dem Spiel"},
 };
 const size_t kMachineKeyCount = std::size(kMachineKeys);
 

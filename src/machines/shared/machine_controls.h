@@ -42,11 +42,13 @@ struct MachineKeyBinding {
 };
 
 // Each machine key as the player's documents name it: the keys that press
-// it and what it does.
+// it and what it does, in English and in German (the Windows read-me's).
 struct MachineKeyRow {
   MachineKey Key;
   const char* Keys;
   const char* Does;
+  const char* KeysGerman;
+  const char* DoesGerman;
 };
 
 extern const MachineKeyBinding kMachineKeyBindings[];

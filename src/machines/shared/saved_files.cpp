@@ -16,8 +16,8 @@ std::tm LocalTimeNow() {
   return when;
 }
 
-std::string SavedNote(const char* what, const std::string& name) {
-  return std::string(what) + " gespeichert: " + name;
+std::string SavedNote(const char* what, const std::string& name, const std::string& folder) {
+  return std::string(what) + " gespeichert" + (folder.empty() ? "" : " in " + folder) + ": " + name;
 }
 
 }  // namespace wellenfloh

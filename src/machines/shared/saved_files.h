@@ -11,8 +11,9 @@ namespace wellenfloh {
 std::string SavedFileName(const std::tm& when, int number, const char* extension);
 
 // The note over the picture on what ("Bild", "Aufnahme") saved as name, in
-// the game's language.
-std::string SavedNote(const char* what, const std::string& name);
+// the game's language; in folder (its last name) where the player looks for
+// it there.
+std::string SavedNote(const char* what, const std::string& name, const std::string& folder = {});
 
 // The local time now, as files are named after it.
 std::tm LocalTimeNow();

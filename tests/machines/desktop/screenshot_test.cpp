@@ -88,7 +88,7 @@ TEST(Screenshot, AFolderThatCannotTakeTheShotGivesAReason) {
 // none.
 TEST(Screenshot, TheNoteSaysHowItWent) {
   EXPECT_EQ(ScreenshotNote("/home/anna/Bilder/wellenfloh-2026-12-24_17-05-09.png", 0),
-            "Bild gespeichert: wellenfloh-2026-12-24_17-05-09.png");
+            "Bild gespeichert in Bilder: wellenfloh-2026-12-24_17-05-09.png");
   const std::pair<int, const char*> failures[] = {
       {ENOSPC, "Bild nicht gespeichert: Datenträger voll"},
       {EACCES, "Bild nicht gespeichert: kein Schreibrecht"},

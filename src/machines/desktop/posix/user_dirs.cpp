@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "machines/desktop/file_system.h"
 #include "machines/desktop/safe_file.h"
 
 #include "machines/desktop/posix/xdg_user_dirs.h"
@@ -65,7 +66,7 @@ std::string UserDirFromLine(const std::string& line, const std::string& name,
 namespace {
 
 // The user directory called name (XDG_..._DIR), else ~/fallback.
-std::string UserDir(const char* name, const char* fallback) {
+std::string FoundUserDir(const char* name, const char* fallback) {
   if (std::string dir = Environment(name); IsAbsolute(dir)) return dir;
   const std::string home = Home();
   const std::string config = ConfigHome();
@@ -87,10 +88,22 @@ std::string UserDir(const char* name, const char* fallback) {
   return home.empty() ? "" : home + "/" + fallback;
 }
 
+// A folder that cannot be made is left to the file saved there to tell.
+std::string UserDir(const char* name, const char* fallback, Missing missing) {
+  const std::string dir = FoundUserDir(name, fallback);
+  std::string error;
+  if (missing == Missing::Make && !dir.empty() && !IsFolder(dir)) MakeFolders(dir, error);
+  return dir;
+}
+
 }  // namespace
 
-std::string PicturesDir() { return UserDir("XDG_PICTURES_DIR", "Pictures"); }
+std::string PicturesDir(Missing missing) {
+  return UserDir("XDG_PICTURES_DIR", "Pictures", missing);
+}
 
-std::string DocumentsDir() { return UserDir("XDG_DOCUMENTS_DIR", "Documents"); }
+std::string DocumentsDir(Missing missing) {
+  return UserDir("XDG_DOCUMENTS_DIR", "Documents", missing);
+}
 
 }  // namespace wellenfloh

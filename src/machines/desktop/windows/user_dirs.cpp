@@ -8,10 +8,13 @@
 namespace wellenfloh {
 namespace {
 
-std::string KnownFolder(REFKNOWNFOLDERID id) {
+// The shell makes a missing folder where the user has it, or where it is
+// by default.
+std::string KnownFolder(REFKNOWNFOLDERID id, Missing missing) {
   wchar_t* path = nullptr;
   std::string folder;
-  if (SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path) == S_OK) folder = Narrowed(path);
+  const DWORD flags = missing == Missing::Make ? KF_FLAG_CREATE : KF_FLAG_DEFAULT;
+  if (SHGetKnownFolderPath(id, flags, nullptr, &path) == S_OK) folder = Narrowed(path);
   CoTaskMemFree(path);
   for (char& c : folder) c = c == '\\' ? '/' : c;
   return folder;
@@ -19,10 +22,10 @@ std::string KnownFolder(REFKNOWNFOLDERID id) {
 
 }  // namespace
 
-std::string ConfigHome() { return KnownFolder(FOLDERID_RoamingAppData); }
+std::string ConfigHome() { return KnownFolder(FOLDERID_RoamingAppData, Missing::Leave); }
 
-std::string PicturesDir() { return KnownFolder(FOLDERID_Pictures); }
+std::string PicturesDir(Missing missing) { return KnownFolder(FOLDERID_Pictures, missing); }
 
-std::string DocumentsDir() { return KnownFolder(FOLDERID_Documents); }
+std::string DocumentsDir(Missing missing) { return KnownFolder(FOLDERID_Documents, missing); }
 
 }  // namespace wellenfloh

@@ -97,7 +97,7 @@ TEST_F(WindowsFiles, FoldersAreMadeWithTheOnesAboveAndAFileIsNoFolder) {
 }
 
 TEST(WindowsFolders, TheUsersFoldersAndTheProgramsOwnAreNamedWithForwardSlashes) {
-  for (const std::string& folder : {ConfigHome(), PicturesDir(), ProgramFolder()}) {
+  for (const std::string& folder : {ConfigHome(), PicturesDir(Missing::Leave), ProgramFolder()}) {
     EXPECT_FALSE(folder.empty());
     EXPECT_EQ(folder.find('\\'), std::string::npos) << folder;
   }
