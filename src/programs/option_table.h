@@ -89,6 +89,17 @@ bool TakeOptions(const Option<Options> (&table)[N], const std::vector<std::strin
   return true;
 }
 
+// Takes the recording a program is given (a file's name, given alone, or
+// the field's own option): one at most.
+template <typename Options, std::string Options::*Field>
+bool TakeOneRecording(Options& options, const std::string& value, std::string& error) {
+  if (!(options.*Field).empty()) {
+    error = "one recording at a time: \"" + value + "\" and \"" + options.*Field + "\"";
+    return false;
+  }
+  return !(options.*Field = value).empty();
+}
+
 template <typename Options, size_t N>
 std::vector<OptionDoc> DocsOf(const Option<Options> (&table)[N]) {
   std::vector<OptionDoc> docs;

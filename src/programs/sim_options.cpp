@@ -216,13 +216,7 @@ const SimOption kOptions[] = {
      TakeFile<&SimOptions::LinkBase>},
     {{"FILE", nullptr, "the recording --link makes a link to"},
      "a file name",
-     [](SimOptions& o, const std::string& v, std::string& error) {
-       if (!o.LinkFile.empty()) {
-         error = "one recording at a time: \"" + v + "\" and \"" + o.LinkFile + "\"";
-         return false;
-       }
-       return !(o.LinkFile = v).empty();
-     }},
+     TakeOneRecording<SimOptions, &SimOptions::LinkFile>},
     {{"--version", nullptr, "print the version, and nothing else"},
      nullptr,
      [](SimOptions& o, const std::string&, std::string&) { return o.Version = true; }},

@@ -66,13 +66,7 @@ const WellenflohOption kOptions[] = {
       "replay the recording in FILE, as --replay FILE does: how a desktop opens a recording "
       "(.wfr) with the game"},
      "a file name",
-     [](WellenflohOptions& o, const std::string& v, std::string& error) {
-       if (!o.Replay.empty()) {
-         error = "one recording at a time: \"" + v + "\" and \"" + o.Replay + "\"";
-         return false;
-       }
-       return !(o.Replay = v).empty();
-     }},
+     TakeOneRecording<WellenflohOptions, &WellenflohOptions::Replay>},
     {{"--speed", "N", "replay N times as fast, 1 to 100 (with --replay)"},
      "a whole number from 1 to 100",
      TakeSpeed},
