@@ -132,6 +132,12 @@ for (const engine of engines) {
     for (const [way, open] of Object.entries(ways)) {
       const { page, errors } = await openGame(browsers[engine], server.url);
       await waitForRun(page, (r) => r.loop === 'menu');
+      if (engine === 'chromium' && way === 'system') {
+        // Chromium takes the manifest as it stands, and hands files to the page.
+        const { errors: warnings } = await (await page.createCDPSession()).send('Page.getAppManifest');
+        assert.deepEqual(warnings, []);
+        assert.ok(await page.evaluate(() => 'launchQueue' in window));
+      }
       await open(page);
       assert.equal(await replayReport(page), `Die Wiedergabe ist zu Ende (${recording.frames} Bilder).`, way);
       assert.deepEqual(errors, []);
