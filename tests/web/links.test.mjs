@@ -96,11 +96,17 @@ test('a damaged or foreign link is told in German, and the page plays on', async
 
 test('"Teilen" shows the link of a game, and offers the file of one too long for a link', async () => {
   const { page, errors } = await openGame(browsers.chromium, server.url);
+  // "Ende": the game is the last finished one, and the bar's button shares it.
   await waitForRun(page, (r) => r.loop === 'menu');
-  await page.evaluate((b) => window.wellenflohLinks.share(b), Array.from(recording.bytes));
+  for (const key of ['ArrowRight', 'ArrowRight', 'Enter']) await page.keyboard.press(key);
+  await page.waitForFunction(() => !document.getElementById('end-note').hidden);
+  await page.click('#more');
+  await page.evaluate(() => [...document.querySelectorAll('#recordings button')]
+    .find((b) => b.textContent === 'Teilen').click());
+  await page.waitForFunction(() => window.wellenflohLinks.shown() !== null);
   const shown = await page.evaluate(() => window.wellenflohLinks.shown());
   assert.match(shown.text, /Dieser Link \(\d+ KB\) zeigt die Partie/);
-  assert.deepEqual(await decoded(page, shown.link), Array.from(recording.bytes));
+  assert.deepEqual(await decoded(page, shown.link), await page.evaluate(() => window.wellenflohRecordings.stored('last')));
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => window.wellenflohLinks.shown() === null);
   // Noise after the recording's mark does not compress: past 32 KB of link.
