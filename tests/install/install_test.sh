@@ -88,6 +88,8 @@ expect_recordings_known() {  # $1: the share folder, as installed
     type=$(xdg-mime query filetype "$WORK/$file")
     [ "$type" = "$RECORDING_TYPE" ] || fail "from $1 xdg-mime takes $file for \"$type\""
   done
+  icon=$(gio info -a standard::icon "$WORK/game.wfr" | sed -n 's/^ *standard::icon: \([^,]*\).*/\1/p')
+  [ "$icon" = "$APP" ] || fail "from $1 a recording shows the icon \"$icon\", not the game's"
   opener=$(xdg-mime query default "$RECORDING_TYPE")
   [ "$opener" = "$APP.desktop" ] || fail "from $1 a recording opens with \"$opener\", not $APP.desktop"
 }
