@@ -81,6 +81,8 @@ test('a damaged or foreign link is told in German, and the page plays on', async
     [link.slice(0, link.length >> 1), /beschädigt oder unvollständig: seine Aufnahme ist nicht lesbar/],
     [link.replace('#replay=', '#replay=*'), /beschädigt oder unvollständig: seine Aufnahme ist nicht lesbar/],
     [server.url + '#replay=' + foreign, /keine Aufnahme von WELLENFLOH/],
+    [server.url + '#replay=' + deflateRawSync(Buffer.alloc(1 << 26)).toString('base64url'),
+     /länger als jeder, den WELLENFLOH macht/],
   ];
   for (const engine of engines) {
     for (const [address, report] of cases) {

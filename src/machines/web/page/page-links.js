@@ -14,6 +14,10 @@
 
 const kFragment = '#replay=';
 const program = () => (window.Module && window.Module.calledRun ? window.Module : null);
+const started = () => new Promise((resolve) => {
+  const look = () => (program() ? resolve(program()) : setTimeout(look, 100));
+  look();
+});
 
 // ---- The link's text.
 // bytes through a CompressionStream or a DecompressionStream; read by hand,
@@ -53,8 +57,13 @@ export async function linkTo(bytes, base = pageAddress()) {
 export class LinkTrouble extends Error {}
 
 // The recording the address's fragment carries, or null if it names none.
-export async function recordingOfLink(fragment) {
+// One longer than a link may be is none that the game made: refused unread,
+// it cannot unpack to more than a tab holds.
+export async function recordingOfLink(fragment, longest) {
   if (!fragment.startsWith(kFragment)) return null;
+  if (fragment.length > longest) {
+    throw new LinkTrouble('Der Link ist länger als jeder, den WELLENFLOH macht: er trägt keine Aufnahme.');
+  }
   if (typeof DecompressionStream !== 'function') {
     throw new LinkTrouble('Dieser Browser kann Links mit Aufnahmen nicht öffnen: ' +
                           'bitte den Link in einem aktuellen Browser öffnen.');
@@ -166,7 +175,7 @@ export function offerLinks(recordings) {
   const { replay, say, last } = recordings;
   async function playAddress() {
     try {
-      const bytes = await recordingOfLink(location.hash);
+      const bytes = await recordingOfLink(location.hash, (await started())._wf_longest_link());
       if (bytes) replay(bytes);
     } catch (trouble) {
       if (!(trouble instanceof LinkTrouble)) throw trouble;
@@ -195,7 +204,7 @@ export function offerLinks(recordings) {
   if (new URLSearchParams(location.search).has('testhook')) {
     window.wellenflohLinks = {
       linkTo: (bytes) => linkTo(new Uint8Array(bytes)),
-      decode: recordingOfLink,
+      decode: async (fragment) => recordingOfLink(fragment, (await started())._wf_longest_link()),
       launched: replayLaunched,
       share: (bytes) => shareRecording(new Uint8Array(bytes), recordings),
       shown: () => shown,
