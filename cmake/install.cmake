@@ -42,6 +42,7 @@ install(FILES ${WELLENFLOH_SPRITE_FILES} DESTINATION ${WELLENFLOH_INSTALL_DATA})
 install(CODE "
   set(WELLENFLOH_EXEC \"\${CMAKE_INSTALL_PREFIX}/${WELLENFLOH_INSTALL_PROGRAMS}/wellenfloh\")
   set(WELLENFLOH_APP_ID ${WELLENFLOH_APP_ID})
+  set(WELLENFLOH_RECORDING_TYPE ${WELLENFLOH_RECORDING_TYPE})
   configure_file(\"${packaging}/${WELLENFLOH_APP_ID}.desktop.in\"
                  \"${made}/${WELLENFLOH_APP_ID}.desktop\" @ONLY)
   file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/applications\"
@@ -49,6 +50,13 @@ install(CODE "
 ")
 
 install(DIRECTORY ${WELLENFLOH_ICON_DIR}/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor)
+
+# What a recording is, for the desktop's file managers: its name, its first
+# bytes and the game's icon. The package's installation updates the desktop's
+# database by itself (shared-mime-info's trigger); an installation into a
+# prefix is told by update-mime-database PREFIX/share/mime.
+configure_file(${packaging}/${WELLENFLOH_APP_ID}.mime.xml.in ${made}/${WELLENFLOH_APP_ID}.xml @ONLY)
+install(FILES ${made}/${WELLENFLOH_APP_ID}.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/mime/packages)
 
 configure_file(${packaging}/${WELLENFLOH_APP_ID}.metainfo.xml.in
   ${made}/${WELLENFLOH_APP_ID}.metainfo.xml @ONLY)

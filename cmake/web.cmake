@@ -33,7 +33,7 @@ target_link_options(wellenfloh-web-game PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sMALLOC=emmalloc
   -sINITIAL_MEMORY=33554432
-  -sEXPORTED_FUNCTIONS=['_main','_wf_fill_sound','_wf_shown_page','_wf_text_screen','_wf_run_state','_wf_asked_code','_wf_machine_key','_wf_fullscreen_key','_wf_save_recording_key','_wf_pause_key','_wf_recording_data','_wf_recording_size','_wf_recording_ended','_wf_replay_buffer','_wf_replay_start','_wf_replay_state']
+  -sEXPORTED_FUNCTIONS=['_main','_wf_fill_sound','_wf_shown_page','_wf_text_screen','_wf_run_state','_wf_asked_code','_wf_machine_key','_wf_fullscreen_key','_wf_save_recording_key','_wf_pause_key','_wf_recording_data','_wf_recording_size','_wf_recording_ended','_wf_replay_buffer','_wf_replay_start','_wf_replay_state','_wf_longest_link']
   -sEXPORTED_RUNTIME_METHODS=['UTF8ToString']
   ${preload}
 )
@@ -42,7 +42,7 @@ target_link_options(wellenfloh-web-game PRIVATE
 # the game build draws (build/web-icons, see "make web").
 set(WELLENFLOH_WEB_ICON_DIR ${CMAKE_SOURCE_DIR}/build/web-icons)
 set(page_modules wellenfloh-page.js page-clock.js page-screen.js page-keys.js page-touch.js
-    page-gamepad.js page-sound.js page-bar.js page-offline.js)
+    page-gamepad.js page-sound.js page-bar.js page-offline.js page-links.js)
 set(page_files ${page_modules} recordings.js wellenfloh-page.css speaker-worklet.js wellenfloh.webmanifest)
 set(icon_files icon-32.png icon-180.png icon-192.png icon-512.png icon-maskable-512.png)
 # Every file of the site, the program's first: the page names the first one

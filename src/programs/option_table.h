@@ -8,7 +8,10 @@ namespace wellenfloh {
 
 // What the documents say of one option: its name, the placeholder of its
 // value (nullptr if it takes none) and what it does, in plain text. --help,
-// the manual pages and the README's tables are all made from these.
+// the manual pages and the README's tables are all made from these. A name
+// that is no option (no leading "-") stands for an argument given alone,
+// such as the file a desktop opens the program with: its value is the
+// argument itself.
 struct OptionDoc {
   const char* Name;
   const char* Value;
@@ -48,6 +51,8 @@ std::string FormatOptionList(const std::vector<OptionDoc>& options);
 // The exit codes as --help lists them.
 std::string FormatExitCodes(const std::vector<ExitCode>& codes);
 
+inline bool IsOptionName(const std::string& arg) { return !arg.empty() && arg[0] == '-'; }
+
 // Takes args by the table; a refusal names the argument and what it needed.
 template <typename Options, size_t N>
 bool TakeOptions(const Option<Options> (&table)[N], const std::vector<std::string>& args,
@@ -55,14 +60,17 @@ bool TakeOptions(const Option<Options> (&table)[N], const std::vector<std::strin
   for (size_t i = 0; i < args.size(); ++i) {
     const Option<Options>* option = nullptr;
     for (const Option<Options>& o : table) {
-      if (args[i] == o.Doc.Name) option = &o;
+      const bool alone = !IsOptionName(o.Doc.Name);
+      if (alone ? !IsOptionName(args[i]) : args[i] == o.Doc.Name) option = &o;
     }
     if (option == nullptr) {
       error = "unknown option \"" + args[i] + "\" (see --help)";
       return false;
     }
     std::string value;
-    if (option->Doc.Value != nullptr) {
+    if (!IsOptionName(option->Doc.Name)) {
+      value = args[i];
+    } else if (option->Doc.Value != nullptr) {
       if (i + 1 >= args.size()) {
         error = args[i] + " needs " + option->Wants;
         return false;
@@ -79,6 +87,17 @@ bool TakeOptions(const Option<Options> (&table)[N], const std::vector<std::strin
     }
   }
   return true;
+}
+
+// Takes the recording a program is given (a file's name, given alone, or
+// the field's own option): one at most.
+template <typename Options, std::string Options::*Field>
+bool TakeOneRecording(Options& options, const std::string& value, std::string& error) {
+  if (!(options.*Field).empty()) {
+    error = "one recording at a time: \"" + value + "\" and \"" + options.*Field + "\"";
+    return false;
+  }
+  return !(options.*Field = value).empty();
 }
 
 template <typename Options, size_t N>

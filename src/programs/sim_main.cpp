@@ -12,6 +12,7 @@
 #include "programs/data_directory.h"
 #include "programs/frame_trace.h"
 #include "programs/recorded_runs.h"
+#include "programs/recording_link.h"
 #include "programs/recording_files.h"
 #include "programs/standard_output.h"
 #include "programs/sim_options.h"
@@ -39,6 +40,20 @@ bool WriteSoundLog(const std::string& path, const HeadlessBackend& backend) {
   return std::fclose(file) == 0;
 }
 
+// --link: the page's address that plays the recording, on stdout.
+int PrintLink(const SimOptions& options) {
+  std::vector<uint8_t> bytes;
+  std::string link, error;
+  if (!ReadRecordingBytes(options.LinkFile, bytes, error) ||
+      !MakeRecordingLink(options.LinkBase, bytes, link, error)) {
+    std::fprintf(stderr, "%s: no link to %s: %s\n", kProgram, options.LinkFile.c_str(),
+                 error.c_str());
+    return 2;
+  }
+  std::printf("%s\n", link.c_str());
+  return StandardOutputWritten() ? 0 : kOutputLostExitCode;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,6 +72,8 @@ int main(int argc, char** argv) {
     std::printf("%s %s\n", kProgram, kGameVersion);
     return StandardOutputWritten() ? 0 : kOutputLostExitCode;
   }
+
+  if (!options.LinkBase.empty()) return PrintLink(options);
 
   UseInstalledDataDirectory();
   std::optional<Recording> recording;

@@ -208,6 +208,15 @@ const SimOption kOptions[] = {
       "before anything runs"},
      "a file name",
      TakeFile<&SimOptions::Replay>},
+    {{"--link", "BASEURL",
+      "print the address of the page at BASEURL (where the browser build is served, or any "
+      "copy of it) that plays the recording FILE, given after it, and nothing else; a game "
+      "too long for a link is refused (exit code 2), to be shared as the file instead"},
+     "the address of the page",
+     TakeFile<&SimOptions::LinkBase>},
+    {{"FILE", nullptr, "the recording --link makes a link to"},
+     "a file name",
+     TakeOneRecording<SimOptions, &SimOptions::LinkFile>},
     {{"--version", nullptr, "print the version, and nothing else"},
      nullptr,
      [](SimOptions& o, const std::string&, std::string&) { return o.Version = true; }},
@@ -246,7 +255,8 @@ ProgramDoc SimDoc() {
            {1, "no display could be opened (--no-display)"},
            {2,
             "a malformed option or key script, or a file that is no recording or is "
-            "damaged, before anything runs; a recording that cannot be created or written"},
+            "damaged, before anything runs; a recording that cannot be created or written; "
+            "a recording too long for --link"},
            {3, "a replay departed from its recording: a line on stderr names the frame"},
            {4,
             "a replay reached the end of a recording that ends before its run did (the "
@@ -272,7 +282,13 @@ std::string SimHelp() {
 
 bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options,
                      std::string& error) {
-  return TakeOptions(kOptions, args, options, error) && CheckReplay(args, options, error);
+  if (!TakeOptions(kOptions, args, options, error)) return false;
+  if (options.LinkBase.empty() != options.LinkFile.empty()) {
+    error = options.LinkBase.empty() ? "a recording FILE alone is for --link BASEURL FILE"
+                                     : "--link needs the recording FILE after BASEURL";
+    return false;
+  }
+  return CheckReplay(args, options, error);
 }
 
 }  // namespace wellenfloh

@@ -26,6 +26,8 @@ struct SimOptions {
   std::string Trace;
   std::string Record;
   std::string Replay;
+  std::string LinkBase;  // print the page's link to LinkFile, and nothing else
+  std::string LinkFile;
   bool Help = false;
   bool Version = false;
 };

@@ -63,6 +63,11 @@ const WellenflohOption kOptions[] = {
      [](WellenflohOptions& o, const std::string& v, std::string&) {
        return !(o.Replay = v).empty();
      }},
+    {{"FILE", nullptr,
+      "replay the recording in FILE, as --replay FILE does: how a desktop opens a recording "
+      "(.wfr) with the game"},
+     "a file name",
+     TakeOneRecording<WellenflohOptions, &WellenflohOptions::Replay>},
     {{"--speed", "N", "replay N times as fast, 1 to 100 (with --replay)"},
      "a whole number from 1 to 100",
      TakeSpeed},

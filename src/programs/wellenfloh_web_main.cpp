@@ -19,6 +19,7 @@
 #include "machines/recording/replay_backend.h"
 #include "pc/machine.h"
 #include "programs/recorded_runs.h"
+#include "programs/recording_link.h"
 
 using namespace wellenfloh;
 
@@ -233,6 +234,9 @@ EMSCRIPTEN_KEEPALIVE const char* wf_replay_state() {
           ",\"report\":\"" + report + "\"}";
   return state.c_str();
 }
+
+// How long an address that carries a recording may be (page-links.js).
+EMSCRIPTEN_KEEPALIVE int wf_longest_link() { return static_cast<int>(kLongestLink); }
 
 }  // extern "C"
 

@@ -58,6 +58,8 @@ void CheckSim(const std::vector<std::string>& args) {
   if (options.HeapBytes && *options.HeapBytes > 16u * 1024 * 1024)
     Finding("a heap out of range", args);
   if (m.UntilMs && !TimeInRange(*m.UntilMs)) Finding("--until out of range", args);
+  if (options.LinkBase.empty() != options.LinkFile.empty())
+    Finding("--link without its FILE", args);
   for (const auto& shot : options.Shots) {
     if (!TimeInRange(shot.Ms) || shot.File.empty()) Finding("a --shot out of range", args);
   }

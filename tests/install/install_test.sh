@@ -8,7 +8,10 @@
 #   2. The installed game, started under Xvfb from a folder without sprite
 #      files, shows the title, and "Ende" ends it with code 0.
 #   3. The same after the whole prefix has moved; installing again into the
-#      moved prefix points the menu entry there.
+#      moved prefix points the menu entry there. With the desktop's databases
+#      made from the installation, a recording is known by its name and by
+#      its first bytes, the menu entry opens it, and so launched the game
+#      replays it.
 #   4. A sprite file missing from the installation is named in German, code 0.
 #   5. desktop-file-validate and appstreamcli --pedantic accept the menu
 #      entry and the metadata, whose screenshots are those the build drew;
@@ -16,8 +19,9 @@
 #   6. The programs are hardened: full RELRO with BIND_NOW, PIE, the stack
 #      protector and FORTIFY's checked functions.
 #   7. The Debian package: lintian -I --pedantic finds nothing, dpkg-deb -c
-#      lists the files of files.txt below /usr, owned by root, and its
-#      programs are the bytes make install put in place.
+#      lists the files of files.txt below /usr, owned by root, its
+#      programs are the bytes make install put in place, and it makes
+#      recordings known as make install's files do.
 #   8. make uninstall's step removes every file of the last installation.
 #   9. make package in a copy of the source tree, with npm failing, its
 #      registry unreachable and the test libraries out of reach, builds the
@@ -48,9 +52,8 @@ expect_files() {  # $1: what is listed, $2: the listing
 }
 
 expect_menu_entry_for() {  # $1: the prefix
-  for key in Exec TryExec; do
-    grep -qx "$key=$1/games/wellenfloh" "$1/share/applications/$APP.desktop" ||
-      fail "the menu entry's $key is not $1/games/wellenfloh"
+  for entry in "Exec=$1/games/wellenfloh %f" "TryExec=$1/games/wellenfloh"; do
+    grep -qxF "$entry" "$1/share/applications/$APP.desktop" || fail "the menu entry lacks $entry"
   done
 }
 
@@ -64,6 +67,31 @@ play_ende_from_elsewhere() {  # $1: the prefix
   cd "$WORK"
   [ "$CODE" -eq 0 ] || fail "\"Ende\" of $GAME gave exit code $CODE"
   expect_banner
+}
+
+RECORDING_TYPE=application/x-wellenfloh-recording
+# The desktop's databases made from the share folder $1 in a folder of their
+# own, $2, which the environment then names; the user's own are out of reach.
+use_desktop_databases_of() {
+  rm -rf "$2"
+  mkdir -p "$2"
+  cp -r "$1/mime" "$1/applications" "$2/"
+  export XDG_DATA_DIRS="$2:/usr/share" XDG_DATA_HOME=$WORK/data XDG_CURRENT_DESKTOP=GNOME
+  update-mime-database "$2/mime" || fail "update-mime-database refuses $1/mime"
+  update-desktop-database "$2/applications" || fail "update-desktop-database refuses $1/applications"
+}
+
+expect_recordings_known() {  # $1: the share folder, as installed
+  use_desktop_databases_of "$1" "$WORK/desktop"
+  cp "$WORK/game.wfr" "$WORK/game-named-otherwise"
+  for file in game.wfr game-named-otherwise; do
+    type=$(xdg-mime query filetype "$WORK/$file")
+    [ "$type" = "$RECORDING_TYPE" ] || fail "from $1 xdg-mime takes $file for \"$type\""
+  done
+  icon=$(gio info -a standard::icon "$WORK/game.wfr" | sed -n 's/^ *standard::icon: \([^,]*\).*/\1/p')
+  [ "$icon" = "$APP" ] || fail "from $1 a recording shows the icon \"$icon\", not the game's"
+  opener=$(xdg-mime query default "$RECORDING_TYPE")
+  [ "$opener" = "$APP.desktop" ] || fail "from $1 a recording opens with \"$opener\", not $APP.desktop"
 }
 
 expect_hardened() {  # $1: a program
@@ -84,6 +112,9 @@ for program in "$PREFIX"/games/*; do
   [ -z "$(readelf -SW "$program" | grep -E ' \.(symtab|debug_info|comment) ')" ] || fail "$program is not stripped"
 done
 expect_menu_entry_for "$PREFIX"
+# A recording to open: the title, and Enter.
+"$PREFIX/games/wellenfloh-sim" --keys 1000:Enter --until 3000 --record "$WORK/game.wfr" >/dev/null 2>&1 ||
+  [ $? -eq 124 ] || fail "wellenfloh-sim could not record a game"
 for icon in "$PREFIX"/share/icons/hicolor/*/apps/$APP.png; do
   size=$(basename "$(dirname "$(dirname "$icon")")")
   [ "$(identify -format '%wx%h %A' "$icon")" = "$size True" ] ||
@@ -101,6 +132,17 @@ mv "$PREFIX" "$MOVED"
 play_ende_from_elsewhere "$MOVED"
 install_into "$MOVED"
 expect_menu_entry_for "$MOVED"
+expect_recordings_known "$MOVED/share"
+# Opened from the desktop, the recording's Enter starts the game.
+rm -f "$WORK/trace.jsonl"
+WELLENFLOH_TRACE=$WORK/trace.jsonl SDL_AUDIODRIVER=dummy \
+  gio launch "$WORK/desktop/applications/$APP.desktop" "$WORK/game.wfr" >"$WORK/out" 2>"$WORK/err" ||
+  fail "gio launch cannot start the menu entry"
+GAME_PID=$(timeout 20 xdotool search --sync --name '^WELLENFLOH$' getwindowpid) ||
+  fail "the menu entry opened no window"
+wait_for_loop start-dots 20
+kill "$GAME_PID"
+wait_for_end 10
 
 # 4. A sprite file gone.
 rm "$MOVED/share/games/wellenfloh/DRACHE.SPR"
@@ -148,6 +190,7 @@ for program in wellenfloh wellenfloh-sim; do
   cmp -s "$WORK/unpacked/usr/games/$program" "$MOVED/games/$program" ||
     fail "make install's $program differs from the package's"
 done
+expect_recordings_known "$WORK/unpacked/usr/share"
 
 # 8. Uninstalling the last installation.
 "$SOURCE/scripts/install-prefix" uninstall "$WORK/notes" >/dev/null

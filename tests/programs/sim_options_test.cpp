@@ -51,6 +51,9 @@ TEST(SimOptions, MalformedArgumentsAreRefused) {
       {"--replay", "a.wfr", "--clock", "12:00:00.00"},
       {"--replay", "a.wfr", "--no-display"},
       {"--replay", "a.wfr", "--record", "b.wfr"},
+      {"a.wfr"},
+      {"--link", "https://example.org/"},
+      {"--link", "https://example.org/", "a.wfr", "b.wfr"},
   };
   for (const auto& args : bad) {
     SimOptions options;
@@ -127,6 +130,11 @@ TEST(SimOptions, ParsesARealCommandLine) {
   EXPECT_EQ(options.Shots[1].File, "b.png");
   EXPECT_FALSE(options.Machine.DisplayAvailable);
   EXPECT_FALSE(options.Machine.BoundMs);
+  options = {};
+  ASSERT_TRUE(ParseSimOptions({"--link", "https://example.org/", "a.wfr"}, options, error))
+      << error;
+  EXPECT_EQ(options.LinkBase, "https://example.org/");
+  EXPECT_EQ(options.LinkFile, "a.wfr");
 }
 
 TEST(SimOptions, ARunWithoutUntilIsBoundUnlessItReplays) {

@@ -43,6 +43,12 @@ TEST(WellenflohOptions, TakesRecordingsAndReplays) {
   EXPECT_EQ(options.Replay, "game.wfr");
   EXPECT_EQ(options.Speed, 100);
   EXPECT_EQ(options.Window, std::make_pair(800, 600));
+  // A desktop opens a recording with its name alone.
+  options = {};
+  ASSERT_TRUE(ParseWellenflohOptions({"--speed", "4", "/home/a/game.wfr"}, options, error))
+      << error;
+  EXPECT_EQ(options.Replay, "/home/a/game.wfr");
+  EXPECT_EQ(options.Speed, 4);
 }
 
 TEST(WellenflohOptions, MalformedArgumentsAreRefused) {
@@ -54,7 +60,10 @@ TEST(WellenflohOptions, MalformedArgumentsAreRefused) {
        "--window needs WxH from 320x240 to 16384x16384, not \"1280x960 \""},
       {{"--fullscreen=yes"}, "unknown option \"--fullscreen=yes\" (see --help)"},
       {{"-f"}, "unknown option \"-f\" (see --help)"},
-      {{"01.SPR"}, "unknown option \"01.SPR\" (see --help)"},
+      {{"a.wfr", "b.wfr"}, "one recording at a time: \"b.wfr\" and \"a.wfr\""},
+      {{"--replay", "a.wfr", "b.wfr"}, "one recording at a time: \"b.wfr\" and \"a.wfr\""},
+      {{""}, "FILE needs a file name, not \"\""},
+      {{"a.wfr", "--record", "b"}, "--record and --replay do not go together"},
       {{"--pause-on-focus-loss", "maybe"}, "--pause-on-focus-loss needs yes or no, not \"maybe\""},
       {{"--record"}, "--record needs a file name"},
       {{"--record", ""}, "--record needs a file name, not \"\""},

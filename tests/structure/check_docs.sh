@@ -6,7 +6,8 @@
 #   check_docs.sh MANPAGE_TOOL README
 #
 # The README's tables: an options table under "### `wellenfloh`" and one
-# under "### `wellenfloh-sim`" (rows "| `--name ...` | ... |"), the machine
+# under "### `wellenfloh-sim`" (rows "| `--name ...` | ... |", or "| `NAME` |
+# ... |" for an argument given alone), the machine
 # keys' table (header "| Machine key | ..."), and the exit codes' table
 # (header "| Code | `wellenfloh` | `wellenfloh-sim` |", "—" where a program
 # has no such code).
@@ -35,7 +36,7 @@ awk '
       if (cell[4] != "—") print "exit wellenfloh-sim " cell[2]
       next
     }
-    if (program != "" && cell[2] ~ /^`--/) {
+    if (program != "" && cell[2] ~ /^`(--|[A-Z])/) {
       name = cell[2]; sub(/^`/, "", name); sub(/[ `].*/, "", name)
       print "option " program " " name
     }

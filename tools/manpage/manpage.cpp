@@ -67,7 +67,9 @@ std::string Options(const ProgramDoc& doc) {
   std::string out;
   for (const OptionDoc& o : doc.Options) {
     out += ".TP\n";
-    if (o.Value != nullptr) {
+    if (!IsOptionName(o.Name)) {
+      out += ".I " + Roff(o.Name) + "\n";
+    } else if (o.Value != nullptr) {
       out += ".BI \"" + Roff(o.Name) + " \" \"" + Roff(o.Value) + "\"\n";
     } else {
       out += ".B " + Roff(o.Name) + "\n";

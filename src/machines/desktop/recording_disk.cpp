@@ -47,6 +47,12 @@ bool ReadRecording(const std::string& path, Recording& recording, std::string& e
   return ParseRecording(bytes.data(), bytes.size(), recording, error);
 }
 
+bool ReadRecordingBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  Recording recording;
+  return ReadWhole(path, bytes, error) &&
+         ParseRecording(bytes.data(), bytes.size(), recording, error);
+}
+
 RecordingFileWriter::~RecordingFileWriter() { Close(); }
 
 bool RecordingFileWriter::Open(const std::string& path, std::string& error) {

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "machines/recording/recording_file.h"
 
@@ -13,6 +14,9 @@ namespace wellenfloh {
 // ParseRecording words it, or "is a directory", "is too large to be a
 // WELLENFLOH recording", ...) if there is none to replay.
 bool ReadRecording(const std::string& path, Recording& recording, std::string& error);
+// The file in path as it stands, if it holds a recording that ReadRecording
+// would take.
+bool ReadRecordingBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
 // Writes a recording to a file as the run goes, so that whatever becomes of
 // the program the file holds the run up to its last frame. The file is

@@ -86,8 +86,9 @@ const wfRecordings = (() => {
     link.remove();
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
+  const last = () => keep().then(() => get('last'));
   function saveLast() {
-    keep().then(() => get('last')).then((bytes) => {
+    last().then((bytes) => {
       if (bytes) download(bytes, 'wellenfloh-letzte-partie.wfr');
       else say('Noch keine beendete Partie.');
     });
@@ -194,5 +195,5 @@ const wfRecordings = (() => {
       state: replayState,
     };
   }
-  return { download, keep };
+  return { download, keep, replay, say, last };
 })();

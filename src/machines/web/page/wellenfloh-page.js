@@ -1,8 +1,8 @@
 // The page's side of the browser machine. The program (wellenfloh.js and
 // .wasm) calls in through window.wfPage; it lends the page its thread in
 // every wait. Each part of the page is a module of its own: the clock, the
-// picture, the keys, the touch controls, gamepads, the sound, the bar and
-// the offline copy.
+// picture, the keys, the touch controls, gamepads, the sound, the bar, the
+// offline copy and the links that carry recordings.
 import { machineMs, sleepUntil } from './page-clock.js';
 import { drawPixels, focusScreen, placeCanvas, room, savePicture, toggleFullscreen } from './page-screen.js';
 import { listenToKeys, pressMachineKey, restart, takeKey, takeRestart, typeKey } from './page-keys.js';
@@ -11,6 +11,7 @@ import './page-gamepad.js';
 import { keepLoudness, programStarted, savedLoudness, soundState, startSound } from './page-sound.js';
 import { programRunning } from './page-bar.js';
 import { keepForOffline } from './page-offline.js';
+import { offerLinks } from './page-links.js';
 
 const fail = window.wellenflohFail;
 
@@ -20,6 +21,7 @@ window.wfPage = {
 };
 
 listenToKeys({ toggleFullscreen, inputListener: startSound });
+offerLinks(wfRecordings);
 
 function load() {
   if (location.protocol === 'file:') return;  // told before the modules
