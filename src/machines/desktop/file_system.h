@@ -25,6 +25,9 @@ bool RenameReplacing(const std::string& from, const std::string& to);
 // Renames from to to unless to is there (then EEXIST), as RenameReplacing.
 bool RenameKeeping(const std::string& from, const std::string& to);
 void RemoveFile(const std::string& path);
+// The file a link at path leads to, through every link on the way; path
+// itself where there is no link (or a loop of them).
+std::string LinkTarget(const std::string& path);
 bool IsFolder(const std::string& path);
 // Whether what stands at path is neither a file, nor a link, nor a folder:
 // a device or a pipe.

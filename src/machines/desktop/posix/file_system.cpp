@@ -116,6 +116,20 @@ bool RenameKeeping(const std::string& from, const std::string& to) {
 
 void RemoveFile(const std::string& path) { ::unlink(path.c_str()); }
 
+std::string LinkTarget(const std::string& path) {
+  // As many links as the kernel follows in one name.
+  constexpr int kMostLinks = 40;
+  std::string at = path;
+  for (int links = 0; links < kMostLinks; ++links) {
+    std::array<char, 4096> target{};
+    const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<size_t>(n) >= target.size()) return at;
+    const std::string next(target.data(), static_cast<size_t>(n));
+    at = next[0] == '/' ? next : FolderOf(at) + "/" + next;
+  }
+  return path;
+}
+
 bool IsFolder(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
