@@ -129,6 +129,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: cannot write %s\n", kProgram, log.c_str());
     return kBadCommandLine;
   }
+  // The loudness and mute changed in play are kept however the window ends.
+  sdl.WhenTheDisplayGoes([&] { SaveSettingChanges(settingsPath, start, sdl.Settings()); });
   const int code = Play(sdl, options, {sdl, Environment("WELLENFLOH_TRACE"), kProgram},
                         Environment("WELLENFLOH_LAST_PAGE"));
   SaveSettingChanges(settingsPath, start, sdl.Settings());

@@ -134,6 +134,13 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
   window_.HandleWindowEvent(event);
 }
 
+void SdlBackend::WhenTheDisplayGoes(std::function<void()> duties) {
+  window_.WhenTheDisplayGoes([this, duties = std::move(duties)] {
+    saving_.Wait();
+    duties();
+  });
+}
+
 void SdlBackend::PauseMachine() {
   clock_.Pause();
   speaker_.Pause();
