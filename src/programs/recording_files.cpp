@@ -31,10 +31,9 @@ bool RecordingToFile::Open(const std::string& path) {
 void RecordingToFile::Write(const RecordingEncoder& recording) {
   if (writer_.Failed() || writer_.Write(recording)) return;
   if (writer_.InPlace()) {
-    std::fprintf(stderr,
-                 "%s: cannot write the recording %s (%s); it holds the game up to frame %lld\n",
-                 program_, path_.c_str(), writer_.Error().c_str(),
-                 static_cast<long long>(recording.Frames()));
+    std::fprintf(
+        stderr, "%s: cannot write the recording %s (%s); it holds the game up to frame %lld\n",
+        program_, path_.c_str(), writer_.Error().c_str(), static_cast<long long>(writer_.Frames()));
   } else {
     std::fprintf(stderr, "%s: cannot write the recording %s (%s); nothing is recorded there\n",
                  program_, path_.c_str(), writer_.Error().c_str());

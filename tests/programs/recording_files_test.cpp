@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "core/run_observer.h"
 #include "core/sprite_table.h"
@@ -51,6 +52,11 @@ class KillAtFrame : public RunObserver {
   int frame_;
   int frames_ = 0;
 };
+
+std::string Text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
 
 // The replay of path on the headless machine: its exit code and stderr.
 std::pair<int, std::string> Replay(const std::string& path) {
@@ -97,8 +103,8 @@ TEST(RecordingFiles, TheSimSaysSoWhenTheDiskIsFull) {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{4000, 4000};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    ::freopen("/dev/null", "w", stdout);
-    ::freopen("/dev/null", "w", stderr);
+    (void)!::freopen("/dev/null", "w", stdout);
+    (void)!::freopen("sim.err", "w", stderr);
     const std::string program = std::string(WELLENFLOH_GAME_DIR) + "/wellenfloh-sim";
     ::execl(program.c_str(), program.c_str(), "--keys", kGame, "--record", "full.wfr",
             static_cast<char*>(nullptr));
@@ -110,7 +116,12 @@ TEST(RecordingFiles, TheSimSaysSoWhenTheDiskIsFull) {
   EXPECT_EQ(WEXITSTATUS(status), 2);
   const auto [code, errors] = Replay("full.wfr");
   EXPECT_EQ(code, ReplayBackend::kCutOffExitCode);
-  EXPECT_NE(errors.find("the recording ends at frame"), std::string::npos) << errors;
+  // The frame the sim names is the one the replay ends at.
+  const std::string said = Text("sim.err");
+  const size_t at = said.find("it holds the game up to frame ");
+  ASSERT_NE(at, std::string::npos) << said;
+  const std::string frame = said.substr(at + 30, said.find('\n', at) - at - 30);
+  EXPECT_EQ(errors, "test: the recording ends at frame " + frame + ", before the run did\n");
 }
 
 }  // namespace
