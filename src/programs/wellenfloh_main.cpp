@@ -23,6 +23,7 @@
 #include "machines/desktop/png_file.h"
 #include "machines/sdl/sdl_backend.h"
 #include "machines/desktop/settings.h"
+#include "machines/shared/stderr_line.h"
 #include "pc/machine.h"
 #include "programs/data_directory.h"
 #include "programs/frame_trace.h"
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
   WellenflohOptions options;
   std::string error;
   if (!ParseWellenflohOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+    SayOnStderr(kProgram, error);
     return kBadCommandLine;
   }
   if (options.Help) {
@@ -113,8 +114,7 @@ int main(int argc, char** argv) {
   if (const std::string clock = Environment("WELLENFLOH_CLOCK"); !clock.empty()) {
     int64_t micros = 0;
     if (!ParseClock(clock, micros)) {
-      std::fprintf(stderr, "%s: WELLENFLOH_CLOCK needs HH:MM:SS.cc, not \"%s\"\n", kProgram,
-                   clock.c_str());
+      SayOnStderr(kProgram, "WELLENFLOH_CLOCK needs HH:MM:SS.cc, not \"" + clock + "\"");
       return kBadCommandLine;
     }
     startTimeOfDay = micros;

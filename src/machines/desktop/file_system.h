@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace wellenfloh {
@@ -29,6 +30,9 @@ void RemoveFile(const std::string& path);
 // itself where there is no link (or a loop of them).
 std::string LinkTarget(const std::string& path);
 bool IsFolder(const std::string& path);
+// The bytes the user may still write in the folder of path; UINT64_MAX if
+// the system does not say.
+uint64_t FreeSpaceBeside(const std::string& path);
 // Whether what stands at path is neither a file, nor a link, nor a folder:
 // a device or a pipe.
 bool IsDeviceOrPipe(const std::string& path);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <array>
@@ -133,6 +134,12 @@ std::string LinkTarget(const std::string& path) {
 bool IsFolder(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+uint64_t FreeSpaceBeside(const std::string& path) {
+  struct statvfs info {};
+  if (::statvfs(FolderOf(path).c_str(), &info) != 0) return UINT64_MAX;
+  return static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
 bool IsDeviceOrPipe(const std::string& path) {
