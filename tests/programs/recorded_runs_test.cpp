@@ -224,6 +224,28 @@ TEST(RecordedRuns, PlusAndMinusOnTheStageChangeTheSpeedAndAnyOtherKeyEndsTheRepl
   EXPECT_LT(replayed.Trace.size(), 40u * 1000);
 }
 
+// The information box left open for ten minutes: the viewer's keys act at
+// once in the recorded wait, and a speed takes the rest of it.
+TEST(RecordedRuns, TheViewersKeysActAtOnceInALongRecordedWait) {
+  GameFolder folder;
+  const GameRun recorded =
+      Recorded(Script("500:Right 1000:Enter 600000:x 601000:Right 601500:Right 602000:Enter"));
+  ASSERT_GT(recorded.StageEndMicros, 600000000);
+  HeadlessBackend::Options stage;
+  stage.Keys = {{5000, {'x', 0}}};
+  GameRun replayed = Replayed(Read(recorded.Recorded), stage);
+  EXPECT_EQ(replayed.Code, 0);
+  EXPECT_LE(replayed.StageEndMicros, 5000000 + ReplayBackend::kViewerSliceMicros);
+
+  stage.Keys = {{5000, {'+', 0x4E}}};
+  replayed = Replayed(Read(recorded.Recorded), stage);
+  EXPECT_EQ(replayed.Code, recorded.Code);
+  // 5 s at 1x, the rest at 2x.
+  const int64_t expected = 5000000 + (recorded.StageEndMicros - 5000000) / 2;
+  EXPECT_NEAR(static_cast<double>(replayed.StageEndMicros), static_cast<double>(expected),
+              200000.0);
+}
+
 // The recording of a run as far as it went: the recorder killed, or saved
 // during the run.
 TEST(RecordedRuns, ARecordingCutAnywhereInItsLastSecondsReplaysUpToItsLastFrame) {

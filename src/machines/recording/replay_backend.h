@@ -11,9 +11,10 @@ namespace wellenfloh {
 // A recorded run, played again: the program observes exactly what it
 // observed when it was recorded, and what it shows and sounds goes to a
 // stage machine (the headless machine, the window or the page). Replay
-// time runs speed times as fast on the stage's clock. Plus and minus typed
-// on the stage make it twice or half as fast; any other keystroke the stage
-// delivers ends the replay, with exit code 0.
+// time runs speed times as fast on the stage's clock, in its waits too.
+// Plus and minus typed on the stage make it twice or half as fast; any
+// other keystroke the stage delivers ends the replay, with exit code 0; both
+// at once, however long the recorded wait they come in.
 //
 // When the program asks for something the recording does not hold next, or
 // a frame ends on another page than the recorded one, the replay has
@@ -26,6 +27,8 @@ class ReplayBackend : public ForwardingBackend {
   static constexpr int kDepartureExitCode = 3;
   static constexpr int kCutOffExitCode = 4;
   static constexpr int kFastest = 100;
+  // The longest the stage waits before the replay looks at its keys again.
+  static constexpr int64_t kViewerSliceMicros = 50000;
 
   ReplayBackend(Recording recording, Backend& stage, int speed, const char* program);
 
