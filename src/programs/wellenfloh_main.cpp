@@ -88,6 +88,7 @@ int Play(SdlBackend& sdl, const WellenflohOptions& options, const RunWatch& watc
   std::optional<Recording> recording = LoadRecording(options.Replay, kProgram);
   if (!recording) return kBadCommandLine;
   ReplayBackend replay(std::move(*recording), sdl, options.Speed, kProgram);
+  replay.OnSpeedChange([&sdl](int speed) { sdl.ShowReplaySpeed(speed); });
   Machine machine(replay);
   return Finish(machine, RunReplayed(machine, replay, Traced(watch)), lastPage);
 }

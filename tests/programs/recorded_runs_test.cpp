@@ -94,9 +94,13 @@ GameRun Recorded(HeadlessBackend::Options options) {
   return run;
 }
 
-GameRun Replayed(Recording recording, HeadlessBackend::Options stageOptions = {}) {
+GameRun Replayed(Recording recording, HeadlessBackend::Options stageOptions = {},
+                 std::vector<int>* speedsTold = nullptr) {
   HeadlessBackend stage(std::move(stageOptions));
   ReplayBackend replay(std::move(recording), stage, 1, "test");
+  if (speedsTold != nullptr) {
+    replay.OnSpeedChange([speedsTold](int speed) { speedsTold->push_back(speed); });
+  }
   return Watched(stage, replay,
                  [&](Machine& m, const RunWatch& w) { return RunReplayed(m, replay, Traced(w)); });
 }
@@ -209,8 +213,11 @@ TEST(RecordedRuns, PlusAndMinusOnTheStageChangeTheSpeedAndAnyOtherKeyEndsTheRepl
   const GameRun recorded = Recorded(Script(kGame));
   HeadlessBackend::Options stage;
   stage.Keys = {{1000, {'+', 0x4E}}, {2000, {'+', 0x4E}}, {3000, {'-', 0x4A}}};
-  GameRun replayed = Replayed(Read(recorded.Recorded), stage);
+  std::vector<int> speedsTold;
+  GameRun replayed = Replayed(Read(recorded.Recorded), stage, &speedsTold);
   EXPECT_EQ(replayed.Code, 0);
+  // For the stage's mark.
+  EXPECT_EQ(speedsTold, (std::vector<int>{2, 4, 2}));
   EXPECT_TRUE(replayed.Last == recorded.Last);
   // 1 s of the stage at 1x, 1 s at 2x, 1 s at 4x, the rest at 2x.
   const int64_t expected = 3000000 + (recorded.StageEndMicros - 7000000) / 2;

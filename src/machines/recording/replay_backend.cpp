@@ -47,6 +47,7 @@ void ReplayBackend::ChangeSpeed(int speed) {
   stageSpeedSince_ = StageTime(shown_);
   speedSince_ = shown_;
   speed_ = speed;
+  if (speedTold_) speedTold_(speed);
 }
 
 RecordedEvent ReplayBackend::Expect(RecordedEvent::Kind what) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "machines/recording/recording_file.h"
@@ -37,6 +38,8 @@ class ReplayBackend : public ForwardingBackend {
   // The program has ended by itself with code: the code the replay ends with.
   int NoteProgramEnd(int code);
   int Speed() const { return speed_; }
+  // told hears each new speed that plus or minus set, for the stage to show.
+  void OnSpeedChange(std::function<void(int speed)> told) { speedTold_ = std::move(told); }
   // The frames that ended as recorded.
   int64_t Frames() const { return frames_; }
 
@@ -89,6 +92,7 @@ class ReplayBackend : public ForwardingBackend {
   int64_t shown_ = 0;
   bool stageKeyTyped_ = false;
   KeystrokeSink stageKeys_;
+  std::function<void(int)> speedTold_;
 };
 
 }  // namespace wellenfloh

@@ -73,6 +73,9 @@ class SdlBackend : public Backend, private MachinePanel {
   // documents folder; none (in a replay) until told.
   void KeepRecording(const RecordingEncoder* recording) { recording_ = recording; }
 
+  // A mark for a moment: the replay's new speed ("Wiedergabe 4x").
+  void ShowReplaySpeed(int speed);
+
   // What must be done when the display goes away, which ends the program at
   // once: a recording being saved is finished first.
   void WhenTheDisplayGoes(std::function<void()> duties);
