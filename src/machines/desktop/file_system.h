@@ -14,9 +14,10 @@ int OpenToRead(const std::string& path);
 // Opens a file to write from its start, never waiting for the reader of a
 // named pipe; regular says whether it is a file of its own on the disk.
 int OpenToWrite(const std::string& path, bool& regular);
-// A new empty file beside path, with a name of its own that names the
-// writing process (put in temporary), open to write; mode is that of any
-// new file of the user.
+// A new empty file beside path, with a name of its own (put in temporary),
+// open to write and locked while it is open, so that another writer's
+// clean-up, which removes what a killed writer left, keeps it; mode is that
+// of any new file of the user.
 int CreateFileBeside(const std::string& path, std::string& temporary);
 // What was written reaches the disk before the call returns.
 bool SyncToDisk(int fd);
