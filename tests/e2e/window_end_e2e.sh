@@ -6,7 +6,8 @@
 # sprite files; $1 is the wellenfloh binary, $2 the helper that closes a
 # window as a window manager does.
 #
-#   1. Closed as by a window manager (WM_DELETE_WINDOW).
+#   1. Closed as by a window manager (WM_DELETE_WINDOW); before that, its
+#      class is the one its menu entry names (StartupWMClass).
 #   2. Destroyed from outside (xdotool windowclose): one line on stderr.
 #   3. Its client killed from outside (xdotool windowkill): the display is
 #      gone for it.
@@ -43,6 +44,11 @@ expect_kept_end() {
 start_x_server
 
 start_softer_game
+# Docks group the running window with its menu entry by its class.
+entry=$(dirname "$0")/../../packaging/de.knopfwerke.Wellenfloh.desktop.in
+class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+xprop -id "$WINDOW" WM_CLASS | grep -q "\"$class\"\$" ||
+  fail "the window's class is $(xprop -id "$WINDOW" WM_CLASS), the menu entry's \"$class\""
 "$WM_CLOSE" "$WINDOW"
 expect_kept_end "closing by the window manager"
 
