@@ -49,7 +49,7 @@ std::string Environment(const char* name) {
 // written where the environment asks.
 int Finish(const Machine& machine, std::optional<int> code, const std::string& lastPage) {
   if (!lastPage.empty() && !WritePng(lastPage, machine.Display.Visible())) {
-    std::fprintf(stderr, "%s: cannot write %s\n", kProgram, lastPage.c_str());
+    SayOnStderr(kProgram, "cannot write " + lastPage);
   }
   return code.value_or(kBadCommandLine);
 }
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
   SdlBackend sdl(start, startTimeOfDay);
   if (const std::string log = Environment("WELLENFLOH_SPEAKER_LOG");
       !log.empty() && !sdl.LogSpeakerTo(log)) {
-    std::fprintf(stderr, "%s: cannot write %s\n", kProgram, log.c_str());
+    SayOnStderr(kProgram, "cannot write " + log);
     return kBadCommandLine;
   }
   // The loudness and mute changed in play are kept however the window ends.
