@@ -56,17 +56,6 @@ std::string Text(const std::string& path) {
   return all.str();
 }
 
-// The game's sprite files in a folder that is the current directory.
-struct GameFolder {
-  GameFolder() {
-    for (const SpriteFile& sprite : kSpriteFiles) {
-      std::filesystem::copy_file(std::filesystem::path(WELLENFLOH_GAME_DIR) / sprite.Name,
-                                 dir.Path() / sprite.Name);
-    }
-  }
-  test::TempDir dir;
-};
-
 // Runs the program on platform (over the headless stage) by run, and
 // gathers what it showed and sounded.
 template <typename RunOn>
@@ -132,7 +121,7 @@ void ExpectAlike(const GameRun& replayed, const GameRun& recorded) {
 }
 
 TEST(RecordedRuns, AWholeGameReplaysBitForBitAtNoonAndAcrossMidnight) {
-  GameFolder folder;
+  test::GameFolder folder(WELLENFLOH_GAME_DIR);
   for (const int64_t startTimeOfDay :
        {12LL * 3600 * 1000000, (23LL * 3600 + 59 * 60 + 30) * 1000000}) {
     const GameRun recorded = Recorded(Script(kGame, startTimeOfDay));
@@ -146,7 +135,7 @@ TEST(RecordedRuns, AWholeGameReplaysBitForBitAtNoonAndAcrossMidnight) {
 }
 
 TEST(RecordedRuns, AnEndByTheMachineReplaysToTheSameCall) {
-  GameFolder folder;
+  test::GameFolder folder(WELLENFLOH_GAME_DIR);
   HeadlessBackend::Options options = Script("500:Right 1000:Enter 2000:x");
   options.UntilMs = 20000;
   const GameRun recorded = Recorded(options);
@@ -165,7 +154,7 @@ TEST(RecordedRuns, AnEndByTheMachineReplaysToTheSameCall) {
 }
 
 TEST(RecordedRuns, OtherSpriteFilesDepartAtTheFirstFrameThatDiffers) {
-  GameFolder folder;
+  test::GameFolder folder(WELLENFLOH_GAME_DIR);
   const GameRun game = Recorded(Script(kGame));
   // One of the pictures looks different.
   std::vector<char> jellyfish(kSpriteFiles[Spr06].Bytes);
@@ -194,7 +183,7 @@ TEST(RecordedRuns, OtherSpriteFilesDepartAtTheFirstFrameThatDiffers) {
 }
 
 TEST(RecordedRuns, WhatTheRecordingDoesNotHoldIsADeparture) {
-  GameFolder folder;
+  test::GameFolder folder(WELLENFLOH_GAME_DIR);
   // The display opened, and then the program ended: but it reads the clock.
   GameRun replayed = Replayed(Holding({{Kind::Display, 1, 0, {}}, {Kind::ProgramEnd, 0, 0, {}}}));
   EXPECT_EQ(replayed.Code, ReplayBackend::kDepartureExitCode);
@@ -209,7 +198,7 @@ TEST(RecordedRuns, WhatTheRecordingDoesNotHoldIsADeparture) {
 }
 
 TEST(RecordedRuns, PlusAndMinusOnTheStageChangeTheSpeedAndAnyOtherKeyEndsTheReplay) {
-  GameFolder folder;
+  test::GameFolder folder(WELLENFLOH_GAME_DIR);
   const GameRun recorded = Recorded(Script(kGame));
   HeadlessBackend::Options stage;
   stage.Keys = {{1000, {'+', 0x4E}}, {2000, {'+', 0x4E}}, {3000, {'-', 0x4A}}};
@@ -234,7 +223,7 @@ TEST(RecordedRuns, PlusAndMinusOnTheStageChangeTheSpeedAndAnyOtherKeyEndsTheRepl
 // The information box left open for ten minutes: the viewer's keys act at
 // once in the recorded wait, and a speed takes the rest of it.
 TEST(RecordedRuns, TheViewersKeysActAtOnceInALongRecordedWait) {
-  GameFolder folder;
+  test::GameFolder folder(WELLENFLOH_GAME_DIR);
   const GameRun recorded =
       Recorded(Script("500:Right 1000:Enter 600000:x 601000:Right 601500:Right 602000:Enter"));
   ASSERT_GT(recorded.StageEndMicros, 600000000);
@@ -256,7 +245,7 @@ TEST(RecordedRuns, TheViewersKeysActAtOnceInALongRecordedWait) {
 // The recording of a run as far as it went: the recorder killed, or saved
 // during the run.
 TEST(RecordedRuns, ARecordingCutAnywhereInItsLastSecondsReplaysUpToItsLastFrame) {
-  GameFolder folder;
+  test::GameFolder folder(WELLENFLOH_GAME_DIR);
   const GameRun recorded = Recorded(Script(kGame));
   const std::vector<uint8_t>& whole = recorded.Recorded;
   std::vector<std::string> frames;  // the trace's lines
@@ -294,7 +283,7 @@ TEST(RecordedRuns, ARecordingCutAnywhereInItsLastSecondsReplaysUpToItsLastFrame)
 }
 
 TEST(RecordedRuns, TheSimStopsARunWithoutUntilAtItsBound) {
-  GameFolder folder;
+  test::GameFolder folder(WELLENFLOH_GAME_DIR);
   SimOptions options;
   std::string error;
   ASSERT_TRUE(ParseSimOptions({"--keys", "500:Right"}, options, error)) << error;

@@ -15,7 +15,6 @@
 #include <fstream>
 
 #include "core/run_observer.h"
-#include "core/sprite_table.h"
 #include "machines/headless/headless_backend.h"
 #include "pc/machine.h"
 #include "programs/recorded_runs.h"
@@ -30,15 +29,6 @@ namespace fs = std::filesystem;
 
 const char kGame[] =
     "500:Right 1000:Enter 2000:x 3000:Left 4000:Enter 40000:Down 41000:Space 45000:Esc";
-
-struct GameFolder {
-  GameFolder() {
-    for (const SpriteFile& sprite : kSpriteFiles) {
-      fs::copy_file(fs::path(WELLENFLOH_GAME_DIR) / sprite.Name, dir.Path() / sprite.Name);
-    }
-  }
-  test::TempDir dir;
-};
 
 // Kills the process at the end of a frame, as SIGKILL or a power cut would.
 class KillAtFrame : public RunObserver {
@@ -72,7 +62,7 @@ std::pair<int, std::string> Replay(const std::string& path) {
 }
 
 TEST(RecordingFiles, AKilledRecorderLeavesARecordingOfTheRunUpToItsLastFrame) {
-  GameFolder folder;
+  test::GameFolder folder(WELLENFLOH_GAME_DIR);
   test::RunInChild([] {
     HeadlessBackend::Options options;
     std::string error;
@@ -95,7 +85,7 @@ TEST(RecordingFiles, AKilledRecorderLeavesARecordingOfTheRunUpToItsLastFrame) {
 }
 
 TEST(RecordingFiles, TheSimSaysSoWhenTheDiskIsFull) {
-  GameFolder folder;
+  test::GameFolder folder(WELLENFLOH_GAME_DIR);
   const pid_t sim = ::fork();
   ASSERT_GE(sim, 0);
   if (sim == 0) {

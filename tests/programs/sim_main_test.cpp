@@ -14,23 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "core/sprite_table.h"
 #include "programs/standard_output.h"
 #include "support/test_machine.h"
 
 namespace wellenfloh {
 namespace {
-
-// A folder of its own with the game's sprite files, the current directory.
-struct GameFolder {
-  GameFolder() {
-    for (const SpriteFile& sprite : kSpriteFiles) {
-      std::filesystem::copy_file(std::filesystem::path(WELLENFLOH_GAME_DIR) / sprite.Name,
-                                 dir.Path() / sprite.Name);
-    }
-  }
-  test::TempDir dir;
-};
 
 struct SimRun {
   int Code = -1;
@@ -67,7 +55,7 @@ SimRun RunSim(const std::vector<std::string>& args, rlim_t fileLimit = RLIM_INFI
 // (which would have held the sim up for good): a line naming it, and the
 // code of lost output.
 TEST(SimMain, AnOutputThatCannotBeWrittenIsAFailureWithItsCode) {
-  GameFolder folder;
+  test::GameFolder folder(WELLENFLOH_GAME_DIR);
   ASSERT_EQ(::mkfifo("pipe", 0600), 0);
   for (const char* output : {"--trace", "--wav", "--sound-log", "--final-shot"}) {
     for (const char* path : {"/dev/full", "pipe"}) {
@@ -87,7 +75,7 @@ TEST(SimMain, AnOutputThatCannotBeWrittenIsAFailureWithItsCode) {
 
 // Half a sound file is none: what was written of it is removed.
 TEST(SimMain, AWavThatFindsTheDiskFullIsRemoved) {
-  GameFolder folder;
+  test::GameFolder folder(WELLENFLOH_GAME_DIR);
   const SimRun run = RunSim({"--until", "10000", "--wav", "run.wav"}, 100000);
   EXPECT_EQ(run.Code, kOutputLostExitCode) << run.Stderr;
   EXPECT_NE(run.Stderr.find("cannot write run.wav: File too large"), std::string::npos)
@@ -97,7 +85,7 @@ TEST(SimMain, AWavThatFindsTheDiskFullIsRemoved) {
 
 // A time the run never reached is said; the exit code stays the run's own.
 TEST(SimMain, ATimeTheRunNeverReachedIsSaid) {
-  GameFolder folder;
+  test::GameFolder folder(WELLENFLOH_GAME_DIR);
   SimRun run = RunSim({"--until", "1000", "--shot", "500:early.png", "--shot", "60000:minute.png"});
   EXPECT_EQ(run.Code, 124);
   EXPECT_TRUE(std::filesystem::exists("early.png"));
