@@ -68,7 +68,8 @@ bool WriteSpeakerWav(const std::string& path, const std::vector<SpeakerChange>& 
   constexpr int kRate = SpeakerSynth::kDefaultRate;
   if (endMicros > kLongestWavMicros) {
     error = "the run lasted " + std::to_string(endMicros / 1000) + " ms; a WAV holds at most " +
-            std::to_string(kLongestWavMicros / 1000) + " ms (24 hours)";
+            std::to_string(kLongestWavMicros / 1000) + " ms (" +
+            std::to_string(kLongestWavMicros / 3600000000) + " hours)";
     return false;
   }
   const std::string header =

@@ -14,7 +14,8 @@
 namespace wellenfloh {
 namespace {
 
-constexpr char kFullWords[] = "it has reached 16 MiB, the largest a recording may be";
+// The largest recording, in the words of a message.
+std::string LargestRecordingWords() { return std::to_string(kLargestRecording >> 20) + " MiB"; }
 
 // The time between the times the file is made to last through a power cut:
 // more often would only wait on the disk. Wall time, so that a run in
@@ -25,8 +26,9 @@ constexpr std::chrono::seconds kTimeBetweenSyncs{10};
 bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
   int failure = 0;
   const ReadTrouble trouble = ReadWholeFile(path, kLargestRecording, bytes, failure);
-  error = ReadTroubleWords(trouble, failure,
-                           "it is larger than 16 MiB, too large to be a WELLENFLOH recording");
+  const std::string tooLarge =
+      "it is larger than " + LargestRecordingWords() + ", too large to be a WELLENFLOH recording";
+  error = ReadTroubleWords(trouble, failure, tooLarge.c_str());
   return trouble == ReadTrouble::None;
 }
 
@@ -104,7 +106,7 @@ bool RecordingFileWriter::Write(const RecordingEncoder& recording) {
     synced_ = now;
   }
   if (recording.Full()) {
-    error_ = kFullWords;
+    error_ = "it has reached " + LargestRecordingWords() + ", the largest a recording may be";
     Close();
     return false;
   }

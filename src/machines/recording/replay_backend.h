@@ -14,8 +14,8 @@ namespace wellenfloh {
 // stage machine (the headless machine, the window or the page). Replay
 // time runs speed times as fast on the stage's clock, in its waits too.
 // Plus and minus typed on the stage make it twice or half as fast; any
-// other keystroke the stage delivers ends the replay, with exit code 0; both
-// at once, however long the recorded wait they come in.
+// other keystroke the stage delivers ends the replay, with exit code 0. Each
+// acts at once, however long the recorded wait it comes in.
 //
 // When the program asks for something the recording does not hold next, or
 // a frame ends on another page than the recorded one, the replay has

@@ -8,8 +8,8 @@ namespace wellenfloh {
 // system has (posix/, windows/).
 
 // The user's requests to end the program (Ctrl+C, SIGTERM, the terminal or
-// the session ending) call
-// note, from wherever the system delivers them; note only takes note.
+// the session ending) call note, from wherever the system delivers them;
+// note only takes note.
 void TakeEndRequests(void (*note)(int));
 
 // Waits end within microseconds of their time, as the BIOS's did: the
