@@ -76,8 +76,9 @@ bool WriteSpeakerWav(const std::string& path, const std::vector<SpeakerChange>& 
       WavHeader(static_cast<uint64_t>(SpeakerLogSamples(endMicros, kRate)), kRate);
   const uint64_t size =
       header.size() + static_cast<uint64_t>(SpeakerLogSamples(endMicros, kRate)) * kBytesPerSample;
-  // A file that cannot fit is not begun: a full disk helps nobody.
-  if (FreeSpaceBeside(path) < size) {
+  // A file that cannot fit is not begun: a full disk helps nobody. A device
+  // or a pipe takes what it takes.
+  if (!IsDeviceOrPipe(path) && FreeSpaceBeside(path) < size) {
     error = std::strerror(ENOSPC);
     return false;
   }
