@@ -55,7 +55,7 @@ test:
 # Its icons are drawn by a tool of the game build.
 web:
 	@$(DEPS) web game
-	@scripts/build-web $(JOBS)
+	@scripts/build-web $(JOBS) $(PORT)
 
 # The Windows programs, the zip and the installer, in build/windows/. The
 # game build's converters, icons and read-me go into them (a game build there

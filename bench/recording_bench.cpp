@@ -13,6 +13,7 @@
 #include "machines/recording/recording_backend.h"
 #include "pc/machine.h"
 #include "programs/recorded_runs.h"
+#include "programs/recording_files.h"
 
 namespace wellenfloh {
 namespace {
@@ -83,6 +84,25 @@ void BM_SaveAnHourOfRecording(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_SaveAnHourOfRecording)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The sim's --record: an hour of the title in virtual time, written to a
+// file on the disk the build is on as it goes.
+void BM_RecordAnHourToAFile(benchmark::State& state) {
+  Hour();  // in the folder of the sprite files
+  const std::filesystem::path path = std::filesystem::path(WELLENFLOH_GAME_DIR) / "bench-hour.wfr";
+  for (auto _ : state) {
+    HeadlessBackend stage(RecordedHour::Options());
+    RecordingBackend recorder(stage, kGameVersion, SpriteFilesChecksum());
+    RecordingToFile file(recorder, "bench");
+    if (!file.Open(path)) state.SkipWithError("cannot record");
+    Machine machine(recorder);
+    machine.Console = [](std::string_view) {};
+    RunRecorded(machine, recorder);
+    if (!file.Finish()) state.SkipWithError("cannot write the recording");
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_RecordAnHourToAFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace wellenfloh

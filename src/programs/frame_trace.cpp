@@ -6,6 +6,8 @@
 
 #include "core/boss_shots.h"
 #include "core/game_state.h"
+#include "machines/desktop/safe_file.h"
+#include "machines/shared/stderr_line.h"
 #include "pc/backend.h"
 #include "pc/machine.h"
 #include "startup/startup.h"
@@ -61,23 +63,30 @@ std::string FrameTraceLine(int64_t micros, const char* loop, int16_t frame,
 bool FrameTrace::Open(const std::string& path, const char* program) {
   path_ = path;
   program_ = program;
-  out_ = std::fopen(path.c_str(), "w");
-  if (out_ == nullptr) std::fprintf(stderr, "%s: cannot write %s\n", program, path.c_str());
+  out_ = OpenOutputFile(path);
+  if (out_ == nullptr) {
+    SayOnStderr(program, "cannot write " + path + " (" + OutputTroubleWords(errno) + ")");
+  }
   return out_ != nullptr;
 }
 
-FrameTrace::~FrameTrace() {
+FrameTrace::~FrameTrace() { Close(); }
+
+bool FrameTrace::Close() {
   if (out_ != nullptr && std::fclose(out_) != 0) {
     out_ = nullptr;
     Fail();
   }
+  out_ = nullptr;
+  return !lost_;
 }
 
 void FrameTrace::Fail() {
-  std::fprintf(stderr, "%s: cannot write %s (%s); the trace ends here\n", program_, path_.c_str(),
-               std::strerror(errno));
+  SayOnStderr(program_,
+              "cannot write " + path_ + " (" + std::strerror(errno) + "); the trace ends here");
   if (out_ != nullptr) std::fclose(out_);
   out_ = nullptr;
+  lost_ = true;
 }
 
 void FrameTrace::FrameEnded(const char* loop, int16_t frame) {
@@ -88,17 +97,19 @@ void FrameTrace::FrameEnded(const char* loop, int16_t frame) {
 }
 
 std::optional<int> RunTraced(Machine& machine, Backend& clock, const std::string& tracePath,
-                             const char* program) {
+                             const char* program, bool* traceLost) {
   if (tracePath.empty()) return RunProgram(machine);
   FrameTrace trace(clock);
   if (!trace.Open(tracePath, program)) return std::nullopt;
   ObserverScope observing(trace);
-  return RunProgram(machine);
+  const int code = RunProgram(machine);
+  if (!trace.Close() && traceLost != nullptr) *traceLost = true;
+  return code;
 }
 
 ProgramRun Traced(const RunWatch& watch) {
   return [watch](Machine& machine) {
-    return RunTraced(machine, watch.Clock, watch.TracePath, watch.Program);
+    return RunTraced(machine, watch.Clock, watch.TracePath, watch.Program, watch.TraceLost);
   };
 }
 

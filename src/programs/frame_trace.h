@@ -31,6 +31,9 @@ class FrameTrace : public RunObserver {
   FrameTrace(const FrameTrace&) = delete;
   FrameTrace& operator=(const FrameTrace&) = delete;
 
+  // Ends the trace; false if not all of it could be written.
+  bool Close();
+
   void FrameEnded(const char* loop, int16_t frame) override;
   void BossShotsLive(const BossShotTable* table) override { bossShots_ = table; }
 
@@ -44,6 +47,7 @@ class FrameTrace : public RunObserver {
   std::string path_;
   const char* program_ = "";
   const BossShotTable* bossShots_ = nullptr;
+  bool lost_ = false;
 };
 
 // How the frames of a run are watched: where the trace takes its clock from
@@ -54,14 +58,17 @@ struct RunWatch {
   Backend& Clock;
   std::string TracePath;
   const char* Program;
+  // Set, if given, when the trace could not be written whole.
+  bool* TraceLost = nullptr;
 };
 
 // Runs the program on machine, with the frame trace written to tracePath
 // unless it is empty, stamped by clock, and returns its exit code; nothing
 // runs, and a line on stderr names program, if the trace cannot be written.
+// traceLost, if given, is set when the trace could not be written whole.
 struct Machine;
 std::optional<int> RunTraced(Machine& machine, Backend& clock, const std::string& tracePath,
-                             const char* program);
+                             const char* program, bool* traceLost = nullptr);
 // RunTraced as watch says, for RunRecorded and RunReplayed.
 ProgramRun Traced(const RunWatch& watch);
 

@@ -1,6 +1,6 @@
 #include "programs/recording_files.h"
 
-#include <cstdio>
+#include "machines/shared/stderr_line.h"
 
 #include "programs/recorded_runs.h"
 
@@ -10,7 +10,7 @@ std::optional<Recording> LoadRecording(const std::string& path, const char* prog
   Recording recording;
   std::string error;
   if (!ReadRecording(path, recording, error)) {
-    std::fprintf(stderr, "%s: cannot replay %s: %s\n", program, path.c_str(), error.c_str());
+    SayOnStderr(program, "cannot replay " + path + ": " + error);
     return std::nullopt;
   }
   WarnIfRecordedOtherwise(recording, path, program);
@@ -20,7 +20,7 @@ std::optional<Recording> LoadRecording(const std::string& path, const char* prog
 bool RecordingToFile::Open(const std::string& path) {
   std::string error;
   if (!writer_.Open(path, error)) {
-    std::fprintf(stderr, "%s: cannot record to %s: %s\n", program_, path.c_str(), error.c_str());
+    SayOnStderr(program_, "cannot record to " + path + ": " + error);
     return false;
   }
   path_ = path;
@@ -31,20 +31,18 @@ bool RecordingToFile::Open(const std::string& path) {
 void RecordingToFile::Write(const RecordingEncoder& recording) {
   if (writer_.Failed() || writer_.Write(recording)) return;
   if (writer_.InPlace()) {
-    std::fprintf(stderr,
-                 "%s: cannot write the recording %s (%s); it holds the game up to frame %lld\n",
-                 program_, path_.c_str(), writer_.Error().c_str(),
-                 static_cast<long long>(recording.Frames()));
+    SayOnStderr(program_, "cannot write the recording " + path_ + " (" + writer_.Error() +
+                              "); it holds the game up to frame " +
+                              std::to_string(writer_.Frames()));
   } else {
-    std::fprintf(stderr, "%s: cannot write the recording %s (%s); nothing is recorded there\n",
-                 program_, path_.c_str(), writer_.Error().c_str());
+    SayOnStderr(program_, "cannot write the recording " + path_ + " (" + writer_.Error() +
+                              "); nothing is recorded there");
   }
 }
 
 bool RecordingToFile::Finish() const {
   if (!writer_.InPlace() && !writer_.Failed()) {
-    std::fprintf(stderr, "%s: the run ended before its first frame; %s is left as it was\n",
-                 program_, path_.c_str());
+    SayOnStderr(program_, "the run ended before its first frame; " + path_ + " is left as it was");
   }
   return !writer_.Failed();
 }

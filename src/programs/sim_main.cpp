@@ -8,6 +8,8 @@
 
 #include "machines/headless/headless_backend.h"
 #include "machines/desktop/png_file.h"
+#include "machines/desktop/safe_file.h"
+#include "machines/shared/stderr_line.h"
 #include "pc/machine.h"
 #include "programs/data_directory.h"
 #include "programs/frame_trace.h"
@@ -24,14 +26,14 @@ namespace {
 
 constexpr char kProgram[] = "wellenfloh-sim";
 
-void WriteShot(const std::string& path, const Machine& machine) {
-  if (!WritePng(path, machine.Display.Visible())) {
-    std::fprintf(stderr, "wellenfloh-sim: cannot write %s\n", path.c_str());
-  }
+bool WriteShot(const std::string& path, const Machine& machine) {
+  if (WritePng(path, machine.Display.Visible())) return true;
+  SayOnStderr(kProgram, "cannot write " + path);
+  return false;
 }
 
 bool WriteSoundLog(const std::string& path, const HeadlessBackend& backend) {
-  std::FILE* file = std::fopen(path.c_str(), "w");
+  std::FILE* file = OpenOutputFile(path);
   if (file == nullptr) return false;
   for (const auto& change : backend.SpeakerLog()) {
     std::fprintf(file, "%lld.%03lld %u\n", static_cast<long long>(change.Micros / 1000),
@@ -46,12 +48,27 @@ int PrintLink(const SimOptions& options) {
   std::string link, error;
   if (!ReadRecordingBytes(options.LinkFile, bytes, error) ||
       !MakeRecordingLink(options.LinkBase, bytes, link, error)) {
-    std::fprintf(stderr, "%s: no link to %s: %s\n", kProgram, options.LinkFile.c_str(),
-                 error.c_str());
+    SayOnStderr(kProgram, "no link to " + options.LinkFile + ": " + error);
     return 2;
   }
   std::printf("%s\n", link.c_str());
   return StandardOutputWritten() ? 0 : kOutputLostExitCode;
+}
+
+// The times asked for that the run never reached: a line each on stderr,
+// so that a missing picture is not taken for a run that went on.
+void SayWhatWasNotReached(const SimOptions& options, const std::vector<bool>& shotsTaken,
+                          int64_t endMicros) {
+  const std::string ended = "the run ended at " + std::to_string(endMicros / 1000) + " ms, before ";
+  for (size_t i = 0; i < options.Shots.size(); ++i) {
+    if (!shotsTaken[i]) {
+      SayOnStderr(kProgram, ended + "--shot " + std::to_string(options.Shots[i].Ms) + " (" +
+                                options.Shots[i].File + " is not written)");
+    }
+  }
+  if (options.Machine.UntilMs && endMicros < *options.Machine.UntilMs * 1000) {
+    SayOnStderr(kProgram, ended + "--until " + std::to_string(*options.Machine.UntilMs));
+  }
 }
 
 }  // namespace
@@ -61,7 +78,7 @@ int main(int argc, char** argv) {
   SimOptions options;
   std::string error;
   if (!ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+    SayOnStderr(kProgram, error);
     return 2;
   }
   if (options.Help) {
@@ -93,27 +110,39 @@ int main(int argc, char** argv) {
     if (!file.emplace(*recorder, kProgram).Open(options.Record)) return 2;
   }
   Machine machine(*platform, heapBytes);
-  for (const auto& shot : options.Shots) {
-    backend.At(shot.Ms, [&machine, file = shot.File] { WriteShot(file, machine); });
+  // Whether every file asked for was written whole.
+  bool outputsWritten = true;
+  std::vector<bool> shotsTaken(options.Shots.size());
+  for (size_t i = 0; i < options.Shots.size(); ++i) {
+    backend.At(options.Shots[i].Ms, [&, i] {
+      shotsTaken[i] = true;
+      outputsWritten &= WriteShot(options.Shots[i].File, machine);
+    });
   }
-  const RunWatch watch{backend, options.Trace, kProgram};
-  const std::optional<int> code = replay     ? RunReplayed(machine, *replay, Traced(watch))
-                                  : recorder ? RunRecorded(machine, *recorder, Traced(watch))
-                                             : RunTraced(machine, backend, options.Trace, kProgram);
+  bool traceLost = false;
+  const RunWatch watch{backend, options.Trace, kProgram, &traceLost};
+  const std::optional<int> code =
+      replay     ? RunReplayed(machine, *replay, Traced(watch))
+      : recorder ? RunRecorded(machine, *recorder, Traced(watch))
+                 : RunTraced(machine, backend, options.Trace, kProgram, &traceLost);
   if (!code || (file && !file->Finish())) return 2;
+  SayWhatWasNotReached(options, shotsTaken, backend.NowMicros());
+  outputsWritten &= !traceLost;
 
-  if (!options.FinalShot.empty()) WriteShot(options.FinalShot, machine);
+  if (!options.FinalShot.empty()) outputsWritten &= WriteShot(options.FinalShot, machine);
   if (!options.SoundLog.empty() && !WriteSoundLog(options.SoundLog, backend)) {
-    std::fprintf(stderr, "wellenfloh-sim: cannot write %s\n", options.SoundLog.c_str());
+    SayOnStderr(kProgram,
+                "cannot write " + options.SoundLog + " (" + OutputTroubleWords(errno) + ")");
+    outputsWritten = false;
   }
   if (!options.Wav.empty() &&
       !WriteSpeakerWav(options.Wav, backend.SpeakerLog(), backend.NowMicros(), error)) {
-    std::fprintf(stderr, "wellenfloh-sim: cannot write %s: %s\n", options.Wav.c_str(),
-                 error.c_str());
+    SayOnStderr(kProgram, "cannot write " + options.Wav + ": " + error);
+    outputsWritten = false;
   }
   if (!StandardOutputWritten()) {
-    std::fprintf(stderr, "wellenfloh-sim: the console text could not be written to stdout\n");
+    SayOnStderr(kProgram, "the console text could not be written to stdout");
     return kOutputLostExitCode;
   }
-  return *code;
+  return outputsWritten ? *code : kOutputLostExitCode;
 }

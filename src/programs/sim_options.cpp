@@ -179,7 +179,9 @@ const SimOption kOptions[] = {
       "in --shot and in a key script, is at most 2592000000 (30 days)"},
      "milliseconds from 0 to 2592000000",
      TakeUntil},
-    {{"--shot", "MS:FILE.png", "PNG of the visible page at virtual MS (repeatable)"},
+    {{"--shot", "MS:FILE.png",
+      "PNG of the visible page at virtual MS (repeatable); a run that ends before MS says so "
+      "on stderr, as one that ends before --until MS does"},
      "MS:FILE.png, MS from 0 to 2592000000",
      TakeShot},
     {{"--final-shot", "FILE.png", "PNG of the visible page at the end of the run"},
@@ -190,7 +192,8 @@ const SimOption kOptions[] = {
      TakeFile<&SimOptions::SoundLog>},
     {{"--wav", "FILE",
       "the speaker as a player hears it, from virtual 0 to the end of the run: WAV, 48000 Hz, "
-      "16-bit mono, written as it is rendered; RF64 past 4 GiB (a run of about 12.4 hours)"},
+      "16-bit mono, written as it is rendered; RF64 past 4 GiB (a run of about 12.4 hours). A "
+      "run longer than 24 hours, or a file the disk has no room for, is not written"},
      "a file name",
      TakeFile<&SimOptions::Wav>},
     {{"--trace", "FILE", "one JSON object per paced frame"},
@@ -264,7 +267,8 @@ ProgramDoc SimDoc() {
             "its last frame"},
            {kOutputLostExitCode,
             "the standard output could not be written (a pipe nobody reads, a full disk): "
-            "--version, --help, or the console text of a run"},
+            "--version, --help, or the console text of a run; or a file a run was to write "
+            "(--trace, --shot, --final-shot, --sound-log, --wav) could not be written whole"},
            {100, "a sprite file could not be read"},
            {124, "the run was stopped by --until or the bound of 4 virtual hours"},
            {203, "memory ran out"}}};

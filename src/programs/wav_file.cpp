@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "machines/desktop/file_system.h"
+#include "machines/desktop/safe_file.h"
+
 #include "machines/shared/speaker_synth.h"
 
 namespace wellenfloh {
@@ -63,13 +66,27 @@ std::string WavHeader(uint64_t sampleCount, int sampleRate) {
 bool WriteSpeakerWav(const std::string& path, const std::vector<SpeakerChange>& log,
                      int64_t endMicros, std::string& error) {
   constexpr int kRate = SpeakerSynth::kDefaultRate;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = std::strerror(errno);
+  if (endMicros > kLongestWavMicros) {
+    error = "the run lasted " + std::to_string(endMicros / 1000) + " ms; a WAV holds at most " +
+            std::to_string(kLongestWavMicros / 1000) + " ms (" +
+            std::to_string(kLongestWavMicros / 3600000000) + " hours)";
     return false;
   }
   const std::string header =
       WavHeader(static_cast<uint64_t>(SpeakerLogSamples(endMicros, kRate)), kRate);
+  const uint64_t size =
+      header.size() + static_cast<uint64_t>(SpeakerLogSamples(endMicros, kRate)) * kBytesPerSample;
+  // A file that cannot fit is not begun: a full disk helps nobody. A device
+  // or a pipe takes what it takes.
+  if (!IsDeviceOrPipe(path) && FreeSpaceBeside(path) < size) {
+    error = std::strerror(ENOSPC);
+    return false;
+  }
+  std::FILE* file = OpenOutputFile(path);
+  if (file == nullptr) {
+    error = OutputTroubleWords(errno);
+    return false;
+  }
   std::vector<uint8_t> bytes;
   errno = 0;
   bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size() &&
@@ -90,7 +107,11 @@ bool WriteSpeakerWav(const std::string& path, const std::vector<SpeakerChange>& 
     ok = false;
     problem = errno;
   }
-  if (!ok) error = std::strerror(problem != 0 ? problem : EIO);
+  if (!ok) {
+    error = std::strerror(problem != 0 ? problem : EIO);
+    // Half a WAV is no sound file; a device or a pipe there stays.
+    if (!IsDeviceOrPipe(path)) RemoveFile(path);
+  }
   return ok;
 }
 

@@ -13,9 +13,14 @@ namespace wellenfloh {
 // ds64 chunk carries the 64-bit sizes.
 std::string WavHeader(uint64_t sampleCount, int sampleRate);
 
+// The longest run a WAV file is written of: a day, some 8 GB of sound. A
+// replay whose recording waits for weeks would fill any disk.
+inline constexpr int64_t kLongestWavMicros = 24LL * 3600 * 1000000;
+
 // The speaker log of a run, up to endMicros, as a 48 kHz WAV file, streamed
 // to the file as it is rendered; false, with the reason in error, if the file
-// cannot be written.
+// cannot be written: the run is longer than kLongestWavMicros, it would not
+// fit on the disk, or the writing failed (the part written is removed).
 bool WriteSpeakerWav(const std::string& path, const std::vector<SpeakerChange>& log,
                      int64_t endMicros, std::string& error);
 

@@ -24,6 +24,7 @@
 #include "machines/sdl/sdl_backend.h"
 #include "machines/sdl/sdl_message_box.h"
 #include "machines/desktop/settings.h"
+#include "machines/shared/stderr_line.h"
 #include "pc/machine.h"
 #include "programs/data_directory.h"
 #include "programs/frame_trace.h"
@@ -49,7 +50,7 @@ std::string Environment(const char* name) {
 // written where the environment asks.
 int Finish(const Machine& machine, std::optional<int> code, const std::string& lastPage) {
   if (!lastPage.empty() && !WritePng(lastPage, machine.Display.Visible())) {
-    std::fprintf(stderr, "%s: cannot write %s\n", kProgram, lastPage.c_str());
+    SayOnStderr(kProgram, "cannot write " + lastPage);
   }
   return code.value_or(kBadCommandLine);
 }
@@ -88,6 +89,7 @@ int Play(SdlBackend& sdl, const WellenflohOptions& options, const RunWatch& watc
   std::optional<Recording> recording = LoadRecording(options.Replay, kProgram);
   if (!recording) return kBadCommandLine;
   ReplayBackend replay(std::move(*recording), sdl, options.Speed, kProgram);
+  replay.OnSpeedChange([&sdl](int speed) { sdl.ShowReplaySpeed(speed); });
   Machine machine(replay);
   return Finish(machine, RunReplayed(machine, replay, Traced(watch)), lastPage);
 }
@@ -97,7 +99,7 @@ int Run(int argc, char** argv) {
   WellenflohOptions options;
   std::string error;
   if (!ParseWellenflohOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+    SayOnStderr(kProgram, error);
     return kBadCommandLine;
   }
   if (options.Help) {
@@ -112,8 +114,7 @@ int Run(int argc, char** argv) {
   if (const std::string clock = Environment("WELLENFLOH_CLOCK"); !clock.empty()) {
     int64_t micros = 0;
     if (!ParseClock(clock, micros)) {
-      std::fprintf(stderr, "%s: WELLENFLOH_CLOCK needs HH:MM:SS.cc, not \"%s\"\n", kProgram,
-                   clock.c_str());
+      SayOnStderr(kProgram, "WELLENFLOH_CLOCK needs HH:MM:SS.cc, not \"" + clock + "\"");
       return kBadCommandLine;
     }
     startTimeOfDay = micros;
@@ -125,9 +126,11 @@ int Run(int argc, char** argv) {
   SdlBackend sdl(start, startTimeOfDay);
   if (const std::string log = Environment("WELLENFLOH_SPEAKER_LOG");
       !log.empty() && !sdl.LogSpeakerTo(log)) {
-    std::fprintf(stderr, "%s: cannot write %s\n", kProgram, log.c_str());
+    SayOnStderr(kProgram, "cannot write " + log);
     return kBadCommandLine;
   }
+  // The loudness and mute changed in play are kept however the window ends.
+  sdl.WhenTheDisplayGoes([&] { SaveSettingChanges(settingsPath, start, sdl.Settings()); });
   const int code = Play(sdl, options, {sdl, Environment("WELLENFLOH_TRACE"), kProgram},
                         Environment("WELLENFLOH_LAST_PAGE"));
   SaveSettingChanges(settingsPath, start, sdl.Settings());

@@ -86,7 +86,8 @@ ProgramDoc WellenflohDoc() {
           DocsOf(kOptions),
           {{0,
             "the game ended, \"Ende\" was chosen, or a start-up check failed (its message "
-            "says which), or the window was closed"},
+            "says which), or the open window ended otherwise: closed, destroyed from outside, "
+            "its display gone, Ctrl+C, SIGTERM or SIGHUP"},
            {1,
             "no window could be opened (\"BGI Error: Graphics not initialized (use "
             "InitGraph)\")"},

@@ -15,8 +15,9 @@
 #      key goes on without reaching the game, and the frames' times go on
 #      from where they stood.
 #   6. Settings: --window opens the window at that size for one run;
-#      Alt+Enter is remembered; a damaged settings file gives one line on
-#      stderr and the game plays.
+#      Alt+Enter is remembered; a line the window does not take gives one
+#      line on stderr, the others count, and one Ctrl+Minus rewrites the
+#      volume alone.
 #   7. Ctrl+S writes the picture as shown into the pictures folder; Ctrl+S
 #      and Ctrl+A make the pictures and documents folders that are missing
 #      (those above them for the user alone) and save there.
@@ -161,13 +162,19 @@ sleep 3
 choose_ende_unseen
 wait_for_end 10
 cmp -s "$SETTINGS" "$WORK/settings.before" || fail "a run without changes changed the settings"
+# A line the window does not take is named, the others count, and one
+# Ctrl+Minus writes the volume the player heard, one step down.
 printf 'volume = 80\nwindow = enormous\n' >"$SETTINGS"
 start_game
 wait_for_title
+xdotool windowfocus --sync "$WINDOW"
+xdotool key ctrl+minus
 choose_ende
 wait_for_end 10
-[ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -q "ignoring $SETTINGS" "$WORK/err" ||
-  fail "a damaged settings file did not give one line on stderr"
+[ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -q "$SETTINGS, line 2: window needs" "$WORK/err" ||
+  fail "a settings line not taken did not give one line on stderr"
+[ "$(cat "$SETTINGS")" = "$(printf 'volume = 70\nwindow = enormous')" ] ||
+  fail "one Ctrl+Minus made the settings file $(cat "$SETTINGS")"
 rm "$SETTINGS"
 
 # 7. Screenshots.

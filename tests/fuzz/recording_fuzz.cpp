@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "core/sprite_table.h"
 #include "machines/headless/headless_backend.h"
 #include "machines/recording/recording_file.h"
 #include "machines/recording/replay_backend.h"
@@ -36,18 +35,6 @@ constexpr int64_t kLongestReplayMs = 10 * 60 * 1000;
   std::fprintf(stderr, "recording fuzz: %s\n", what.c_str());
   std::abort();
 }
-
-// The sprite files of the game, in a folder of their own that is the current
-// directory from the first input on.
-struct SpriteFolder {
-  SpriteFolder() {
-    for (const SpriteFile& sprite : kSpriteFiles) {
-      std::filesystem::copy_file(std::filesystem::path(WELLENFLOH_GAME_DIR) / sprite.Name,
-                                 dir.Path() / sprite.Name);
-    }
-  }
-  test::TempDir dir;
-};
 
 void CheckPromises(const Recording& recording) {
   const std::vector<RecordedEvent> events = test::EventsOf(recording);
@@ -142,7 +129,9 @@ void Replay(Recording recording) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static SpriteFolder sprites;
+  // The game's sprite files, in a folder of their own that is the current
+  // directory from the first input on.
+  static const test::GameFolder sprites(WELLENFLOH_GAME_DIR);
   Recording recording;
   std::string error;
   if (ParseRecording(data, size, recording, error)) CheckPromises(recording);

@@ -1,14 +1,15 @@
 // Fuzz target: any bytes as the window machine's settings file.
 //
-// A file that is taken must hold values in range, and the settings read
-// back the same once written; a refused file must say why. The player's
-// changes written into any file (its other lines kept) must then read as
-// those changes wherever the file was taken before.
+// What is taken of a file must be in range, and the settings read back the
+// same once written; a refused file must say why. The player's changes
+// written into any file (its other lines kept) must then read as those
+// changes.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "machines/desktop/settings.h"
 
@@ -46,21 +47,23 @@ WindowSettings Changed(uint8_t pick) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   WindowSettings read;
+  std::vector<std::string> complaints;
   std::string error;
-  const bool taken = ParseSettings(text, read, error);
+  const bool taken = ParseSettings(text, read, complaints, error);
   if (!taken && error.empty()) Finding("a refusal without a reason", text);
   if (taken && !WithinRange(read)) Finding("a value out of range", text);
   if (taken) {
     WindowSettings again{true, 1, 1, -1, true, false};
-    if (!ParseSettings(FormatSettings(read), again, error) || !(again == read)) {
+    if (!ParseSettings(FormatSettings(read), again, complaints, error) || !(again == read) ||
+        !complaints.empty()) {
       Finding("written and read again, the settings differ", text);
     }
   }
   const WindowSettings end = Changed(size > 0 ? data[0] : 0);
   const std::string updated = UpdatedSettingsText(text, read, end);
   WindowSettings after;
-  if (taken && updated.size() <= 4096 && text.find('\0') == std::string::npos &&
-      (!ParseSettings(updated, after, error) || !(after == end))) {
+  if (taken && updated.size() <= 4096 &&
+      (!ParseSettings(updated, after, complaints, error) || !(after == end))) {
     Finding("the player's changes do not read back from the file", text);
   }
   return 0;

@@ -56,17 +56,6 @@ std::string Text(const std::string& path) {
   return all.str();
 }
 
-// The game's sprite files in a folder that is the current directory.
-struct GameFolder {
-  GameFolder() {
-    for (const SpriteFile& sprite : kSpriteFiles) {
-      std::filesystem::copy_file(std::filesystem::path(WELLENFLOH_GAME_DIR) / sprite.Name,
-                                 dir.Path() / sprite.Name);
-    }
-  }
-  test::TempDir dir;
-};
-
 // Runs the program on platform (over the headless stage) by run, and
 // gathers what it showed and sounded.
 template <typename RunOn>
@@ -94,9 +83,13 @@ GameRun Recorded(HeadlessBackend::Options options) {
   return run;
 }
 
-GameRun Replayed(Recording recording, HeadlessBackend::Options stageOptions = {}) {
+GameRun Replayed(Recording recording, HeadlessBackend::Options stageOptions = {},
+                 std::vector<int>* speedsTold = nullptr) {
   HeadlessBackend stage(std::move(stageOptions));
   ReplayBackend replay(std::move(recording), stage, 1, "test");
+  if (speedsTold != nullptr) {
+    replay.OnSpeedChange([speedsTold](int speed) { speedsTold->push_back(speed); });
+  }
   return Watched(stage, replay,
                  [&](Machine& m, const RunWatch& w) { return RunReplayed(m, replay, Traced(w)); });
 }
@@ -128,7 +121,7 @@ void ExpectAlike(const GameRun& replayed, const GameRun& recorded) {
 }
 
 TEST(RecordedRuns, AWholeGameReplaysBitForBitAtNoonAndAcrossMidnight) {
-  GameFolder folder;
+  test::GameFolder folder(WELLENFLOH_GAME_DIR);
   for (const int64_t startTimeOfDay :
        {12LL * 3600 * 1000000, (23LL * 3600 + 59 * 60 + 30) * 1000000}) {
     const GameRun recorded = Recorded(Script(kGame, startTimeOfDay));
@@ -142,7 +135,7 @@ TEST(RecordedRuns, AWholeGameReplaysBitForBitAtNoonAndAcrossMidnight) {
 }
 
 TEST(RecordedRuns, AnEndByTheMachineReplaysToTheSameCall) {
-  GameFolder folder;
+  test::GameFolder folder(WELLENFLOH_GAME_DIR);
   HeadlessBackend::Options options = Script("500:Right 1000:Enter 2000:x");
   options.UntilMs = 20000;
   const GameRun recorded = Recorded(options);
@@ -161,7 +154,7 @@ TEST(RecordedRuns, AnEndByTheMachineReplaysToTheSameCall) {
 }
 
 TEST(RecordedRuns, OtherSpriteFilesDepartAtTheFirstFrameThatDiffers) {
-  GameFolder folder;
+  test::GameFolder folder(WELLENFLOH_GAME_DIR);
   const GameRun game = Recorded(Script(kGame));
   // One of the pictures looks different.
   std::vector<char> jellyfish(kSpriteFiles[Spr06].Bytes);
@@ -190,7 +183,7 @@ TEST(RecordedRuns, OtherSpriteFilesDepartAtTheFirstFrameThatDiffers) {
 }
 
 TEST(RecordedRuns, WhatTheRecordingDoesNotHoldIsADeparture) {
-  GameFolder folder;
+  test::GameFolder folder(WELLENFLOH_GAME_DIR);
   // The display opened, and then the program ended: but it reads the clock.
   GameRun replayed = Replayed(Holding({{Kind::Display, 1, 0, {}}, {Kind::ProgramEnd, 0, 0, {}}}));
   EXPECT_EQ(replayed.Code, ReplayBackend::kDepartureExitCode);
@@ -205,12 +198,15 @@ TEST(RecordedRuns, WhatTheRecordingDoesNotHoldIsADeparture) {
 }
 
 TEST(RecordedRuns, PlusAndMinusOnTheStageChangeTheSpeedAndAnyOtherKeyEndsTheReplay) {
-  GameFolder folder;
+  test::GameFolder folder(WELLENFLOH_GAME_DIR);
   const GameRun recorded = Recorded(Script(kGame));
   HeadlessBackend::Options stage;
   stage.Keys = {{1000, {'+', 0x4E}}, {2000, {'+', 0x4E}}, {3000, {'-', 0x4A}}};
-  GameRun replayed = Replayed(Read(recorded.Recorded), stage);
+  std::vector<int> speedsTold;
+  GameRun replayed = Replayed(Read(recorded.Recorded), stage, &speedsTold);
   EXPECT_EQ(replayed.Code, 0);
+  // For the stage's mark.
+  EXPECT_EQ(speedsTold, (std::vector<int>{2, 4, 2}));
   EXPECT_TRUE(replayed.Last == recorded.Last);
   // 1 s of the stage at 1x, 1 s at 2x, 1 s at 4x, the rest at 2x.
   const int64_t expected = 3000000 + (recorded.StageEndMicros - 7000000) / 2;
@@ -224,10 +220,32 @@ TEST(RecordedRuns, PlusAndMinusOnTheStageChangeTheSpeedAndAnyOtherKeyEndsTheRepl
   EXPECT_LT(replayed.Trace.size(), 40u * 1000);
 }
 
+// The information box left open for ten minutes: the viewer's keys act at
+// once in the recorded wait, and a speed takes the rest of it.
+TEST(RecordedRuns, TheViewersKeysActAtOnceInALongRecordedWait) {
+  test::GameFolder folder(WELLENFLOH_GAME_DIR);
+  const GameRun recorded =
+      Recorded(Script("500:Right 1000:Enter 600000:x 601000:Right 601500:Right 602000:Enter"));
+  ASSERT_GT(recorded.StageEndMicros, 600000000);
+  HeadlessBackend::Options stage;
+  stage.Keys = {{5000, {'x', 0}}};
+  GameRun replayed = Replayed(Read(recorded.Recorded), stage);
+  EXPECT_EQ(replayed.Code, 0);
+  EXPECT_LE(replayed.StageEndMicros, 5000000 + ReplayBackend::kViewerSliceMicros);
+
+  stage.Keys = {{5000, {'+', 0x4E}}};
+  replayed = Replayed(Read(recorded.Recorded), stage);
+  EXPECT_EQ(replayed.Code, recorded.Code);
+  // 5 s at 1x, the rest at 2x.
+  const int64_t expected = 5000000 + (recorded.StageEndMicros - 5000000) / 2;
+  EXPECT_NEAR(static_cast<double>(replayed.StageEndMicros), static_cast<double>(expected),
+              200000.0);
+}
+
 // The recording of a run as far as it went: the recorder killed, or saved
 // during the run.
 TEST(RecordedRuns, ARecordingCutAnywhereInItsLastSecondsReplaysUpToItsLastFrame) {
-  GameFolder folder;
+  test::GameFolder folder(WELLENFLOH_GAME_DIR);
   const GameRun recorded = Recorded(Script(kGame));
   const std::vector<uint8_t>& whole = recorded.Recorded;
   std::vector<std::string> frames;  // the trace's lines
@@ -265,7 +283,7 @@ TEST(RecordedRuns, ARecordingCutAnywhereInItsLastSecondsReplaysUpToItsLastFrame)
 }
 
 TEST(RecordedRuns, TheSimStopsARunWithoutUntilAtItsBound) {
-  GameFolder folder;
+  test::GameFolder folder(WELLENFLOH_GAME_DIR);
   SimOptions options;
   std::string error;
   ASSERT_TRUE(ParseSimOptions({"--keys", "500:Right"}, options, error)) << error;

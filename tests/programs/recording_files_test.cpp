@@ -12,9 +12,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "core/run_observer.h"
-#include "core/sprite_table.h"
 #include "machines/headless/headless_backend.h"
 #include "pc/machine.h"
 #include "programs/recorded_runs.h"
@@ -30,15 +30,6 @@ namespace fs = std::filesystem;
 const char kGame[] =
     "500:Right 1000:Enter 2000:x 3000:Left 4000:Enter 40000:Down 41000:Space 45000:Esc";
 
-struct GameFolder {
-  GameFolder() {
-    for (const SpriteFile& sprite : kSpriteFiles) {
-      fs::copy_file(fs::path(WELLENFLOH_GAME_DIR) / sprite.Name, dir.Path() / sprite.Name);
-    }
-  }
-  test::TempDir dir;
-};
-
 // Kills the process at the end of a frame, as SIGKILL or a power cut would.
 class KillAtFrame : public RunObserver {
  public:
@@ -51,6 +42,11 @@ class KillAtFrame : public RunObserver {
   int frame_;
   int frames_ = 0;
 };
+
+std::string Text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
 
 // The replay of path on the headless machine: its exit code and stderr.
 std::pair<int, std::string> Replay(const std::string& path) {
@@ -66,7 +62,7 @@ std::pair<int, std::string> Replay(const std::string& path) {
 }
 
 TEST(RecordingFiles, AKilledRecorderLeavesARecordingOfTheRunUpToItsLastFrame) {
-  GameFolder folder;
+  test::GameFolder folder(WELLENFLOH_GAME_DIR);
   test::RunInChild([] {
     HeadlessBackend::Options options;
     std::string error;
@@ -89,7 +85,7 @@ TEST(RecordingFiles, AKilledRecorderLeavesARecordingOfTheRunUpToItsLastFrame) {
 }
 
 TEST(RecordingFiles, TheSimSaysSoWhenTheDiskIsFull) {
-  GameFolder folder;
+  test::GameFolder folder(WELLENFLOH_GAME_DIR);
   const pid_t sim = ::fork();
   ASSERT_GE(sim, 0);
   if (sim == 0) {
@@ -97,8 +93,8 @@ TEST(RecordingFiles, TheSimSaysSoWhenTheDiskIsFull) {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{4000, 4000};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    ::freopen("/dev/null", "w", stdout);
-    ::freopen("/dev/null", "w", stderr);
+    (void)!::freopen("/dev/null", "w", stdout);
+    (void)!::freopen("sim.err", "w", stderr);
     const std::string program = std::string(WELLENFLOH_GAME_DIR) + "/wellenfloh-sim";
     ::execl(program.c_str(), program.c_str(), "--keys", kGame, "--record", "full.wfr",
             static_cast<char*>(nullptr));
@@ -110,7 +106,12 @@ TEST(RecordingFiles, TheSimSaysSoWhenTheDiskIsFull) {
   EXPECT_EQ(WEXITSTATUS(status), 2);
   const auto [code, errors] = Replay("full.wfr");
   EXPECT_EQ(code, ReplayBackend::kCutOffExitCode);
-  EXPECT_NE(errors.find("the recording ends at frame"), std::string::npos) << errors;
+  // The frame the sim names is the one the replay ends at.
+  const std::string said = Text("sim.err");
+  const size_t at = said.find("it holds the game up to frame ");
+  ASSERT_NE(at, std::string::npos) << said;
+  const std::string frame = said.substr(at + 30, said.find('\n', at) - at - 30);
+  EXPECT_EQ(errors, "test: the recording ends at frame " + frame + ", before the run did\n");
 }
 
 }  // namespace

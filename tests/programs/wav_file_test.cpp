@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -90,6 +91,17 @@ TEST(WavFile, SaysWhyItCannotBeWritten) {
   EXPECT_EQ(error, std::strerror(ENOSPC));
   EXPECT_FALSE(WriteSpeakerWav("/nonexistent/run.wav", {}, 1000, error));
   EXPECT_EQ(error, std::strerror(ENOENT));
+}
+
+// A replay whose recording waits for weeks would fill any disk: past a day
+// of sound nothing is begun.
+TEST(WavFile, ARunLongerThanADayIsNotWritten) {
+  test::TempDir dir;
+  const std::string path = (dir.Path() / "weeks.wav").string();
+  std::string error;
+  EXPECT_FALSE(WriteSpeakerWav(path, {{0, 440}}, 29LL * 86400 * 1000000, error));
+  EXPECT_EQ(error, "the run lasted 2505600000 ms; a WAV holds at most 86400000 ms (24 hours)");
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 }  // namespace

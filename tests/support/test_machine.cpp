@@ -62,6 +62,12 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+GameFolder::GameFolder(const std::filesystem::path& gameDir) {
+  for (const SpriteFile& sprite : kSpriteFiles) {
+    std::filesystem::copy_file(gameDir / sprite.Name, dir_.Path() / sprite.Name);
+  }
+}
+
 void TempDir::Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
   std::ofstream out(path_ / name, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()),

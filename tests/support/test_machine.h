@@ -43,6 +43,16 @@ class TempDir {
   std::filesystem::path previous_;
 };
 
+// A temporary folder, the current directory while it lives, with a copy of
+// the sprite files of the game's folder gameDir.
+class GameFolder {
+ public:
+  explicit GameFolder(const std::filesystem::path& gameDir);
+
+ private:
+  TempDir dir_;
+};
+
 // A valid image block of the catalogue size for each sprite file: a header
 // of the slot's dimensions and a picture of a single colour.
 std::vector<uint8_t> PlainSprite(int slot, uint8_t color = 9);

@@ -63,6 +63,12 @@ std::string Roff(const std::string& text) {
   return out;
 }
 
+// text as a sentence of its own: a capital first, one full stop last.
+std::string Sentence(std::string text) {
+  text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return Roff(text) + (text.ends_with('.') ? "\n" : ".\n");
+}
+
 std::string Options(const ProgramDoc& doc) {
   std::string out;
   for (const OptionDoc& o : doc.Options) {
@@ -74,9 +80,7 @@ std::string Options(const ProgramDoc& doc) {
     } else {
       out += ".B " + Roff(o.Name) + "\n";
     }
-    std::string help = o.Help;
-    help[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(help[0])));
-    out += Roff(help) + ".\n";
+    out += Sentence(o.Help);
   }
   return out;
 }
@@ -84,9 +88,7 @@ std::string Options(const ProgramDoc& doc) {
 std::string Keys() {
   std::string out;
   for (size_t i = 0; i < kMachineKeyCount; ++i) {
-    std::string does = kMachineKeys[i].Does;
-    does[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(does[0])));
-    out += ".TP\n.B " + Roff(kMachineKeys[i].Keys) + "\n" + Roff(does) + ".\n";
+    out += ".TP\n.B " + Roff(kMachineKeys[i].Keys) + "\n" + Sentence(kMachineKeys[i].Does);
   }
   return out;
 }
@@ -94,9 +96,7 @@ std::string Keys() {
 std::string ExitStatus(const ProgramDoc& doc) {
   std::string out;
   for (const ExitCode& c : doc.ExitCodes) {
-    std::string when = c.When;
-    when[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(when[0])));
-    out += ".TP\n.B " + std::to_string(c.Code) + "\n" + Roff(when) + ".\n";
+    out += ".TP\n.B " + std::to_string(c.Code) + "\n" + Sentence(c.When);
   }
   return out;
 }

@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include "machines/desktop/safe_file.h"
+
 namespace wellenfloh {
 
 namespace {
@@ -36,7 +38,7 @@ bool WritePngRows(std::FILE* file, int width, int height, int colorType, int cha
 
 bool WritePngFile(const std::string& path, int width, int height, int colorType, int channels,
                   const std::vector<uint8_t>& samples) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = OpenOutputFile(path);
   if (file == nullptr) return false;
   const bool ok = WritePngRows(file, width, height, colorType, channels, samples);
   return std::fclose(file) == 0 && ok;

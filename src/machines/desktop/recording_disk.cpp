@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -13,15 +14,21 @@
 namespace wellenfloh {
 namespace {
 
-// About ten seconds of play between the times the file is made to last
-// through a power cut; more often would only wait on the disk.
-constexpr int64_t kFramesBetweenSyncs = 60;
+// The largest recording, in the words of a message.
+std::string LargestRecordingWords() { return std::to_string(kLargestRecording >> 20) + " MiB"; }
+
+// The time between the times the file is made to last through a power cut:
+// more often would only wait on the disk. Wall time, so that a run in
+// virtual time (the sim's) is not held up by the disk every few frames.
+constexpr std::chrono::seconds kTimeBetweenSyncs{10};
 
 // The whole file, if it is a regular file of a sensible size.
 bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
   int failure = 0;
   const ReadTrouble trouble = ReadWholeFile(path, kLargestRecording, bytes, failure);
-  error = ReadTroubleWords(trouble, failure, "it is too large to be a WELLENFLOH recording");
+  const std::string tooLarge =
+      "it is larger than " + LargestRecordingWords() + ", too large to be a WELLENFLOH recording";
+  error = ReadTroubleWords(trouble, failure, tooLarge.c_str());
   return trouble == ReadTrouble::None;
 }
 
@@ -89,8 +96,9 @@ bool RecordingFileWriter::Write(const RecordingEncoder& recording) {
     return false;
   }
   written_ = bytes.size();
-  const bool syncDue =
-      recording.Ended() || recording.Frames() - syncedFrames_ >= kFramesBetweenSyncs;
+  frames_ = recording.Frames();
+  const auto now = std::chrono::steady_clock::now();
+  const bool last = recording.Ended() || recording.Full();
   if (!inPlace_ && recording.Frames() > 0) {
     // In place only once it holds a frame, and only with its bytes on the disk.
     if (!SyncToDisk(fd_) || !RenameReplacing(temporary_, path_)) {
@@ -98,10 +106,15 @@ bool RecordingFileWriter::Write(const RecordingEncoder& recording) {
       return false;
     }
     inPlace_ = true;
-    syncedFrames_ = recording.Frames();
-  } else if (inPlace_ && syncDue) {
+    synced_ = now;
+  } else if (inPlace_ && (last || now - synced_ >= kTimeBetweenSyncs)) {
     SyncToDisk(fd_);
-    syncedFrames_ = recording.Frames();
+    synced_ = now;
+  }
+  if (recording.Full()) {
+    error_ = "it has reached " + LargestRecordingWords() + ", the largest a recording may be";
+    Close();
+    return false;
   }
   if (recording.Ended()) Close();
   return true;

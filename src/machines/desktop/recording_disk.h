@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -22,8 +23,9 @@ bool ReadRecordingBytes(const std::string& path, std::vector<uint8_t>& bytes, st
 // the program the file holds the run up to its last frame. The file is
 // written under a new name beside it and takes its place once it holds a
 // frame: until then nothing of the user's is touched, and a link there is
-// replaced, never written through. The first failure (a full disk) stops
-// the writing and leaves what was written.
+// replaced, never written through. The first failure (a full disk, or the
+// recording reaching kLargestRecording) stops the writing and leaves what
+// was written.
 class RecordingFileWriter {
  public:
   RecordingFileWriter() = default;
@@ -39,6 +41,8 @@ class RecordingFileWriter {
   bool Write(const RecordingEncoder& recording);
   // Whether the file stands at its path, with a frame in it.
   bool InPlace() const { return inPlace_; }
+  // The frames the file holds whole.
+  int64_t Frames() const { return frames_; }
   bool Failed() const { return !error_.empty(); }
   const std::string& Error() const { return error_; }
 
@@ -51,7 +55,8 @@ class RecordingFileWriter {
   std::string temporary_;
   std::string error_;
   size_t written_ = 0;
-  int64_t syncedFrames_ = 0;
+  int64_t frames_ = 0;
+  std::chrono::steady_clock::time_point synced_;
   bool inPlace_ = false;
 };
 

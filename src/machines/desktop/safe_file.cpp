@@ -46,6 +46,23 @@ bool WriteFileSafely(const std::string& path, Existing existing,
   return ok;
 }
 
+std::FILE* OpenOutputFile(const std::string& path) {
+  bool regular = false;
+  const int fd = OpenToWrite(path, regular);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    const int problem = errno;
+    ::close(fd);
+    errno = problem;
+  }
+  return file;
+}
+
+std::string OutputTroubleWords(int failure) {
+  return failure == ENXIO ? "it is a named pipe that nobody reads" : std::strerror(failure);
+}
+
 ReadTrouble ReadWholeFile(const std::string& path, size_t limit, std::vector<uint8_t>& bytes,
                           int& failure) {
   bytes.clear();

@@ -28,6 +28,13 @@ ReadTrouble ReadWholeFile(const std::string& path, size_t limit, std::vector<uin
 // Open and Read), with tooLarge's for TooLarge.
 std::string ReadTroubleWords(ReadTrouble trouble, int failure, const char* tooLarge);
 
+// Opens path to write from its start, as fopen(path, "wb") does, but never
+// waits for the reader of a named pipe: a pipe that nobody reads is refused
+// (ENXIO). nullptr with errno on failure.
+std::FILE* OpenOutputFile(const std::string& path);
+// The words for OpenOutputFile's failure errno.
+std::string OutputTroubleWords(int failure);
+
 // Creates dir and the folders above it that are missing, for the user alone.
 bool MakeFolders(const std::string& dir, std::string& error);
 

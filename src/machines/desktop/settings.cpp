@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "machines/desktop/file_system.h"
 #include "machines/desktop/safe_file.h"
 #include "machines/desktop/user_dirs.h"
+#include "machines/shared/stderr_line.h"
 
 namespace wellenfloh {
 namespace {
@@ -90,28 +92,29 @@ SettingLine SplitLine(std::string_view line) {
   if (!split.Blank && split.HasEquals) {
     split.Key = Trim(line.substr(0, equals));
     split.Value = Trim(line.substr(equals + 1));
-    // An empty value stands where the text after "=" ends.
-    if (split.Value.empty())
-      split.Value = line.substr(line.size() - (line.ends_with('\r') ? 1 : 0), 0);
   }
   return split;
 }
 
+// Notepad's "UTF-8 with BOM" puts these before the first line; they are no
+// part of it, and stay where they are.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // Hands each line of text to take, with its number from 1 and where it
-// starts; stops at the first line take says no to.
+// starts, a byte-order mark before the first left out.
 template <typename Take>
-bool EachLine(std::string_view text, Take take) {
+void EachLine(std::string_view text, Take take) {
   int number = 1;
-  for (size_t start = 0; start < text.size(); ++number) {
+  for (size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+       start < text.size(); ++number) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    if (!take(text.substr(start, end - start), number, start)) return false;
+    take(text.substr(start, end - start), number, start);
     start = end + 1;
   }
-  return true;
 }
 
-// Why the line is not a setting of ours; empty if it was taken.
+// Why the line is not a setting of ours; empty if it was taken into settings.
 std::string TakeLine(std::string_view line, WindowSettings& settings) {
   const SettingLine split = SplitLine(line);
   if (split.Blank) return "";
@@ -122,23 +125,31 @@ std::string TakeLine(std::string_view line, WindowSettings& settings) {
   return "";
 }
 
-// Where the value of a key's last line stands in a text.
+// Where the value of the last line that is taken for a key stands in a text.
 struct ValueSpan {
   bool Found = false;
   size_t At = 0, Length = 0;
 };
 
-ValueSpan LastValueOf(std::string_view text, std::string_view key) {
+ValueSpan LastValueOf(std::string_view text, const SettingRule& rule) {
   ValueSpan span;
   EachLine(text, [&](std::string_view line, int, size_t start) {
     const SettingLine split = SplitLine(line);
-    if (!split.Blank && split.HasEquals && split.Key == key) {
+    WindowSettings scratch;
+    if (!split.Blank && split.HasEquals && split.Key == rule.Key &&
+        rule.Parse(split.Value, scratch)) {
       span = {true, start + static_cast<size_t>(split.Value.data() - line.data()),
               split.Value.size()};
     }
-    return true;
   });
   return span;
+}
+
+// The line end the player's file uses: a file written on Windows keeps its
+// CRLF in the lines added to it.
+std::string_view LineEndOf(std::string_view text) {
+  const size_t end = text.find('\n');
+  return end != std::string_view::npos && end > 0 && text[end - 1] == '\r' ? "\r\n" : "\n";
 }
 
 // The settings file read whole, never waiting on a named pipe under its
@@ -178,7 +189,9 @@ bool ParseWindowSize(std::string_view text, int& width, int& height) {
   return true;
 }
 
-bool ParseSettings(std::string_view text, WindowSettings& settings, std::string& error) {
+bool ParseSettings(std::string_view text, WindowSettings& settings,
+                   std::vector<std::string>& complaints, std::string& error) {
+  complaints.clear();
   if (text.size() > kLongestFile) {
     error = kTooLong;
     return false;
@@ -187,14 +200,11 @@ bool ParseSettings(std::string_view text, WindowSettings& settings, std::string&
     error = kNotText;
     return false;
   }
-  WindowSettings read = settings;
-  const bool taken = EachLine(text, [&](std::string_view line, int number, size_t) {
-    const std::string why = TakeLine(line, read);
-    if (!why.empty()) error = "line " + std::to_string(number) + ": " + why;
-    return why.empty();
+  EachLine(text, [&](std::string_view line, int number, size_t) {
+    if (const std::string why = TakeLine(line, settings); !why.empty()) {
+      complaints.push_back("line " + std::to_string(number) + ": " + why);
+    }
   });
-  if (!taken) return false;
-  settings = read;
   return true;
 }
 
@@ -209,15 +219,17 @@ std::string FormatSettings(const WindowSettings& settings) {
 std::string UpdatedSettingsText(std::string_view text, const WindowSettings& start,
                                 const WindowSettings& end) {
   std::string updated(text);
+  const std::string_view lineEnd = LineEndOf(text);
   for (const SettingRule& rule : kRules) {
     const std::string value = rule.Format(end);
     if (value == rule.Format(start)) continue;
-    const ValueSpan last = LastValueOf(updated, rule.Key);
+    const ValueSpan last = LastValueOf(updated, rule);
     if (last.Found) {
       updated.replace(last.At, last.Length, value);
     } else {
-      if (!updated.empty() && updated.back() != '\n') updated += '\n';
-      updated += std::string(rule.Key) + " = " + value + "\n";
+      if (!updated.empty() && updated.back() != '\n') updated += lineEnd;
+      updated += std::string(rule.Key) + " = " + value;
+      updated += lineEnd;
     }
   }
   return updated;
@@ -231,35 +243,43 @@ std::string SettingsPath() {
 WindowSettings LoadSettings(const std::string& path) {
   WindowSettings settings;
   std::string text, error;
+  std::vector<std::string> complaints;
   if (path.empty() || ReadSettingsText(path, text, error) == SettingsText::Missing) return settings;
-  if (error.empty() && ParseSettings(text, settings, error)) return settings;
-  std::fprintf(stderr, "wellenfloh: ignoring %s (%s); default settings\n", path.c_str(),
-               error.c_str());
+  if (error.empty() && ParseSettings(text, settings, complaints, error)) {
+    for (const std::string& complaint : complaints) {
+      SayOnStderr("wellenfloh", path + ", " + complaint + "; the line is not taken and stays");
+    }
+    return settings;
+  }
+  SayOnStderr("wellenfloh", "ignoring " + path + " (" + error + "); default settings");
   return WindowSettings{};
 }
 
 bool SaveSettingChanges(const std::string& path, const WindowSettings& start,
                         const WindowSettings& end) {
   if (FormatSettings(start) == FormatSettings(end)) return true;
+  // A dotfile manager's link stays a link: the file it leads to is written.
+  const std::string file = path.empty() ? path : LinkTarget(path);
   std::string text, error = path.empty() ? "no home folder" : "";
-  if (!path.empty() && ReadSettingsText(path, text, error) == SettingsText::Missing) {
+  if (!file.empty() && ReadSettingsText(file, text, error) == SettingsText::Missing) {
     // None yet: the defaults are what the player did not change.
     text = FormatSettings(WindowSettings{});
   }
   if (error.empty()) {
     const std::string updated = UpdatedSettingsText(text, start, end);
-    if (MakeFolders(path.substr(0, path.rfind('/')), error) &&
+    if (MakeFolders(file.substr(0, file.rfind('/')), error) &&
         WriteFileSafely(
-            path, Existing::Replace,
-            [&](std::FILE* file) {
-              return std::fwrite(updated.data(), 1, updated.size(), file) == updated.size();
+            file, Existing::Replace,
+            [&](std::FILE* out) {
+              return std::fwrite(updated.data(), 1, updated.size(), out) == updated.size();
             },
             error)) {
       return true;
     }
   }
-  std::fprintf(stderr, "wellenfloh: the changed settings were not saved in %s (%s)\n",
-               path.empty() ? "the config folder" : path.c_str(), error.c_str());
+  SayOnStderr("wellenfloh", "the changed settings were not saved in " +
+                                (path.empty() ? std::string("the config folder") : path) + " (" +
+                                error + ")");
   return false;
 }
 

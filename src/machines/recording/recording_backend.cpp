@@ -6,8 +6,11 @@ namespace wellenfloh {
 
 void RecordingBackend::Add(const RecordedEvent& event) {
   const size_t before = encoder_.Bytes().size();
+  const bool wasFull = encoder_.Full();
   encoder_.Add(event);
-  if (sealed_ && encoder_.Bytes().size() != before) sealed_(encoder_);
+  if (sealed_ && (encoder_.Bytes().size() != before || encoder_.Full() != wasFull)) {
+    sealed_(encoder_);
+  }
 }
 
 void RecordingBackend::NoteFrame(uint32_t pageChecksum) {

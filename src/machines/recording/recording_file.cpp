@@ -204,6 +204,13 @@ Fault ReadWholeRun(const uint8_t* bytes, Cursor& in, EventReader& events, std::s
   return Fault::None;
 }
 
+// Where the zeros at the end of a file of size bytes begin: size if it ends
+// in another byte.
+size_t ZeroTail(const uint8_t* bytes, size_t size) {
+  while (size > 0 && bytes[size - 1] == 0) --size;
+  return size;
+}
+
 // Format 2: the header's checksum, then blocks up to the end event or up to
 // where the file was cut off.
 Fault ReadBlocks(const uint8_t* bytes, Cursor& in, EventReader& events, std::string& error) {
@@ -215,6 +222,7 @@ Fault ReadBlocks(const uint8_t* bytes, Cursor& in, EventReader& events, std::str
     error = "it is damaged: its header's checksum does not match";
     return Fault::Damaged;
   }
+  const size_t zeros = ZeroTail(bytes, in.Pos() + in.Left());
   while (!in.AtEnd()) {
     const size_t at = in.Pos();
     if (events.Ended) {
@@ -224,6 +232,7 @@ Fault ReadBlocks(const uint8_t* bytes, Cursor& in, EventReader& events, std::str
     uint64_t length = 0, check = 0;
     if (!in.Little(length, 2) || !in.Little(check, 2)) break;  // cut off
     if (length == 0 || (length ^ check) != 0xFFFF) {
+      if (at + kBlockHeadBytes > zeros) break;  // cut off, the rest zeros
       error = "it is damaged at byte " + std::to_string(at);
       return Fault::Damaged;
     }
@@ -233,6 +242,7 @@ Fault ReadBlocks(const uint8_t* bytes, Cursor& in, EventReader& events, std::str
     in.Skip(length);
     crc = Crc32(block, length, crc);
     in.Little(stored, kChecksumBytes);
+    if (crc != stored && in.Pos() > zeros) break;  // cut off, the rest zeros
     if (crc != stored) {
       error = "it is damaged: the checksum of the block at byte " + std::to_string(at) +
               " does not match";
@@ -346,6 +356,10 @@ void RecordingEncoder::PutNumber(uint64_t value) {
 
 void RecordingEncoder::CloseBlock() {
   const size_t length = block_.size();
+  if (bytes_.size() + kBlockHeadBytes + length + kChecksumBytes > kLargestRecording) {
+    full_ = true;
+    return;
+  }
   PutLittle(bytes_, length, 2);
   PutLittle(bytes_, length ^ 0xFFFF, 2);
   bytes_.insert(bytes_.end(), block_.begin(), block_.end());
@@ -357,7 +371,7 @@ void RecordingEncoder::CloseBlock() {
 }
 
 void RecordingEncoder::Add(const RecordedEvent& event) {
-  if (ended_) return;
+  if (ended_ || full_) return;
   switch (event.What) {
     case RecordedEvent::Clock:
       PutNumber(static_cast<uint64_t>(event.Value - lastReading_) << 1);

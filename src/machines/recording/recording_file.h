@@ -57,7 +57,9 @@ inline constexpr char kRecordingMagic[8] = {'W', 'F', 'L', 'O', 'H', 'R', 'E', '
 inline constexpr uint16_t kRecordingFormat = 2;
 inline constexpr size_t kLongestGameVersion = 32;
 inline constexpr size_t kBlockBytes = 4096;
-// No game of this program comes near it: about 16 hours of play.
+// The largest recording a reader takes, and so the largest every recorder
+// writes: about 26 hours of play, which no game comes near. A recording
+// that reaches it ends there, as one cut off after its last whole block.
 inline constexpr size_t kLargestRecording = 16 * 1024 * 1024;
 
 uint32_t Crc32(const void* bytes, size_t size, uint32_t previous = 0);
@@ -138,13 +140,17 @@ class RecordingEncoder {
  public:
   explicit RecordingEncoder(const RecordingHeader& header);
 
-  // Appends an event; nothing is added after an end event.
+  // Appends an event; nothing is added after an end event, or once the
+  // recording is full.
   void Add(const RecordedEvent& event);
   // The file as far as its last block.
   const std::vector<uint8_t>& Bytes() const { return bytes_; }
   // The frames in Bytes().
   int64_t Frames() const { return frames_; }
   bool Ended() const { return ended_; }
+  // Whether the recording has reached kLargestRecording: it holds the run up
+  // to its last block, and records nothing more.
+  bool Full() const { return full_; }
 
  private:
   void PutNumber(uint64_t value);
@@ -160,6 +166,7 @@ class RecordingEncoder {
   int64_t frames_ = 0;
   int64_t framesInBlock_ = 0;
   bool ended_ = false;
+  bool full_ = false;
 };
 
 }  // namespace wellenfloh

@@ -47,6 +47,7 @@ void ReplayBackend::ChangeSpeed(int speed) {
   stageSpeedSince_ = StageTime(shown_);
   speedSince_ = shown_;
   speed_ = speed;
+  if (speedTold_) speedTold_(speed);
 }
 
 RecordedEvent ReplayBackend::Expect(RecordedEvent::Kind what) {
@@ -71,10 +72,22 @@ void ReplayBackend::OnStage(Call call) {
   if (stageKeyTyped_) Stop(0);
 }
 
+// The stage waits a slice at a time, so that the viewer's keys act at once
+// however long the recorded wait: a speed takes the rest of the wait, any
+// other key ends the replay.
 void ReplayBackend::ShowUntil(int64_t micros) {
   if (micros <= shown_) return;
+  for (;;) {
+    const int64_t stageNow = Inner().NowMicros();
+    const int64_t stageEnd = StageTime(micros);
+    if (stageNow >= stageEnd) break;
+    // Where in the recording the stage stands: a speed changed in this
+    // slice counts from here.
+    shown_ = std::clamp(speedSince_ + (stageNow - stageSpeedSince_) * speed_, shown_, micros);
+    OnStage(
+        [&] { Inner().WaitUntil(std::min(stageEnd, stageNow + kViewerSliceMicros), stageKeys_); });
+  }
   shown_ = micros;
-  OnStage([&] { Inner().WaitUntil(StageTime(micros), stageKeys_); });
 }
 
 void ReplayBackend::CheckFrame(uint32_t pageChecksum) {

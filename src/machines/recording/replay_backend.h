@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "machines/recording/recording_file.h"
@@ -11,9 +12,10 @@ namespace wellenfloh {
 // A recorded run, played again: the program observes exactly what it
 // observed when it was recorded, and what it shows and sounds goes to a
 // stage machine (the headless machine, the window or the page). Replay
-// time runs speed times as fast on the stage's clock. Plus and minus typed
-// on the stage make it twice or half as fast; any other keystroke the stage
-// delivers ends the replay, with exit code 0.
+// time runs speed times as fast on the stage's clock, in its waits too.
+// Plus and minus typed on the stage make it twice or half as fast; any
+// other keystroke the stage delivers ends the replay, with exit code 0. Each
+// acts at once, however long the recorded wait it comes in.
 //
 // When the program asks for something the recording does not hold next, or
 // a frame ends on another page than the recorded one, the replay has
@@ -26,6 +28,8 @@ class ReplayBackend : public ForwardingBackend {
   static constexpr int kDepartureExitCode = 3;
   static constexpr int kCutOffExitCode = 4;
   static constexpr int kFastest = 100;
+  // The longest the stage waits before the replay looks at its keys again.
+  static constexpr int64_t kViewerSliceMicros = 50000;
 
   ReplayBackend(Recording recording, Backend& stage, int speed, const char* program);
 
@@ -34,6 +38,8 @@ class ReplayBackend : public ForwardingBackend {
   // The program has ended by itself with code: the code the replay ends with.
   int NoteProgramEnd(int code);
   int Speed() const { return speed_; }
+  // told hears each new speed that plus or minus set, for the stage to show.
+  void OnSpeedChange(std::function<void(int speed)> told) { speedTold_ = std::move(told); }
   // The frames that ended as recorded.
   int64_t Frames() const { return frames_; }
 
@@ -86,6 +92,7 @@ class ReplayBackend : public ForwardingBackend {
   int64_t shown_ = 0;
   bool stageKeyTyped_ = false;
   KeystrokeSink stageKeys_;
+  std::function<void(int)> speedTold_;
 };
 
 }  // namespace wellenfloh

@@ -134,6 +134,19 @@ void SdlBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
   window_.HandleWindowEvent(event);
 }
 
+// The PC's font has no multiplication sign.
+void SdlBackend::ShowReplaySpeed(int speed) {
+  controls_.ShowNote("Wiedergabe " + std::to_string(speed) + "x",
+                     MachineControls::kLoudnessNoteMicros, clock_.RealMicros());
+}
+
+void SdlBackend::WhenTheDisplayGoes(std::function<void()> duties) {
+  window_.WhenTheDisplayGoes([this, duties = std::move(duties)] {
+    saving_.Wait();
+    duties();
+  });
+}
+
 void SdlBackend::PauseMachine() {
   clock_.Pause();
   speaker_.Pause();

@@ -26,9 +26,10 @@ namespace wellenfloh {
 // the sound card, the keyboard the window's keys, the BIOS clock the
 // monotonic clock. Text mode is the terminal the program was started from.
 //
-// Closing the window, SIGINT and SIGTERM end the program at once with exit
-// code 0, from inside the next wait or poll, which every loop of the game
-// reaches within a frame.
+// Closing the window, the window destroyed from outside, SIGINT, SIGTERM
+// and SIGHUP end the program at once with exit code 0, from inside the next
+// wait or poll, which every loop of the game reaches within a frame; the
+// display going away ends it with code 0 at once.
 //
 // Held keys repeat as a PC keyboard's do, into an empty buffer; the
 // desktop's own repeats are dropped.
@@ -71,6 +72,13 @@ class SdlBackend : public Backend, private MachinePanel {
   // The recording of the run, which the machine's key saves as a file in the
   // documents folder; none (in a replay) until told.
   void KeepRecording(const RecordingEncoder* recording) { recording_ = recording; }
+
+  // A mark for a moment: the replay's new speed ("Wiedergabe 4x").
+  void ShowReplaySpeed(int speed);
+
+  // What must be done when the display goes away, which ends the program at
+  // once: a recording being saved is finished first.
+  void WhenTheDisplayGoes(std::function<void()> duties);
 
   // The settings as they stand now, with the player's changes.
   const WindowSettings& Settings() const { return settings_; }

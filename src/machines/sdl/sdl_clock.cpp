@@ -53,7 +53,7 @@ int64_t SdlClock::RealMicros() const {
       .count();
 }
 
-bool SdlClock::EndRequested() { return endRequested != 0; }
+bool SdlClock::EndRequested() { return endRequested != 0 || WindowGone(); }
 
 void SdlClock::SleepUntil(int64_t micros, bool windowOpen) const {
   const int64_t now = NowMicros();

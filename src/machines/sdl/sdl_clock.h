@@ -10,8 +10,8 @@ namespace wellenfloh {
 
 // The BIOS clock on a desktop: the monotonic clock since the program
 // started, less the time the machine stood paused, the local time of day at
-// its start, and precise sleeps. It also takes SIGINT and SIGTERM, which
-// only note that the program is to end.
+// its start, and precise sleeps. It also takes SIGINT, SIGTERM and SIGHUP,
+// which only note that the program is to end.
 class SdlClock {
  public:
   // startTimeOfDay, if given, stands in for the local time of day at start.
@@ -25,7 +25,8 @@ class SdlClock {
   void Resume() { time_.Resume(RealMicros()); }
   bool Paused() const { return time_.Paused(); }
   int64_t StartTimeOfDayMicros() const { return startTimeOfDay_; }
-  // Whether SIGINT or SIGTERM has come.
+  // Whether SIGINT, SIGTERM or SIGHUP has come, or the window was destroyed
+  // from outside.
   static bool EndRequested();
 
   // Sleeps until micros, for at most a little while so that a signal is seen

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <functional>
+
 namespace wellenfloh {
 
 // What the window machine asks of the system underneath, in the form each
 // system has (posix/, windows/).
 
-// The user's requests to end the program (Ctrl+C, the session ending) call
-// note, from wherever the system delivers them; note only takes note.
+// The user's requests to end the program (Ctrl+C, SIGTERM, the terminal or
+// the session ending) call note, from wherever the system delivers them;
+// note only takes note.
 void TakeEndRequests(void (*note)(int));
 
 // Waits end within microseconds of their time, as the BIOS's did: the
@@ -15,7 +18,12 @@ void TakeEndRequests(void (*note)(int));
 void WakeOnTime();
 
 // The connection to the display breaking ends the program at once, with
-// code 0, as a closed window ends it; driver is the window's video driver.
-void EndWhenTheDisplayGoes(const char* driver);
+// code 0, as a closed window ends it, once duties have been done (what must
+// be kept: files being written, the settings). Called before the window
+// system is started, so that what it starts keeps to it.
+void EndWhenTheDisplayGoes(std::function<void()> duties);
+// Whether the window was destroyed from outside, under the program: it
+// ends then as a closed window ends it.
+bool WindowGone();
 
 }  // namespace wellenfloh

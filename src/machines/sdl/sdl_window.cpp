@@ -82,10 +82,17 @@ bool DriverRequested(const char* name) {
 SdlWindow::SdlWindow(const SdlClock& clock, WindowSettings& settings)
     : clock_(clock), settings_(settings) {}
 
-SdlWindow::~SdlWindow() { Close(); }
+SdlWindow::~SdlWindow() {
+  Close();
+  EndWhenTheDisplayGoes({});
+}
 
 bool SdlWindow::Open(bool quiet) {
   if (window_ != nullptr) return true;
+  EndWhenTheDisplayGoes([this] {
+    screenshot_.Wait();
+    if (displayGone_) displayGone_();
+  });
   int started = 0;
   {
     const QuietStderr quietLibraries;
@@ -104,7 +111,6 @@ bool SdlWindow::Open(bool quiet) {
     }
     return false;
   }
-  EndWhenTheDisplayGoes(SDL_GetCurrentVideoDriver());
   if (!OpenWindow()) {
     if (!quiet) std::fprintf(stderr, "wellenfloh: cannot open the window: %s\n", SDL_GetError());
     DestroyWindow();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ class SdlWindow {
   // Opens the window, with a line on stderr if there is none to be had
   // (unless quiet).
   bool Open(bool quiet = false);
+  // What must be done when the display goes away, besides finishing the
+  // screenshot on its way.
+  void WhenTheDisplayGoes(std::function<void()> duties) { displayGone_ = std::move(duties); }
   void Close();
   bool IsOpen() const { return window_ != nullptr; }
 
@@ -96,6 +100,7 @@ class SdlWindow {
   int markScale_ = 0;
   int markWidth_ = 0, markHeight_ = 0;
   NoteInBackground screenshot_;
+  std::function<void()> displayGone_;
   PictureScaler scaler_;
   int64_t refreshMicros_ = 16667;
   int64_t nextShow_ = 0;

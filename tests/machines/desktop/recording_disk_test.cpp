@@ -113,12 +113,32 @@ TEST(RecordingDisk, AFullDiskLeavesTheRunUpToItsLastWholeFrame) {
       AddFrame(recording, n);
       writer.Write(recording);
     }
-    return writer.Error();
+    return writer.Error() + ", " + std::to_string(writer.Frames()) + " frames";
   });
   ASSERT_TRUE(run.Ended);
-  EXPECT_EQ(run.Report, "File too large");
+  // The frames it names are those the file holds, not the one that failed.
   bool ended = true;
-  EXPECT_GT(FramesIn("full.wfr", ended), 50);
+  const int64_t frames = FramesIn("full.wfr", ended);
+  EXPECT_GT(frames, 50);
+  EXPECT_EQ(run.Report, "File too large, " + std::to_string(frames) + " frames");
+  EXPECT_FALSE(ended);
+}
+
+// What the reader takes is what the writer writes: it stops at the largest
+// recording, says so, and the file holds every frame up to there.
+TEST(RecordingDisk, TheWritingStopsAtTheLargestRecordingAReaderTakes) {
+  test::TempDir dir;
+  RecordingFileWriter writer;
+  std::string error;
+  ASSERT_TRUE(writer.Open("long.wfr", error)) << error;
+  RecordingEncoder recording({"1.0.0", 0, 0});
+  int64_t n = 0;
+  while (writer.Write(recording)) AddFrame(recording, ++n);
+  EXPECT_TRUE(recording.Full());
+  EXPECT_EQ(writer.Error(), "it has reached 16 MiB, the largest a recording may be");
+  EXPECT_EQ(writer.Frames(), recording.Frames());
+  bool ended = true;
+  EXPECT_EQ(FramesIn("long.wfr", ended), recording.Frames());
   EXPECT_FALSE(ended);
 }
 
@@ -131,7 +151,7 @@ TEST(RecordingDisk, ReadingRefusesWhatIsNoFileOfItsOwnWithoutWaiting) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"folder", "it is a directory"},
       {"pipe", "it is not a regular file"},
-      {"huge", "it is too large to be a WELLENFLOH recording"},
+      {"huge", "it is larger than 16 MiB, too large to be a WELLENFLOH recording"},
       {"missing", "No such file or directory"},
   };
   for (const auto& [path, why] : cases) {

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <string_view>
+#include <vector>
 
 #include "machines/desktop/posix/xdg_user_dirs.h"
 #include "machines/desktop/user_dirs.h"
@@ -26,30 +28,118 @@ bool WithinRange(const WindowSettings& s) {
            s.WindowHeight >= kSmallestWindowHeight && s.WindowHeight <= kLargestWindowSide));
 }
 
+// The lines ParseSettings did not take, for tests that expect none.
+bool Parse(std::string_view text, WindowSettings& read, std::vector<std::string>& complaints) {
+  std::string error;
+  const bool file = ParseSettings(text, read, complaints, error);
+  EXPECT_TRUE(file) << error;
+  return file;
+}
+
 TEST(WindowSettings, WhatIsWrittenReadsBackAlike) {
   for (const WindowSettings& settings : {WindowSettings{}, kChanged}) {
     WindowSettings read{false, 0, 0, 0, false, true};
-    std::string error;
-    ASSERT_TRUE(ParseSettings(FormatSettings(settings), read, error)) << error;
+    std::vector<std::string> complaints;
+    Parse(FormatSettings(settings), read, complaints);
     EXPECT_EQ(read, settings);
+    EXPECT_TRUE(complaints.empty());
   }
 }
 
 TEST(WindowSettings, TheFileMayBeWrittenByHand) {
   WindowSettings read;
-  std::string error;
-  ASSERT_TRUE(
-      ParseSettings("# mine\r\n\n  volume=80  \r\n\twindow = 800x600\nmuted = on\n"
-                    "fullscreen = true\npause-on-focus-loss= off",
-                    read, error))
-      << error;
+  std::vector<std::string> complaints;
+  Parse(
+      "# mine\r\n\n  volume=80  \r\n\twindow = 800x600\nmuted = on\n"
+      "fullscreen = true\npause-on-focus-loss= off",
+      read, complaints);
   EXPECT_EQ(read, (WindowSettings{true, 800, 600, 80, true, false}));
+  EXPECT_TRUE(complaints.empty());
 }
 
-// A damaged or foreign file is not taken at all: not one of its lines.
-TEST(WindowSettings, ADamagedOrForeignFileIsRefusedWhole) {
+// Each line is taken on its own: one that is not ours is named, by its
+// number and why, and every other line counts. The player turns the sound
+// down once (Ctrl+Minus, from the volume taken): only that value is written,
+// on its own line, and the rest of the file stays as it was.
+TEST(WindowSettings, EachLineIsTakenOnItsOwnAndOneChangeRewritesOnlyItsLine) {
+  struct Case {
+    const char* Name;
+    std::string File;
+    WindowSettings Taken;
+    std::vector<std::string> Complaints;
+    std::string After;
+  };
+  const WindowSettings defaults;
+  const auto with = [&](auto change) {
+    WindowSettings s = defaults;
+    change(s);
+    return s;
+  };
+  const Case cases[] = {
+      {"an unknown key, from a newer version",
+       "volume = 30\nfoo = bar\nwindow = 800x600\n",
+       with([](WindowSettings& s) {
+         s.VolumePercent = 30, s.WindowWidth = 800, s.WindowHeight = 600;
+       }),
+       {"line 2: no setting \"foo\""},
+       "volume = 20\nfoo = bar\nwindow = 800x600\n"},
+      {"a bad value",
+       "volume = 30\nmuted = perhaps\npause-on-focus-loss = no\n",
+       with([](WindowSettings& s) { s.VolumePercent = 30, s.PauseOnFocusLoss = false; }),
+       {"line 2: muted needs yes or no"},
+       "volume = 20\nmuted = perhaps\npause-on-focus-loss = no\n"},
+      {"Notepad's byte-order mark and CRLF",
+       "\xEF\xBB\xBFvolume = 70\r\nmuted = no\r\n",
+       with([](WindowSettings& s) { s.VolumePercent = 70; }),
+       {},
+       "\xEF\xBB\xBFvolume = 60\r\nmuted = no\r\n"},
+      {"CRLF, the changed value added at the end",
+       "# mine\r\nfullscreen = yes\r\n",
+       with([](WindowSettings& s) { s.Fullscreen = true; }),
+       {},
+       "# mine\r\nfullscreen = yes\r\nvolume = 40\r\n"},
+      {"duplicate keys: the last taken counts and is replaced",
+       "volume = 30\nvolume = 80\nvolume = loud\n",
+       with([](WindowSettings& s) { s.VolumePercent = 80; }),
+       {"line 3: volume needs a percentage from 0 to 100"},
+       "volume = 30\nvolume = 70\nvolume = loud\n"},
+      {"a key in capitals",
+       "Volume = 30\n",
+       defaults,
+       {"line 1: no setting \"Volume\""},
+       "Volume = 30\nvolume = 40\n"},
+      {"an empty value",
+       "volume =\nmuted = yes\n",
+       with([](WindowSettings& s) { s.Muted = true; }),
+       {"line 1: volume needs a percentage from 0 to 100"},
+       "volume =\nmuted = yes\nvolume = 40\n"},
+      {"no line end after the last line",
+       "[General]\nwindow = 800x600",
+       with([](WindowSettings& s) { s.WindowWidth = 800, s.WindowHeight = 600; }),
+       {"line 1: no \"key = value\""},
+       "[General]\nwindow = 800x600\nvolume = 40\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WindowSettings read;
+    std::vector<std::string> complaints;
+    Parse(c.File, read, complaints);
+    EXPECT_EQ(read, c.Taken);
+    EXPECT_EQ(complaints, c.Complaints);
+    WindowSettings softer = read;
+    softer.VolumePercent -= 10;
+    const std::string after = UpdatedSettingsText(c.File, read, softer);
+    EXPECT_EQ(after, c.After);
+    WindowSettings again;
+    Parse(after, again, complaints);
+    EXPECT_EQ(again, softer);
+  }
+}
+
+// Each kind of line that is not ours is named, and changes nothing.
+TEST(WindowSettings, ALineThatIsNotOursIsNamedAndChangesNothing) {
   const std::pair<const char*, const char*> cases[] = {
-      {"volume = 80\nvolume = 101\n", "line 2: volume needs"},
+      {"volume = 101", "line 1: volume needs"},
       {"volume = -1", "line 1: volume needs"},
       {"volume = 8o", "line 1: volume needs"},
       {"volume = 99999999999999999999", "line 1: volume needs"},
@@ -59,30 +149,33 @@ TEST(WindowSettings, ADamagedOrForeignFileIsRefusedWhole) {
       {"window = 1280x960x3", "line 1: window needs"},
       {"fullscreen = maybe", "line 1: fullscreen needs"},
       {"muted =", "line 1: muted needs"},
-      {"volume = 80\n[General]\nfoo=bar\n", "line 2: no \"key = value\""},
-      {"volume = 80\ncolor = red\n", "line 2: no setting \"color\""},
+      {"# mine\n[General]\n", "line 2: no \"key = value\""},
+      {"color = red\n", "line 1: no setting \"color\""},
       {"= 80", "line 1: no setting \"\""},
       {"\x89PNG\r\n\x1a\n", "line 1: no \"key = value\""},
   };
   for (const auto& [text, why] : cases) {
     SCOPED_TRACE(text);
     WindowSettings read = kChanged;
-    std::string error;
-    EXPECT_FALSE(ParseSettings(text, read, error));
-    EXPECT_EQ(error.rfind(why, 0), 0u) << error;
+    std::vector<std::string> complaints;
+    Parse(text, read, complaints);
+    ASSERT_FALSE(complaints.empty());
+    EXPECT_EQ(complaints[0].rfind(why, 0), 0u) << complaints[0];
     EXPECT_EQ(read, kChanged);
   }
+  // No settings file at all.
   WindowSettings read = kChanged;
+  std::vector<std::string> complaints;
   std::string error;
-  EXPECT_FALSE(ParseSettings(std::string("volume = 80\0\n", 13), read, error));
-  EXPECT_FALSE(ParseSettings(std::string(5000, '#'), read, error));
+  EXPECT_FALSE(ParseSettings(std::string("volume = 80\0\n", 13), read, complaints, error));
+  EXPECT_FALSE(ParseSettings(std::string(5000, '#'), read, complaints, error));
   EXPECT_EQ(read, kChanged);
 }
 
 // A good file cut at every byte, and a good file with random bytes changed:
-// each is taken whole with every value in range, or refused and the
-// settings left as they were.
-TEST(WindowSettings, CutOrScrambledFilesAreTakenWholeOrNotAtAll) {
+// whatever of it is taken is in range, and the player's changes written into
+// it read back as those changes.
+TEST(WindowSettings, CutOrScrambledFilesGiveValuesInRangeAndKeepTheChanges) {
   const std::string good = FormatSettings(kChanged);
   std::vector<std::string> files;
   for (size_t n = 0; n <= good.size(); ++n) files.push_back(good.substr(0, n));
@@ -94,20 +187,20 @@ TEST(WindowSettings, CutOrScrambledFilesAreTakenWholeOrNotAtAll) {
     }
     files.push_back(file);
   }
-  int taken = 0;
+  int whole = 0;
   for (const std::string& file : files) {
     WindowSettings read;
+    std::vector<std::string> complaints;
     std::string error;
-    if (ParseSettings(file, read, error)) {
-      ++taken;
-      EXPECT_TRUE(WithinRange(read)) << file;
-    } else {
-      EXPECT_EQ(read, WindowSettings{}) << file;
-      EXPECT_FALSE(error.empty());
-    }
+    if (!ParseSettings(file, read, complaints, error)) continue;  // a NUL byte
+    whole += complaints.empty();
+    EXPECT_TRUE(WithinRange(read)) << file;
+    WindowSettings after;
+    ParseSettings(UpdatedSettingsText(file, read, WindowSettings{}), after, complaints, error);
+    EXPECT_EQ(after, WindowSettings{}) << file;
   }
-  EXPECT_GT(taken, 0);
-  EXPECT_LT(taken, static_cast<int>(files.size()));
+  EXPECT_GT(whole, 0);
+  EXPECT_LT(whole, static_cast<int>(files.size()));
 }
 
 // The file is the player's: only the values changed in play are written
@@ -125,13 +218,14 @@ TEST(WindowSettings, OnlyThePlayersChangesAreWrittenIntoTheFile) {
   end.PauseOnFocusLoss = false;
   const std::pair<const char*, const char*> cases[] = {
       {"# mine\r\n\n  volume=80  \r\nfoo = bar\nwindow = banana\nmuted = on\n\tfullscreen = true",
-       "# mine\r\n\n  volume=60  \r\nfoo = bar\nwindow = 1024x700\nmuted = on\n\tfullscreen = no\n"
-       "pause-on-focus-loss = no\n"},
+       "# mine\r\n\n  volume=60  \r\nfoo = bar\nwindow = banana\nmuted = on\n\tfullscreen = no\r\n"
+       "window = 1024x700\r\npause-on-focus-loss = no\r\n"},
       {"volume = 10\n# volume = 20\nvolume = 30\nvolume\n",
        "volume = 10\n# volume = 20\nvolume = 60\nvolume\nfullscreen = no\nwindow = 1024x700\n"
        "pause-on-focus-loss = no\n"},
-      {"fullscreen =\r\nwindow =  \nvolume=\npause-on-focus-loss = yes\n",
-       "fullscreen =no\r\nwindow =  1024x700\nvolume=60\npause-on-focus-loss = no\n"},
+      {"fullscreen =\nwindow =  \nvolume=\npause-on-focus-loss = yes\n",
+       "fullscreen =\nwindow =  \nvolume=\npause-on-focus-loss = no\nfullscreen = no\n"
+       "window = 1024x700\nvolume = 60\n"},
       {"", "fullscreen = no\nwindow = 1024x700\nvolume = 60\npause-on-focus-loss = no\n"},
   };
   for (const auto& [text, updated] : cases) {
@@ -231,21 +325,52 @@ TEST(WindowSettings, AFileThatIsNotTakenKeepsItsLinesAndOneThatCannotBeReadIsLef
   });
 }
 
-// What lies under the file's name, when it is not our file: one line on
-// stderr, the defaults, and the program goes on.
-TEST(WindowSettings, AFileThatIsNotOursGivesOneLineAndTheDefaults) {
+// A line that is not taken gives one line on stderr naming it, and the rest
+// of the file counts; what lies under the file's name, when it is no
+// settings file, one line and the defaults. The program goes on.
+TEST(WindowSettings, ALineNotTakenOrAFileThatIsNotOursGivesOneLine) {
   SettingsFolder folder;
   const std::string path = SettingsPath();
   const std::filesystem::path dir = folder.dir.Path() / "wellenfloh";
   std::filesystem::create_directories(dir);
-  const auto expectOneLine = [&] {
-    const std::string err = folder.Stderr([&] { EXPECT_EQ(LoadSettings(path), WindowSettings{}); });
+  const auto expectOneLine = [&](const WindowSettings& taken, const std::string& naming) {
+    const std::string err = folder.Stderr([&] { EXPECT_EQ(LoadSettings(path), taken); });
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find(path), std::string::npos) << err;
+    EXPECT_NE(err.find(naming), std::string::npos) << err;
   };
-  std::ofstream(path) << "volume = 80\nwindow = huge\n";
-  expectOneLine();
-  ForEachUnreadable(path, expectOneLine);
+  std::ofstream(path) << "volume = 80\nwindow = huge\x1b[2J\n";
+  WindowSettings louder;
+  louder.VolumePercent = 80;
+  // The line's control bytes do not reach the terminal as they are.
+  expectOneLine(louder, path + ", line 2: window needs");
+  EXPECT_EQ(folder.Stderr([&] { LoadSettings(path); }).find('\x1b'), std::string::npos);
+  ForEachUnreadable(path, [&] { expectOneLine(WindowSettings{}, "ignoring " + path); });
+}
+
+// A settings file kept elsewhere by a dotfile manager, under a link: the
+// link stays, and the file it leads to is replaced in one piece.
+TEST(WindowSettings, ALinkedSettingsFileIsWrittenThroughTheLink) {
+  SettingsFolder folder;
+  const std::string path = SettingsPath();
+  const std::filesystem::path dotfiles = folder.dir.Path() / "dotfiles";
+  std::filesystem::create_directories(dotfiles / "wellenfloh");
+  std::filesystem::create_directories(folder.dir.Path() / "wellenfloh");
+  std::ofstream(dotfiles / "wellenfloh" / "settings") << "# kept in git\nvolume = 30\n";
+  std::filesystem::create_symlink("../dotfiles/wellenfloh", dotfiles / "current");
+  std::filesystem::create_symlink("../dotfiles/current/settings", path);
+  WindowSettings softer = LoadSettings(path);
+  ASSERT_EQ(softer.VolumePercent, 30);
+  const WindowSettings start = softer;
+  softer.VolumePercent = 20;
+  EXPECT_TRUE(SaveSettingChanges(path, start, softer));
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(Text(dotfiles / "wellenfloh" / "settings"), "# kept in git\nvolume = 20\n");
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry :
+       std::filesystem::directory_iterator(dotfiles / "wellenfloh")) {
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
 }
 
 TEST(WindowSettings, ASettingsFolderThatCannotBeMadeGivesOneLine) {

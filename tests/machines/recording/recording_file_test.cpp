@@ -5,6 +5,8 @@
 #include "machines/recording/recording_file.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,11 +105,15 @@ TEST(RecordingFile, ARunWithoutFramesIsKeptInBlocksOfItsOwn) {
   ExpectEvents(test::EventsOf(read), events);
 }
 
-TEST(RecordingFile, ACutAnywhereAfterTheHeaderReadsUpToTheLastWholeBlock) {
+// Cut off, or with zeros from the cut on, as a file system leaves a file
+// whose last writes a power cut interrupted.
+TEST(RecordingFile, ACutOrAZeroFilledTailAnywhereAfterTheHeaderReadsUpToTheLastWholeBlock) {
   const std::vector<std::vector<uint8_t>> after = Encoded(kEvents);
   const std::vector<uint8_t>& whole = after.back();
   for (size_t size = 1; size < whole.size(); ++size) {
     const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(size));
+    std::vector<uint8_t> zeroed = cut;
+    zeroed.resize(whole.size() + 4096);
     if (size < kHeaderBytes) {
       EXPECT_EQ(Refusal(cut), "it is cut short (" + std::to_string(size) + " bytes)") << size;
       continue;
@@ -118,20 +124,54 @@ TEST(RecordingFile, ACutAnywhereAfterTheHeaderReadsUpToTheLastWholeBlock) {
       const size_t before = n > 1 ? after[n - 2].size() : kHeaderBytes;
       if (after[n - 1].size() > before && after[n - 1].size() <= size) held = n;
     }
-    const Recording read = Parsed(cut);
-    EXPECT_FALSE(read.Ended) << size;
-    ExpectEvents(test::EventsOf(read),
-                 {kEvents.begin(), kEvents.begin() + static_cast<long>(held)});
+    for (const std::vector<uint8_t>& file : {cut, zeroed}) {
+      SCOPED_TRACE(file.size());
+      const Recording read = Parsed(file);
+      EXPECT_FALSE(read.Ended) << size;
+      ExpectEvents(test::EventsOf(read),
+                   {kEvents.begin(), kEvents.begin() + static_cast<long>(held)});
+    }
   }
 }
 
+// A recorder that goes on past the largest file a reader takes stops at the
+// last block that fits: what it holds reads back whole, up to there.
+TEST(RecordingFile, ARecordingStopsAtTheLargestFileAReaderTakes) {
+  RecordingEncoder encoder(kHeader);
+  int64_t frames = 0;
+  for (int64_t n = 1; !encoder.Full(); ++n) {
+    encoder.Add({Kind::Clock, n * 164780, 0, {}});
+    encoder.Add({Kind::Frame, n, 0, {}});
+    frames = encoder.Frames();
+  }
+  EXPECT_LE(encoder.Bytes().size(), kLargestRecording);
+  EXPECT_GT(encoder.Bytes().size(), kLargestRecording - 64);
+  encoder.Add({Kind::ProgramEnd, 0, 0, {}});
+  EXPECT_FALSE(encoder.Ended());
+  const Recording read = Parsed(encoder.Bytes());
+  EXPECT_FALSE(read.Ended);
+  const std::vector<RecordedEvent> events = test::EventsOf(read);
+  EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                          [](const RecordedEvent& e) { return e.What == Kind::Frame; }),
+            frames);
+}
+
+// But for a change that leaves a zero at the very end, which reads as the
+// zeros a power cut leaves: the run up to the block before it.
 TEST(RecordingFile, RefusesEveryChangedByte) {
-  const std::vector<uint8_t> whole = Encoded(kEvents).back();
+  const std::vector<std::vector<uint8_t>> after = Encoded(kEvents);
+  const std::vector<uint8_t>& whole = after.back();
   for (size_t at = 0; at < whole.size(); ++at) {
     for (uint8_t flip : {0x01, 0x80, 0xFF}) {
       std::vector<uint8_t> changed = whole;
       changed[at] ^= flip;
-      EXPECT_NE(Refusal(changed), "read") << "byte " << at << " ^ " << int{flip};
+      if (changed.back() != 0) {
+        EXPECT_NE(Refusal(changed), "read") << "byte " << at << " ^ " << int{flip};
+        continue;
+      }
+      const Recording read = Parsed(changed);
+      EXPECT_FALSE(read.Ended);
+      ExpectEvents(test::EventsOf(read), {kEvents.begin(), kEvents.end() - 1});
     }
   }
 }

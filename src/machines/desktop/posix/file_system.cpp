@@ -2,8 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "machines/desktop/safe_file.h"
 
@@ -23,18 +25,33 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The files made beside another are named after the process that writes
-// them, so that one left by a process that was killed can be told from one
-// still being written.
+// The files made beside another are locked by the process that writes them
+// for as long as it has them open, so that one a killed writer left can be
+// told from one still being written by any process: the number in the name
+// (the writer's, for the curious) means nothing to a process in another
+// container, or on another machine sharing the folder.
 constexpr char kTemporaryPrefix[] = ".wellenfloh-";
+// A file younger than this may be between its making and its lock.
+constexpr time_t kStraySeconds = 10;
 
-bool WriterIsGone(const char* name) {
-  const char* pid = name + sizeof kTemporaryPrefix - 1;
-  char* end = nullptr;
-  errno = 0;
-  const long number = std::strtol(pid, &end, 10);
-  if (end == pid || *end != '-' || errno != 0 || number <= 0) return false;
-  return ::kill(static_cast<pid_t>(number), 0) != 0 && errno == ESRCH;
+bool LooksTemporary(const char* name) {
+  if (std::strncmp(name, kTemporaryPrefix, sizeof kTemporaryPrefix - 1) != 0) return false;
+  const char* number = name + sizeof kTemporaryPrefix - 1;
+  const char* end = number;
+  while (*end >= '0' && *end <= '9') ++end;
+  return end != number && *end == '-';
+}
+
+// Whether nobody holds the file locked, and nobody has written it of late.
+bool WriterIsGone(int folder, const char* name) {
+  const int fd = ::openat(folder, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  const bool gone = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                    info.st_mtime + kStraySeconds <= std::time(nullptr) &&
+                    ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return gone;
 }
 
 // What an earlier writer left when it was killed before it could clean up.
@@ -42,8 +59,7 @@ void RemoveStrayTemporaries(const std::string& folder) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
   while (const dirent* entry = ::readdir(dir)) {
-    if (std::strncmp(entry->d_name, kTemporaryPrefix, sizeof kTemporaryPrefix - 1) == 0 &&
-        WriterIsGone(entry->d_name)) {
+    if (LooksTemporary(entry->d_name) && WriterIsGone(::dirfd(dir), entry->d_name)) {
       ::unlinkat(::dirfd(dir), entry->d_name, 0);
     }
   }
@@ -86,6 +102,8 @@ int CreateFileBeside(const std::string& path, std::string& temporary) {
   temporary = folder + "/" + kTemporaryPrefix + std::to_string(::getpid()) + "-XXXXXX";
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return -1;
+  // Where the file system has no locks the file is never taken for a stray.
+  ::flock(fd, LOCK_EX | LOCK_NB);
   // mkostemp makes the file for the user alone; a finished file gets the
   // permissions any new file of the user would.
   const mode_t mask = ::umask(0);
@@ -116,9 +134,29 @@ bool RenameKeeping(const std::string& from, const std::string& to) {
 
 void RemoveFile(const std::string& path) { ::unlink(path.c_str()); }
 
+std::string LinkTarget(const std::string& path) {
+  // As many links as the kernel follows in one name.
+  constexpr int kMostLinks = 40;
+  std::string at = path;
+  for (int links = 0; links < kMostLinks; ++links) {
+    std::array<char, 4096> target{};
+    const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<size_t>(n) >= target.size()) return at;
+    const std::string next(target.data(), static_cast<size_t>(n));
+    at = next[0] == '/' ? next : FolderOf(at) + "/" + next;
+  }
+  return path;
+}
+
 bool IsFolder(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+uint64_t FreeSpaceBeside(const std::string& path) {
+  struct statvfs info {};
+  if (::statvfs(FolderOf(path).c_str(), &info) != 0) return UINT64_MAX;
+  return static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
 bool IsDeviceOrPipe(const std::string& path) {

@@ -127,6 +127,18 @@ bool RenameKeeping(const std::string& from, const std::string& to) {
 
 void RemoveFile(const std::string& path) { DeleteFileW(Widened(path).c_str()); }
 
+// A link on Windows needs the administrator's right or the developer mode
+// to make, and no dotfile manager there makes one: the name is the file.
+std::string LinkTarget(const std::string& path) { return path; }
+
+uint64_t FreeSpaceBeside(const std::string& path) {
+  ULARGE_INTEGER available{};
+  if (!GetDiskFreeSpaceExW(Widened(FolderOf(path)).c_str(), &available, nullptr, nullptr)) {
+    return UINT64_MAX;
+  }
+  return available.QuadPart;
+}
+
 bool IsFolder(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(Widened(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;

@@ -1,40 +1,66 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
-#include <cstring>
+#include <functional>
+#include <utility>
 
 #include "machines/sdl/sdl_system.h"
 
 namespace wellenfloh {
 namespace {
 
+std::function<void()> lastDuties;
+volatile std::sig_atomic_t windowGone = 0;
+
 // Xlib ends the process from inside any call when the connection to the X
 // server breaks, with exit code 1, and with the audio thread and the
 // program's state halfway. The server going away is the desktop ending the
 // session: the program ends at once, as a closed window ends it, with
-// code 0 and what it printed flushed.
+// code 0, what it printed flushed, and what it must keep kept.
 [[noreturn]] int EndWithTheXServer(void* /*display*/) {
   std::fflush(stdout);
   static constexpr char kLine[] = "wellenfloh: the display is gone\n";
   [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  if (lastDuties) lastDuties();
   ::_exit(0);
+}
+
+// An error of the X protocol (Xlib's own handler ends the process with
+// code 1) comes from a request on a window that is no more: one destroyed
+// from outside (xdotool windowclose, a window manager's "kill"). The
+// program ends as a closed window ends it, from its next wait.
+int EndWithTheWindow(void* /*display*/, void* /*error*/) {
+  if (windowGone == 0) {
+    static constexpr char kLine[] = "wellenfloh: the window is gone\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  }
+  windowGone = 1;
+  return 0;
 }
 
 }  // namespace
 
-// SDL loads Xlib itself, so its handler is set through the library SDL
-// loaded, if it loaded one.
-void EndWhenTheDisplayGoes(const char* driver) {
-  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
-  void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+// SDL loads Xlib itself, and keeps the handlers it finds when it starts
+// (its own hand them on, and it puts them back when it ends): they are set
+// through the same library, loaded here first where there is one.
+void EndWhenTheDisplayGoes(std::function<void()> duties) {
+  lastDuties = std::move(duties);
+  static void* const xlib = ::dlopen("libX11.so.6", RTLD_LAZY);
   if (xlib == nullptr) return;
   using IoErrorHandler = int (*)(void*);
   using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
   if (auto set = reinterpret_cast<SetIoErrorHandler>(::dlsym(xlib, "XSetIOErrorHandler"))) {
     set(EndWithTheXServer);
   }
-  ::dlclose(xlib);
+  using ErrorHandler = int (*)(void*, void*);
+  using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
+  if (auto set = reinterpret_cast<SetErrorHandler>(::dlsym(xlib, "XSetErrorHandler"))) {
+    set(EndWithTheWindow);
+  }
 }
+
+bool WindowGone() { return windowGone != 0; }
 
 }  // namespace wellenfloh

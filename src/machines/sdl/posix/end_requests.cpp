@@ -55,6 +55,8 @@ void TakeEndRequests(void (*note)(int)) {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // The terminal it was started from closing ends it as a closed window does.
+  sigaction(SIGHUP, &action, nullptr);
 }
 
 void WakeOnTime() {
