@@ -13,7 +13,7 @@ import { inflateSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 // ctest names the builds; by hand, those of "make web" and "make build".
-const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const webDir = process.env.WELLENFLOH_WEB_DIR || join(root, 'build', 'web');
 export const gameDir = process.env.WELLENFLOH_GAME_DIR || join(root, 'build', 'game');
 export const simPath = process.env.WELLENFLOH_SIM || join(gameDir, 'wellenfloh-sim');
@@ -24,11 +24,11 @@ const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '
 
 // Serves dir (the build) on 127.0.0.1 under the folder base; the files named in
 // missing answer 404; isolated sends the headers of make serve-web, which
-// make the page cross-origin isolated. down() takes the whole site off the
+// make the page cross-origin isolated; headers are sent with every answer. down() takes the whole site off the
 // network (every request fails as with no connection), up() brings it back.
 export const kIsolation = { 'Cross-Origin-Opener-Policy': 'same-origin',
                             'Cross-Origin-Embedder-Policy': 'require-corp' };
-export async function serve({ missing = [], base = '/', isolated = false, dir = webDir } = {}) {
+export async function serve({ missing = [], base = '/', isolated = false, dir = webDir, headers = {} } = {}) {
   let down = false;
   const server = createServer((request, response) => {
     if (down) return request.socket.destroy();
@@ -44,7 +44,7 @@ export async function serve({ missing = [], base = '/', isolated = false, dir = 
       return response.end('not found');
     }
     response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream',
-                              ...(isolated ? kIsolation : {}) });
+                              ...(isolated ? kIsolation : {}), ...headers });
     response.end(body);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
