@@ -24,17 +24,25 @@ const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '
 
 // Serves dir (the build) on 127.0.0.1 under the folder base; the files named in
 // missing answer 404; isolated sends the headers of make serve-web, which
-// make the page cross-origin isolated; headers are sent with every answer. down() takes the whole site off the
+// make the page cross-origin isolated; headers are sent with every answer;
+// redirects answers a path with a redirect to its address; seen gets the
+// address of every request. down() takes the whole site off the
 // network (every request fails as with no connection), up() brings it back.
 export const kIsolation = { 'Cross-Origin-Opener-Policy': 'same-origin',
                             'Cross-Origin-Embedder-Policy': 'require-corp' };
-export async function serve({ missing = [], base = '/', isolated = false, dir = webDir, headers = {} } = {}) {
+export async function serve({ missing = [], base = '/', isolated = false, dir = webDir, headers = {}, redirects = {},
+                              seen = [] } = {}) {
   let down = false;
   const server = createServer((request, response) => {
     if (down) return request.socket.destroy();
+    seen.push(request.url);
     const pathname = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const path = pathname.startsWith(base) ? normalize('/' + pathname.slice(base.length)).replace(/^\/+/, '') : '..';
     const file = join(dir, path === '' ? 'index.html' : path);
+    if (redirects[path]) {
+      response.writeHead(302, { Location: redirects[path] });
+      return response.end();
+    }
     let body = null;
     if (!path.startsWith('..') && !missing.includes(path)) {
       try { if (statSync(file).isFile()) body = readFileSync(file); } catch { body = null; }

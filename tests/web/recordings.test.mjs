@@ -146,6 +146,23 @@ test('a recording named in the address replays; one of another site, or damaged,
   } finally {
     rmSync(join(webDir, name), { force: true });
   }
+  // A recording of the site that redirects to another host is not fetched
+  // from there.
+  for (const engine of Object.keys(browsers)) {
+    const seen = [];
+    const foreign = await serve({ seen });
+    const redirecting = await serve({ redirects: { 'moved.wfr': foreign.url + 'game.wfr' } });
+    try {
+      const { page: moved } = await openGame(browsers[engine], redirecting.url, { search: '?testhook&replay=moved.wfr' });
+      await moved.waitForFunction(() => window.wellenflohRecordings && /nur Aufnahmen von dieser Seite/.test(
+        window.wellenflohRecordings.note()), { timeout: 20000 });
+      assert.deepEqual(seen, [], engine);
+      await moved.close();
+    } finally {
+      foreign.close();
+      redirecting.close();
+    }
+  }
   const { page } = await openGame(browsers.chromium, server.url,
                                   { search: '?testhook&replay=http://example.invalid/game.wfr' });
   await waitForRun(page, (r) => r.loop === 'menu');

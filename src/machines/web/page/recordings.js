@@ -208,13 +208,15 @@ export class Recordings extends PagePart {
     const named = new URLSearchParams(location.search).get('replay');
     if (!named) return;
     const url = new URL(named, location.href);
-    if (url.origin !== location.origin) {
-      return this.#say('Über die Adresse spielt die Seite nur Aufnahmen von dieser Seite ab.');
-    }
-    fetch(url).then((response) => {
+    const elsewhere = 'Über die Adresse spielt die Seite nur Aufnahmen von dieser Seite ab.';
+    if (url.origin !== location.origin) return this.#say(elsewhere);
+    // Never on to where the site sends it: a redirect could name any host.
+    fetch(url, { redirect: 'manual' }).then((response) => {
+      if (response.type === 'opaqueredirect') throw new Error(elsewhere);
       if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
       return response.arrayBuffer();
     }).then((buffer) => this.#replay(new Uint8Array(buffer)),
-            (error) => this.#say('Die Aufnahme lädt nicht (' + error.message + ').'));
+            (error) => this.#say(error.message === elsewhere ? elsewhere
+                                                           : 'Die Aufnahme lädt nicht (' + error.message + ').'));
   }
 }
