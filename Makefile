@@ -46,6 +46,7 @@ package:
 # The unit tests of the optimised build: no sanitizers, no fuzzers, nothing
 # end-to-end.
 check: build
+	@$(DEPS) js-check
 	@ctest --preset default -LE "e2e|windows" -j $(JOBS) --output-on-failure | tail -n 3
 
 test:
