@@ -137,12 +137,12 @@ export function shownPage(page) {
   return page.evaluate(() => ({ page: window.wellenflohTest.page(), run: window.wellenflohTest.run() }));
 }
 
-// The EGA palette as wellenfloh-sim writes its pictures.
-const kPalette = [
-  [0x00, 0x00, 0x00], [0x00, 0x00, 0xAA], [0x00, 0xAA, 0x00], [0x00, 0xAA, 0xAA],
-  [0xAA, 0x00, 0x00], [0xAA, 0x00, 0xAA], [0xAA, 0x55, 0x00], [0xAA, 0xAA, 0xAA],
-  [0x55, 0x55, 0x55], [0x55, 0x55, 0xFF], [0x55, 0xFF, 0x55], [0x55, 0xFF, 0xFF],
-  [0xFF, 0x55, 0x55], [0xFF, 0x55, 0xFF], [0xFF, 0xFF, 0x55], [0xFF, 0xFF, 0xFF]];
+// The EGA palette as wellenfloh-sim writes its pictures, from the game's one
+// table of it.
+const kPalette = [...readFileSync(join(root, 'src', 'pc', 'colors.h'), 'utf8')
+  .split('kEgaPalette')[1].split('}};')[0].matchAll(/\{0x(\w\w), 0x(\w\w), 0x(\w\w)\}/g)]
+  .map((m) => m.slice(1).map((hex) => parseInt(hex, 16)));
+if (kPalette.length !== 16) throw new Error('src/pc/colors.h: not sixteen colours in kEgaPalette');
 
 // An 8-bit RGB PNG as palette indices, row by row.
 function readPng(path) {
