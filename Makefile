@@ -53,19 +53,19 @@ test:
 	@JOBS=$(JOBS) scripts/run-tests
 
 # The browser build: a static folder, build/web/, for any web server.
-# Its icons are drawn by a tool of the game build.
+# It runs the game build's tools, which that build exports.
 web:
 	@$(DEPS) web game
 	@scripts/build-web $(JOBS)
 
 # The Windows programs, the zip and the installer, in build/windows/. The
-# game build's converters and icons go into them (a game build there is kept
-# as it is configured); the libraries they link are built once, into
+# Windows build runs the game build's converters and icon maker, which that
+# build exports (a game build there is kept as it is configured); the libraries they link are built once, into
 # build/windows-deps/.
 windows:
 	@$(DEPS) game windows
 	@[ -f build/CMakeCache.txt ] || $(GAME_BUILD)
-	@cmake --build --preset default -j $(JOBS) --target wellenfloh-fontc wellenfloh-spritec wellenfloh-icons
+	@cmake --build --preset default -j $(JOBS) --target wellenfloh-fontc wellenfloh-spritec wellenfloh-fish-icon
 	@JOBS=$(JOBS) scripts/build-windows-deps
 	@cmake --preset windows >/dev/null
 	@cmake --build --preset windows -j $(JOBS)

@@ -39,27 +39,29 @@ target_link_options(wellenfloh-web-game PRIVATE
   ${preload}
 )
 
-# The page files beside what emscripten writes, and the page's icons, which
-# the game build draws (build/web-icons, see "make web"). Every file of the
+# The page files beside what emscripten writes, and the page's icons: the
+# browser tab's (the one drawn by hand), the phone's home screen and the app
+# launchers', and one a launcher may cut to its own shape. Every file of the
 # page's folder is a file of the site: a new module needs naming only where
 # it is imported. The start script and the page name the site's files.
-set(WELLENFLOH_WEB_ICON_DIR ${CMAKE_SOURCE_DIR}/build/web-icons)
 file(GLOB page_files CONFIGURE_DEPENDS RELATIVE ${WELLENFLOH_PAGE_DIR} ${WELLENFLOH_PAGE_DIR}/*)
 set(configured_files index.html page-start.js)
 list(REMOVE_ITEM page_files service-worker.js ${configured_files})
-set(icon_files icon-32.png icon-180.png icon-192.png icon-512.png icon-maskable-512.png)
+set(icon_files)
+foreach(size 32 180 192 512)
+  wellenfloh_draw_icon(${size} ${WELLENFLOH_WEB_DIR}/icon-${size}.png)
+  list(APPEND icon_files icon-${size}.png)
+endforeach()
+wellenfloh_draw_icon(512 ${WELLENFLOH_WEB_DIR}/icon-maskable-512.png MASKABLE)
+list(APPEND icon_files icon-maskable-512.png)
 # Every file of the site, the program's first: the page names the first one
 # missing when it cannot start, and the offline copy keeps them all.
 set(site_files wellenfloh.js wellenfloh.wasm wellenfloh.data ${page_files} page-start.js ${icon_files} index.html)
 list(JOIN site_files " " WELLENFLOH_SITE_FILES)
 
-set(page_outputs)
-foreach(file IN LISTS page_files icon_files)
-  if(file IN_LIST icon_files)
-    set(source ${WELLENFLOH_WEB_ICON_DIR}/${file})
-  else()
-    set(source ${WELLENFLOH_PAGE_DIR}/${file})
-  endif()
+list(TRANSFORM icon_files PREPEND ${WELLENFLOH_WEB_DIR}/ OUTPUT_VARIABLE page_outputs)
+foreach(file IN LISTS page_files)
+  set(source ${WELLENFLOH_PAGE_DIR}/${file})
   add_custom_command(
     OUTPUT ${WELLENFLOH_WEB_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${source} ${WELLENFLOH_WEB_DIR}/${file}

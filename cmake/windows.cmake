@@ -11,10 +11,11 @@ set(WELLENFLOH_MANIFEST ${made}/wellenfloh.manifest)
 string(REPLACE "." "," WELLENFLOH_RC_VERSION "${PROJECT_VERSION}.0")
 set(WELLENFLOH_FILE_VERSION "${PROJECT_VERSION}.0")
 
-# The icon holds the host build's fish icons of the sizes Windows shows.
+# The icon holds the fish icons of the sizes Windows shows.
 set(icon_pngs)
 foreach(size 16 24 32 48 64 256)
-  list(APPEND icon_pngs ${WELLENFLOH_HOST_BUILD}/icons/${size}x${size}/apps/${WELLENFLOH_APP_ID}.png)
+  wellenfloh_draw_icon(${size} ${made}/icons/${size}.png)
+  list(APPEND icon_pngs ${made}/icons/${size}.png)
 endforeach()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_command(
