@@ -69,30 +69,30 @@ test('the speaker\'s worklet missing: the game plays, and the bar says why there
 });
 
 for (const engine of engines) {
-test(`${engine}: under the README's content-security policy the game plays, and an error it survives is told in the bar`, async () => {
-  const server = await serve({ headers: { 'Content-Security-Policy': kPolicy } });
-  const browser = await launch([], { engine });
-  try {
-    const page = await browser.newPage();
-    const refused = [];
-    page.on('console', (message) => { if (/Content.Security.Policy|Refused/i.test(message.text())) refused.push(message.text()); });
-    await page.goto(server.url + '?testhook');
-    await page.waitForFunction(() => window.wellenflohTest && window.wellenflohTest.ready());
-    const running = () => page.evaluate(() => window.wellenflohTest.run());
-    await page.waitForFunction(() => window.wellenflohTest.run().loop === 'menu');
-    const before = await running();
-    await page.evaluate(() => setTimeout(() => { throw new Error('Test'); }));
-    await page.waitForFunction(() => !document.getElementById('trouble-note').hidden, { timeout: 5000 });
-    assert.match(await page.$eval('#trouble-note', (n) => n.textContent), /^Ein Fehler ist aufgetreten: [^.]+.*[^.]\. Das Spiel läuft weiter\.$/);
-    await new Promise((resolve) => setTimeout(resolve, 300));
-    const after = await running();
-    assert.ok(after.running && after.now > before.now && after.frameEnds.length > 0);
-    assert.ok(await page.$eval('#message', (m) => getComputedStyle(m).display === 'none'), 'no failure message');
-    assert.deepEqual(refused, []);
-    await page.close();
-  } finally {
-    await browser.close();
-    server.close();
-  }
-});
+  test(`${engine}: under the README's content-security policy the game plays, and an error it survives is told in the bar`, async () => {
+    const server = await serve({ headers: { 'Content-Security-Policy': kPolicy } });
+    const browser = await launch([], { engine });
+    try {
+      const page = await browser.newPage();
+      const refused = [];
+      page.on('console', (message) => { if (/Content.Security.Policy|Refused/i.test(message.text())) refused.push(message.text()); });
+      await page.goto(server.url + '?testhook');
+      await page.waitForFunction(() => window.wellenflohTest && window.wellenflohTest.ready());
+      const running = () => page.evaluate(() => window.wellenflohTest.run());
+      await page.waitForFunction(() => window.wellenflohTest.run().loop === 'menu');
+      const before = await running();
+      await page.evaluate(() => setTimeout(() => { throw new Error('Test'); }));
+      await page.waitForFunction(() => !document.getElementById('trouble-note').hidden, { timeout: 5000 });
+      assert.match(await page.$eval('#trouble-note', (n) => n.textContent), /^Ein Fehler ist aufgetreten: [^.]+.*[^.]\. Das Spiel läuft weiter\.$/);
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      const after = await running();
+      assert.ok(after.running && after.now > before.now && after.frameEnds.length > 0);
+      assert.ok(await page.$eval('#message', (m) => getComputedStyle(m).display === 'none'), 'no failure message');
+      assert.deepEqual(refused, []);
+      await page.close();
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  });
 }

@@ -26,12 +26,14 @@ const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '
 // missing answer 404; isolated sends the headers of make serve-web, which
 // make the page cross-origin isolated; headers are sent with every answer;
 // redirects answers a path with a redirect to its address; seen gets the
-// address of every request. down() takes the whole site off the
+// address of every request; cut names the requests of a path (1 the first)
+// answered with 200 and half the file. down() takes the whole site off the
 // network (every request fails as with no connection), up() brings it back.
 export const kIsolation = { 'Cross-Origin-Opener-Policy': 'same-origin',
                             'Cross-Origin-Embedder-Policy': 'require-corp' };
 export async function serve({ missing = [], base = '/', isolated = false, dir = webDir, headers = {}, redirects = {},
-                              seen = [] } = {}) {
+                              seen = [], cut = {} } = {}) {
+  const asked = new Map();  // path -> how often it was asked for
   let down = false;
   const server = createServer((request, response) => {
     if (down) return request.socket.destroy();
@@ -51,6 +53,8 @@ export async function serve({ missing = [], base = '/', isolated = false, dir = 
       response.writeHead(404, { 'Content-Type': 'text/plain' });
       return response.end('not found');
     }
+    asked.set(path, (asked.get(path) || 0) + 1);
+    if ((cut[path] || []).includes(asked.get(path))) body = body.subarray(0, body.length >> 1);
     response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream',
                               ...(isolated ? kIsolation : {}), ...headers });
     response.end(body);
