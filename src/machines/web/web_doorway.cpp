@@ -2,7 +2,8 @@
 
 #include <emscripten.h>
 
-#include <string_view>
+#include <iterator>
+#include <utility>
 
 #include "machines/shared/machine_controls.h"
 

@@ -1,5 +1,6 @@
 #include "machines/web/web_keys.h"
 
+#include <cmath>
 #include <functional>
 #include <iterator>
 
@@ -112,8 +113,11 @@ MachineKey MachineKeyOfPageKey(std::string_view code, int character, bool ctrl, 
 }
 
 std::string PadKeysJson() {
-  std::string json = "{\"pushed\":" + std::to_string(kStickPushed) +
-                     ",\"back\":" + std::to_string(kStickBack) + ",\"controls\":[";
+  // In percent of the stick's way: a double written out would link the C
+  // library's formatting of floating point, 16 KB of WebAssembly.
+  std::string json = "{\"pushed\":" + std::to_string(std::lround(kStickPushed * 100)) +
+                     ",\"back\":" + std::to_string(std::lround(kStickBack * 100)) +
+                     ",\"controls\":[";
   for (size_t n = 0; n < kPadKeyCount; ++n) {
     const PadKey& key = kPadKeys[n];
     const StandardPadControl& place = kStandardPad[static_cast<size_t>(key.Control)];

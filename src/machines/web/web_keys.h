@@ -26,7 +26,7 @@ struct PageKey {
 // browser's pads in their standard layout: where each control is (its
 // button's number, or -1 and the stick's axis and direction), the code of
 // the key it stands for and the text that key types. The stick counts as
-// pushed and as back at the shares of its way given.
+// pushed and as back at the percent of its way given.
 std::string PadKeysJson();
 
 // The PC key a browser's key is, by its code.

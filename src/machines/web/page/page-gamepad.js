@@ -6,7 +6,7 @@
 import { PagePart } from './page-bus.js';
 
 export class PageGamepad extends PagePart {
-  #mapping = null;  // { pushed, back, controls: [{ button, axis, sign, code, text }] }
+  #mapping = null;  // { pushed, back (percent), controls: [{ button, axis, sign, code, text }] }
   #held = new Map();  // pad index -> set of the controls held (their place in the mapping)
   #looking = 0;
 
@@ -49,7 +49,7 @@ export class PageGamepad extends PagePart {
         if (button >= 0) {
           this.#change(pad.index, control, !!pad.buttons[button] && pad.buttons[button].pressed);
         } else {
-          const reach = held.has(control) ? this.#mapping.back : this.#mapping.pushed;
+          const reach = (held.has(control) ? this.#mapping.back : this.#mapping.pushed) / 100;
           this.#change(pad.index, control, (pad.axes[axis] || 0) * sign > reach);
         }
       });
