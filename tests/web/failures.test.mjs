@@ -83,7 +83,7 @@ for (const engine of engines) {
       const before = await running();
       await page.evaluate(() => setTimeout(() => { throw new Error('Test'); }));
       await page.waitForFunction(() => !document.getElementById('trouble-note').hidden, { timeout: 5000 });
-      assert.match(await page.$eval('#trouble-note', (n) => n.textContent), /^Ein Fehler ist aufgetreten: [^.]+.*[^.]\. Das Spiel läuft weiter\.$/);
+      assert.equal(await page.$eval('#trouble-note', (n) => n.textContent), 'Ein Fehler ist aufgetreten, das Spiel läuft weiter.');
       await new Promise((resolve) => setTimeout(resolve, 300));
       const after = await running();
       assert.ok(after.running && after.now > before.now && after.frameEnds.length > 0);

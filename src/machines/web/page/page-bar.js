@@ -25,10 +25,10 @@ export class PageBar extends PagePart {
       $('end-note').hidden = now;
       if (!now && !$('controls').hidden) $('restart').focus();
     });
-    // An error the game goes on after.
-    this.on('trouble', (text) => {
+    // An error the game goes on after, and the browser's words for it.
+    this.on('trouble', (text, detail) => {
       $('trouble-note').textContent = text;
-      $('trouble-note').title = text;
+      $('trouble-note').title = text + ' (' + detail + ')';
       $('trouble-note').hidden = false;
     });
     this.listen($('more'), 'click', () => {

@@ -29,10 +29,13 @@ class PageFailures extends PagePart {
       if (!this.#started) return start.fail(what);
       start.message('WELLENFLOH ist stehen geblieben', what + ' Bitte die Seite neu laden.');
     });
+    // The browser's own words for the error are English: the bar keeps
+    // them for its title and the console.
     const failed = (what) => {
-      const text = 'Ein Fehler ist aufgetreten: ' + String(what).replace(/\.$/, '') + '.';
-      if (this.#started) this.bus.send('trouble', text + ' Das Spiel läuft weiter.');
-      else start.fail(text);
+      const detail = String(what).replace(/\.$/, '');
+      if (!this.#started) return start.fail('Ein Fehler ist aufgetreten: ' + detail + '.');
+      console.warn('WELLENFLOH:', detail);
+      this.bus.send('trouble', 'Ein Fehler ist aufgetreten, das Spiel läuft weiter.', detail);
     };
     this.listen(window, 'error', (event) => failed(event.message));
     this.listen(window, 'unhandledrejection', (event) => failed(event.reason));
