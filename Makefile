@@ -46,25 +46,27 @@ package:
 # The unit tests of the optimised build: no sanitizers, no fuzzers, nothing
 # end-to-end.
 check: build
+	@$(DEPS) js-check
 	@ctest --preset default -LE "e2e|windows" -j $(JOBS) --output-on-failure | tail -n 3
 
 test:
 	@JOBS=$(JOBS) scripts/run-tests
 
 # The browser build: a static folder, build/web/, for any web server.
-# Its icons are drawn by a tool of the game build.
+# It runs the game build's tools, which that build exports.
 web:
 	@$(DEPS) web game
 	@scripts/build-web $(JOBS) $(PORT)
 
 # The Windows programs, the zip and the installer, in build/windows/. The
-# game build's converters, icons and read-me go into them (a game build there
-# is kept as it is configured); the libraries they link are built once, into
+# Windows build runs the game build's converters, icon maker and manual-page
+# maker (for the read-me), which that build exports (a game build there is
+# kept as it is configured); the libraries they link are built once, into
 # the user's cache (build/windows-deps/prefix points there).
 windows:
 	@$(DEPS) game windows
 	@[ -f build/CMakeCache.txt ] || $(GAME_BUILD)
-	@cmake --build --preset default -j $(JOBS) --target wellenfloh-fontc wellenfloh-spritec wellenfloh-icons wellenfloh-windows-readme
+	@cmake --build --preset default -j $(JOBS) --target wellenfloh-fontc wellenfloh-spritec wellenfloh-fish-icon wellenfloh-manpage
 	@JOBS=$(JOBS) scripts/build-windows-deps
 	@cmake --preset windows >/dev/null
 	@cmake --build --preset windows -j $(JOBS)

@@ -48,7 +48,7 @@ function threadTicks(pid) {
     if (!ours) continue;
     try {
       const command = readFileSync(`/proc/${p}/cmdline`, 'utf8');
-      const kind = p === pid ? 'browser' : (command.match(/--type=([a-z-]+)/) || command.match(/-(contentproc)/) || [, 'other'])[1];
+      const kind = p === pid ? 'browser' : (command.match(/--type=([a-z-]+)/) || command.match(/-(contentproc)/) || [null, 'other'])[1];
       for (const task of readdirSync(`/proc/${p}/task`)) {
         const stat = readFileSync(`/proc/${p}/task/${task}/stat`, 'utf8');
         const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');

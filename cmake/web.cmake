@@ -20,8 +20,10 @@ foreach(sprite IN LISTS WELLENFLOH_SPRITE_FILES)
 endforeach()
 set_property(TARGET wellenfloh-web-game APPEND PROPERTY LINK_DEPENDS ${WELLENFLOH_SPRITE_FILES})
 
-# The page's own script calls the exports; the program lends the page its
-# thread in wf_sleep_until, where Asyncify unwinds it. Linked at the level
+# The page calls the program's EMSCRIPTEN_KEEPALIVE functions, which
+# src/machines/web/web_doorway.cpp alone defines, as the module exports
+# them; the program lends the page its thread in wf_page_sleep_until,
+# where Asyncify unwinds it. Linked at the level
 # the code is compiled at (Release: -O3): the script and the WebAssembly
 # come out 12 KB smaller than at -O2. emmalloc, emscripten's smaller
 # allocator, takes 6 KB less than dlmalloc.
@@ -29,34 +31,37 @@ target_link_options(wellenfloh-web-game PRIVATE
   -O3
   -sENVIRONMENT=web
   -sASYNCIFY=1
-  -sASYNCIFY_IMPORTS=['wf_sleep_until']
+  -sASYNCIFY_IMPORTS=['wf_page_sleep_until']
   -sALLOW_MEMORY_GROWTH=1
   -sMALLOC=emmalloc
   -sINITIAL_MEMORY=33554432
-  -sEXPORTED_FUNCTIONS=['_main','_wf_fill_sound','_wf_shown_page','_wf_text_screen','_wf_run_state','_wf_asked_code','_wf_machine_key','_wf_fullscreen_key','_wf_save_recording_key','_wf_pause_key','_wf_recording_data','_wf_recording_size','_wf_recording_ended','_wf_replay_buffer','_wf_replay_start','_wf_replay_state','_wf_longest_link']
   -sEXPORTED_RUNTIME_METHODS=['UTF8ToString']
   ${preload}
 )
 
-# The page files beside what emscripten writes, and the page's icons, which
-# the game build draws (build/web-icons, see "make web").
-set(WELLENFLOH_WEB_ICON_DIR ${CMAKE_SOURCE_DIR}/build/web-icons)
-set(page_modules wellenfloh-page.js page-clock.js page-screen.js page-keys.js page-touch.js
-    page-gamepad.js page-sound.js page-bar.js page-offline.js page-links.js)
-set(page_files ${page_modules} recordings.js wellenfloh-page.css speaker-worklet.js wellenfloh.webmanifest)
-set(icon_files icon-32.png icon-180.png icon-192.png icon-512.png icon-maskable-512.png)
+# The page files beside what emscripten writes, and the page's icons: the
+# browser tab's (the one drawn by hand), the phone's home screen and the app
+# launchers', and one a launcher may cut to its own shape. Every file of the
+# page's folder is a file of the site: a new module needs naming only where
+# it is imported. The start script and the page name the site's files.
+file(GLOB page_files CONFIGURE_DEPENDS RELATIVE ${WELLENFLOH_PAGE_DIR} ${WELLENFLOH_PAGE_DIR}/*)
+set(configured_files index.html page-start.js)
+list(REMOVE_ITEM page_files service-worker.js ${configured_files})
+set(icon_files)
+foreach(size 32 180 192 512)
+  wellenfloh_draw_icon(${size} ${WELLENFLOH_WEB_DIR}/icon-${size}.png)
+  list(APPEND icon_files icon-${size}.png)
+endforeach()
+wellenfloh_draw_icon(512 ${WELLENFLOH_WEB_DIR}/icon-maskable-512.png MASKABLE)
+list(APPEND icon_files icon-maskable-512.png)
 # Every file of the site, the program's first: the page names the first one
 # missing when it cannot start, and the offline copy keeps them all.
-set(site_files wellenfloh.js wellenfloh.wasm wellenfloh.data ${page_files} ${icon_files} index.html)
+set(site_files wellenfloh.js wellenfloh.wasm wellenfloh.data ${page_files} page-start.js ${icon_files} index.html)
 list(JOIN site_files " " WELLENFLOH_SITE_FILES)
 
-set(page_outputs)
-foreach(file IN LISTS page_files icon_files)
-  if(file IN_LIST icon_files)
-    set(source ${WELLENFLOH_WEB_ICON_DIR}/${file})
-  else()
-    set(source ${WELLENFLOH_PAGE_DIR}/${file})
-  endif()
+list(TRANSFORM icon_files PREPEND ${WELLENFLOH_WEB_DIR}/ OUTPUT_VARIABLE page_outputs)
+foreach(file IN LISTS page_files)
+  set(source ${WELLENFLOH_PAGE_DIR}/${file})
   add_custom_command(
     OUTPUT ${WELLENFLOH_WEB_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${source} ${WELLENFLOH_WEB_DIR}/${file}
@@ -64,14 +69,17 @@ foreach(file IN LISTS page_files icon_files)
     VERBATIM)
   list(APPEND page_outputs ${WELLENFLOH_WEB_DIR}/${file})
 endforeach()
-configure_file(${WELLENFLOH_PAGE_DIR}/index.html ${WELLENFLOH_WEB_DIR}/index.html @ONLY)
+foreach(file IN LISTS configured_files)
+  configure_file(${WELLENFLOH_PAGE_DIR}/${file} ${WELLENFLOH_WEB_DIR}/${file} @ONLY)
+  list(APPEND page_outputs ${WELLENFLOH_WEB_DIR}/${file})
+endforeach()
 
 # The service worker, with the version of this build: a digest of every file.
 add_custom_command(
   OUTPUT ${WELLENFLOH_WEB_DIR}/service-worker.js
   COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${WELLENFLOH_WEB_DIR} "-DSITE_FILES=${site_files}"
           -DTEMPLATE=${WELLENFLOH_PAGE_DIR}/service-worker.js -P ${CMAKE_SOURCE_DIR}/cmake/web_service_worker.cmake
-  DEPENDS ${page_outputs} ${WELLENFLOH_WEB_DIR}/index.html wellenfloh-web-game
+  DEPENDS ${page_outputs} wellenfloh-web-game
           ${WELLENFLOH_PAGE_DIR}/service-worker.js ${CMAKE_SOURCE_DIR}/cmake/web_service_worker.cmake
   VERBATIM)
 add_custom_target(wellenfloh-page ALL DEPENDS ${page_outputs} ${WELLENFLOH_WEB_DIR}/service-worker.js)

@@ -11,10 +11,11 @@ set(WELLENFLOH_MANIFEST ${made}/wellenfloh.manifest)
 string(REPLACE "." "," WELLENFLOH_RC_VERSION "${PROJECT_VERSION}.0")
 set(WELLENFLOH_FILE_VERSION "${PROJECT_VERSION}.0")
 
-# The icon holds the host build's fish icons of the sizes Windows shows.
+# The icon holds the fish icons of the sizes Windows shows.
 set(icon_pngs)
 foreach(size 16 24 32 48 64 256)
-  list(APPEND icon_pngs ${WELLENFLOH_HOST_BUILD}/icons/${size}x${size}/apps/${WELLENFLOH_APP_ID}.png)
+  wellenfloh_draw_icon(${size} ${made}/icons/${size}.png)
+  list(APPEND icon_pngs ${made}/icons/${size}.png)
 endforeach()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_command(
@@ -66,11 +67,21 @@ add_custom_command(
   COMMENT "Gathering the notices of the libraries built in"
   VERBATIM)
 
-# What is shipped: the programs, the sprite files, the read-me (the game
-# build makes it from the same tables as --help and the README), the licence
+# The read-me, German then English, from the same tables as --help and the
+# README (the game build's manual-page maker writes it) and the README's
+# table of the game's keys.
+set(readme ${made}/README.txt)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/README.txt.in ${made}/README.txt.in @ONLY)
+add_custom_command(
+  OUTPUT ${readme}
+  COMMAND wellenfloh-manpage --windows-readme ${made}/README.txt.in ${CMAKE_SOURCE_DIR}/README.md ${readme}
+  DEPENDS ${made}/README.txt.in ${CMAKE_SOURCE_DIR}/README.md
+  COMMENT "Writing the Windows read-me"
+  VERBATIM)
+
+# What is shipped: the programs, the sprite files, the read-me, the licence
 # and the notices. The files are listed once, here, for the zip and for the
 # installer, which removes exactly these again.
-set(readme ${WELLENFLOH_HOST_BUILD}/windows-readme/README.txt)
 set(shipped_name wellenfloh-${PROJECT_VERSION})
 set(shipped ${CMAKE_BINARY_DIR}/${shipped_name})
 set(zip ${WELLENFLOH_GAME_DIR}/wellenfloh-${PROJECT_VERSION}-windows-x64.zip)

@@ -5,20 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "machines/recording/link_format.h"
+
 namespace wellenfloh {
-
-// A recording carried in an address of the page: the page at base, with the
-// recording in the fragment, "#replay=" and the file compressed as raw
-// DEFLATE (what the browsers' CompressionStream("deflate-raw") writes and
-// reads) in base64url without padding. The fragment never reaches a web
-// server, so any copy of the page plays it.
-inline constexpr char kLinkFragment[] = "#replay=";
-
-// The longest address a link may be: browsers take far longer ones, but
-// chat programs, mail and link shorteners cut or refuse addresses past a few
-// tens of KB. A game takes about 5 KB of address a minute of play, so this
-// holds a game of about 6 minutes (both levels played through take about 4).
-inline constexpr size_t kLongestLink = 32 * 1024;
 
 // The link to the page at base (any fragment of it left off) that plays
 // recording; false, with why in error, if it would be longer than

@@ -4,8 +4,6 @@
 // page keeps it, offers it as a download, and has a recording replayed
 // instead of a run.
 
-#include <emscripten.h>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,11 +13,11 @@
 #include "machines/shared/loudness.h"
 #include "machines/shared/stderr_line.h"
 #include "machines/web/web_backend.h"
+#include "machines/web/web_doorway.h"
 #include "machines/recording/recording_backend.h"
 #include "machines/recording/replay_backend.h"
 #include "pc/machine.h"
 #include "programs/recorded_runs.h"
-#include "programs/recording_link.h"
 
 using namespace wellenfloh;
 
@@ -112,20 +110,6 @@ class FrameLog : public RunObserver {
 
 constexpr char kProgram[] = "wellenfloh";
 
-WebBackend* current = nullptr;
-FrameLog* frames = nullptr;
-bool running = false;
-// The recording of the run, or of the run that ended last.
-const RecordingEncoder* recorded = nullptr;
-
-// A replay the page asked for: the file's bytes and the speed, and how the
-// last replay went, for the page to show.
-std::vector<uint8_t> replayBytes;
-bool replayWanted = false;
-int replaySpeed = 1;
-const ReplayBackend* replaying = nullptr;
-std::string replayReport;
-
 // What the page says of a replay that ended with code after frames frames,
 // in its language.
 std::string ReplayReport(int code, int64_t frames) {
@@ -140,127 +124,135 @@ std::string ReplayReport(int code, int64_t frames) {
   }
 }
 
+// text as a JSON string.
+std::string JsonString(const std::string& text) {
+  std::string json = "\"";
+  for (const char c : text)
+    json += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+  return json + "\"";
+}
+
+// The program's runs on the page's machine, one after another: each
+// recorded in memory, or a replay the page asked for in its place. Answers
+// what the page asks of the run going on.
+class PageRuns : public PageProgram {
+ public:
+  // Runs the program again and again, on a fresh machine each time.
+  [[noreturn]] void RunForever();
+
+  const float* FillSound(int sampleRate, size_t count) override {
+    return current_ != nullptr ? current_->FillSound(sampleRate, count) : nullptr;
+  }
+  const Screen::Page* ShownPage() const override {
+    return current_ != nullptr ? &current_->ShownPage() : nullptr;
+  }
+  std::string TextScreen() const override {
+    return current_ != nullptr ? current_->Text().Text() : "";
+  }
+  std::string RunState() const override {
+    return frames_ != nullptr ? frames_->Json(running_) : "{}";
+  }
+  const RecordingEncoder* Recorded() const override { return recorded_; }
+  void Replay(std::vector<uint8_t> bytes, int speed) override;
+  std::string ReplayState() const override;
+
+ private:
+  void RunRecordedOn(WebBackend& backend, Backend& machine);
+  void RunReplayOn(WebBackend& backend, Backend& machine);
+
+  WebBackend* current_ = nullptr;
+  FrameLog* frames_ = nullptr;
+  bool running_ = false;
+  std::optional<RecordingBackend> recorder_;
+  // The recording of the run, or of the run that ended last.
+  const RecordingEncoder* recorded_ = nullptr;
+  // A replay the page asked for: the file's bytes and the speed, and how
+  // the last replay went, for the page to show.
+  std::vector<uint8_t> replayBytes_;
+  bool replayWanted_ = false;
+  int replaySpeed_ = 1;
+  const ReplayBackend* replaying_ = nullptr;
+  std::string replayReport_;
+};
+
+void PageRuns::Replay(std::vector<uint8_t> bytes, int speed) {
+  replayBytes_ = std::move(bytes);
+  replayWanted_ = true;
+  replaySpeed_ = speed;
+  replayReport_.clear();
+  if (current_ != nullptr) current_->EndRun();
+}
+
+std::string PageRuns::ReplayState() const {
+  return "{\"replaying\":" + std::string(replaying_ != nullptr ? "true" : "false") +
+         ",\"speed\":" + std::to_string(replaying_ != nullptr ? replaying_->Speed() : 0) +
+         ",\"frames\":" + std::to_string(replaying_ != nullptr ? replaying_->Frames() : 0) +
+         ",\"report\":" + JsonString(replayReport_) + "}";
+}
+
 // Runs the program recorded in memory, on machine over backend.
-void RunRecordedOn(WebBackend& backend, Backend& machine) {
-  static std::optional<RecordingBackend> recorder;
-  recorded = nullptr;
-  recorder.emplace(machine, kGameVersion, SpriteFilesChecksum());
-  recorded = &recorder->Recorded();
-  backend.KeepRecording(recorded);
-  Machine game(*recorder);
+void PageRuns::RunRecordedOn(WebBackend& backend, Backend& machine) {
+  recorded_ = nullptr;
+  recorder_.emplace(machine, kGameVersion, SpriteFilesChecksum());
+  recorded_ = &recorder_->Recorded();
+  backend.KeepRecording(recorded_);
+  Machine game(*recorder_);
   game.Console = [&backend](std::string_view text) { backend.WriteConsole(text); };
-  RunRecorded(game, *recorder);
+  RunRecorded(game, *recorder_);
 }
 
 // Replays the recording the page gave, on machine over backend; a file that
 // is none is told to the page.
-void RunReplayOn(WebBackend& backend, Backend& machine) {
+void PageRuns::RunReplayOn(WebBackend& backend, Backend& machine) {
   Recording recording;
   std::string error;
-  if (!ParseRecording(replayBytes.data(), replayBytes.size(), recording, error)) {
-    replayReport = "Diese Datei kann nicht abgespielt werden: " + error + ".";
+  if (!ParseRecording(replayBytes_.data(), replayBytes_.size(), recording, error)) {
+    replayReport_ = "Diese Datei kann nicht abgespielt werden: " + error + ".";
     SayOnStderr(kProgram, "cannot replay the file: " + error);
     return;
   }
   WarnIfRecordedOtherwise(recording, "the recording", kProgram);
-  ReplayBackend replay(std::move(recording), machine, replaySpeed, kProgram);
-  replaying = &replay;
+  ReplayBackend replay(std::move(recording), machine, replaySpeed_, kProgram);
+  replaying_ = &replay;
   Machine game(replay);
   game.Console = [&backend](std::string_view text) { backend.WriteConsole(text); };
   const int code = RunReplayed(game, replay).value_or(0);
-  replayReport = ReplayReport(code, replay.Frames());
-  replaying = nullptr;
+  replayReport_ = ReplayReport(code, replay.Frames());
+  replaying_ = nullptr;
 }
 
-}  // namespace
-
-// The page's side of the machine: its audio thread's requests and the read-only
-// views its tests take.
-extern "C" {
-
-EMSCRIPTEN_KEEPALIVE const float* wf_fill_sound(int sampleRate, int count) {
-  return current != nullptr ? current->FillSound(sampleRate, static_cast<size_t>(count)) : nullptr;
-}
-
-EMSCRIPTEN_KEEPALIVE const uint8_t* wf_shown_page() {
-  return current != nullptr ? current->ShownPage()[0].data() : nullptr;
-}
-
-EMSCRIPTEN_KEEPALIVE const char* wf_text_screen() {
-  static std::string text;
-  text = current != nullptr ? current->Text().Text() : "";
-  return text.c_str();
-}
-
-EMSCRIPTEN_KEEPALIVE const char* wf_run_state() {
-  static std::string state;
-  state = frames != nullptr ? frames->Json(running) : "{}";
-  return state.c_str();
-}
-
-// The recording of the run so far, a whole file, or of the run that ended
-// last; the page keeps it in its storage.
-EMSCRIPTEN_KEEPALIVE const uint8_t* wf_recording_data() {
-  return recorded != nullptr ? recorded->Bytes().data() : nullptr;
-}
-EMSCRIPTEN_KEEPALIVE int wf_recording_size() {
-  return recorded != nullptr ? static_cast<int>(recorded->Bytes().size()) : 0;
-}
-EMSCRIPTEN_KEEPALIVE int wf_recording_ended() { return recorded != nullptr && recorded->Ended(); }
-
-// Room for a recording of size bytes, which the page fills and then has
-// replayed at speed, ending the run that goes on.
-EMSCRIPTEN_KEEPALIVE uint8_t* wf_replay_buffer(int size) {
-  replayBytes.assign(static_cast<size_t>(size > 0 ? size : 0), 0);
-  return replayBytes.data();
-}
-EMSCRIPTEN_KEEPALIVE void wf_replay_start(int speed) {
-  replayWanted = true;
-  replaySpeed = speed;
-  replayReport.clear();
-  if (current != nullptr) current->EndRun();
-}
-
-// {"replaying":..,"speed":..,"frames":..,"report":".."}: the replay going
-// on, or how the last one went.
-EMSCRIPTEN_KEEPALIVE const char* wf_replay_state() {
-  static std::string state;
-  std::string report;
-  for (const char c : replayReport)
-    report += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
-  state = "{\"replaying\":" + std::string(replaying != nullptr ? "true" : "false") +
-          ",\"speed\":" + std::to_string(replaying != nullptr ? replaying->Speed() : 0) +
-          ",\"frames\":" + std::to_string(replaying != nullptr ? replaying->Frames() : 0) +
-          ",\"report\":\"" + report + "\"}";
-  return state.c_str();
-}
-
-// How long an address that carries a recording may be (page-links.js).
-EMSCRIPTEN_KEEPALIVE int wf_longest_link() { return static_cast<int>(kLongestLink); }
-
-}  // extern "C"
-
-int main() {
+void PageRuns::RunForever() {
   Loudness loudness = SavedLoudness();  // the player's, from run to run and visit to visit
   for (;;) {
     WebBackend backend(loudness);
     KeyLog keys(backend);
     FrameLog log(backend, keys);
     ObserverScope observing(log);
-    current = &backend;
-    frames = &log;
-    running = true;
-    const bool replay = replayWanted;
-    replayWanted = false;
+    current_ = &backend;
+    frames_ = &log;
+    running_ = true;
+    const bool replay = replayWanted_;
+    replayWanted_ = false;
     if (replay) {
       RunReplayOn(backend, keys);
     } else {
       RunRecordedOn(backend, keys);
     }
-    running = false;
+    running_ = false;
+    // A run left for a replay is no finished game: the page keeps the last
+    // one that is.
+    if (replayWanted_) recorded_ = nullptr;
     // A replay asked for during the run starts at once.
-    if (!replayWanted) backend.WaitForRestart();
-    frames = nullptr;
-    current = nullptr;
+    if (!replayWanted_) backend.WaitForRestart();
+    frames_ = nullptr;
+    current_ = nullptr;
   }
+}
+
+}  // namespace
+
+int main() {
+  static PageRuns runs;
+  AnswerPageWith(runs);
+  runs.RunForever();
 }

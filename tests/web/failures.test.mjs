@@ -3,7 +3,8 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { join } from 'node:path';
-import { launch, serve, webDir } from './harness.mjs';
+import { readFileSync } from 'node:fs';
+import { engines, launch, root, serve, webDir } from './harness.mjs';
 
 let browser;
 before(async () => { browser = await launch(); });
@@ -32,9 +33,13 @@ const cases = [
   { name: 'a module of the page missing', missing: ['page-touch.js'], says: /Die Datei page-touch\.js fehlt/ },
 ];
 
+// The content-security policy the README gives for hosting the page.
+const kPolicy = readFileSync(join(root, 'README.md'), 'utf8').match(/Content-Security-Policy: ([^\n`]+)/)[1];
+
 for (const c of cases) {
   test(`${c.name}: the page says what to do`, async () => {
-    const server = c.file ? null : await serve({ missing: c.missing || [] });
+    const server = c.file ? null : await serve({ missing: c.missing || [],
+                                                 headers: { 'Content-Security-Policy': kPolicy } });
     try {
       const url = c.file ? pathToFileURL(join(webDir, 'index.html')).href : server.url;
       const { message, machineHidden } = await messageOf(url, c);
@@ -62,3 +67,32 @@ test('the speaker\'s worklet missing: the game plays, and the bar says why there
     server.close();
   }
 });
+
+for (const engine of engines) {
+  test(`${engine}: under the README's content-security policy the game plays, and an error it survives is told in the bar`, async () => {
+    const server = await serve({ headers: { 'Content-Security-Policy': kPolicy } });
+    const browser = await launch([], { engine });
+    try {
+      const page = await browser.newPage();
+      const refused = [];
+      page.on('console', (message) => { if (/Content.Security.Policy|Refused/i.test(message.text())) refused.push(message.text()); });
+      await page.goto(server.url + '?testhook');
+      await page.waitForFunction(() => window.wellenflohTest && window.wellenflohTest.ready());
+      const running = () => page.evaluate(() => window.wellenflohTest.run());
+      await page.waitForFunction(() => window.wellenflohTest.run().loop === 'menu');
+      const before = await running();
+      await page.evaluate(() => setTimeout(() => { throw new Error('Test'); }));
+      await page.waitForFunction(() => !document.getElementById('trouble-note').hidden, { timeout: 5000 });
+      assert.equal(await page.$eval('#trouble-note', (n) => n.textContent), 'Ein Fehler ist aufgetreten, das Spiel läuft weiter.');
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      const after = await running();
+      assert.ok(after.running && after.now > before.now && after.frameEnds.length > 0);
+      assert.ok(await page.$eval('#message', (m) => getComputedStyle(m).display === 'none'), 'no failure message');
+      assert.deepEqual(refused, []);
+      await page.close();
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  });
+}

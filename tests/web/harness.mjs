@@ -13,7 +13,7 @@ import { inflateSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 // ctest names the builds; by hand, those of "make web" and "make build".
-const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const webDir = process.env.WELLENFLOH_WEB_DIR || join(root, 'build', 'web');
 export const gameDir = process.env.WELLENFLOH_GAME_DIR || join(root, 'build', 'game');
 export const simPath = process.env.WELLENFLOH_SIM || join(gameDir, 'wellenfloh-sim');
@@ -24,17 +24,27 @@ const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '
 
 // Serves dir (the build) on 127.0.0.1 under the folder base; the files named in
 // missing answer 404; isolated sends the headers of make serve-web, which
-// make the page cross-origin isolated. down() takes the whole site off the
+// make the page cross-origin isolated; headers are sent with every answer;
+// redirects answers a path with a redirect to its address; seen gets the
+// address of every request; cut names the requests of a path (1 the first)
+// answered with 200 and half the file. down() takes the whole site off the
 // network (every request fails as with no connection), up() brings it back.
 export const kIsolation = { 'Cross-Origin-Opener-Policy': 'same-origin',
                             'Cross-Origin-Embedder-Policy': 'require-corp' };
-export async function serve({ missing = [], base = '/', isolated = false, dir = webDir } = {}) {
+export async function serve({ missing = [], base = '/', isolated = false, dir = webDir, headers = {}, redirects = {},
+                              seen = [], cut = {} } = {}) {
+  const asked = new Map();  // path -> how often it was asked for
   let down = false;
   const server = createServer((request, response) => {
     if (down) return request.socket.destroy();
+    seen.push(request.url);
     const pathname = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const path = pathname.startsWith(base) ? normalize('/' + pathname.slice(base.length)).replace(/^\/+/, '') : '..';
     const file = join(dir, path === '' ? 'index.html' : path);
+    if (redirects[path]) {
+      response.writeHead(302, { Location: redirects[path] });
+      return response.end();
+    }
     let body = null;
     if (!path.startsWith('..') && !missing.includes(path)) {
       try { if (statSync(file).isFile()) body = readFileSync(file); } catch { body = null; }
@@ -43,8 +53,10 @@ export async function serve({ missing = [], base = '/', isolated = false, dir = 
       response.writeHead(404, { 'Content-Type': 'text/plain' });
       return response.end('not found');
     }
+    asked.set(path, (asked.get(path) || 0) + 1);
+    if ((cut[path] || []).includes(asked.get(path))) body = body.subarray(0, body.length >> 1);
     response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream',
-                              ...(isolated ? kIsolation : {}) });
+                              ...(isolated ? kIsolation : {}), ...headers });
     response.end(body);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -129,12 +141,12 @@ export function shownPage(page) {
   return page.evaluate(() => ({ page: window.wellenflohTest.page(), run: window.wellenflohTest.run() }));
 }
 
-// The EGA palette as wellenfloh-sim writes its pictures.
-const kPalette = [
-  [0x00, 0x00, 0x00], [0x00, 0x00, 0xAA], [0x00, 0xAA, 0x00], [0x00, 0xAA, 0xAA],
-  [0xAA, 0x00, 0x00], [0xAA, 0x00, 0xAA], [0xAA, 0x55, 0x00], [0xAA, 0xAA, 0xAA],
-  [0x55, 0x55, 0x55], [0x55, 0x55, 0xFF], [0x55, 0xFF, 0x55], [0x55, 0xFF, 0xFF],
-  [0xFF, 0x55, 0x55], [0xFF, 0x55, 0xFF], [0xFF, 0xFF, 0x55], [0xFF, 0xFF, 0xFF]];
+// The EGA palette as wellenfloh-sim writes its pictures, from the game's one
+// table of it.
+const kPalette = [...readFileSync(join(root, 'src', 'pc', 'colors.h'), 'utf8')
+  .split('kEgaPalette')[1].split('}};')[0].matchAll(/\{0x(\w\w), 0x(\w\w), 0x(\w\w)\}/g)]
+  .map((m) => m.slice(1).map((hex) => parseInt(hex, 16)));
+if (kPalette.length !== 16) throw new Error('src/pc/colors.h: not sixteen colours in kEgaPalette');
 
 // An 8-bit RGB PNG as palette indices, row by row.
 function readPng(path) {

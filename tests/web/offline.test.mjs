@@ -3,7 +3,8 @@
 // on the site is used from the next start on, never mixed with the old; the
 // manifest names its icons, all of which are there.
 import assert from 'node:assert/strict';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { cpSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -65,7 +66,10 @@ test('a new version on the site is fetched meanwhile and used from the next star
     const put = (file, change) => writeFileSync(join(site, file), change(readFileSync(join(site, file), 'utf8')));
     put('index.html', (text) => text.replace('<html lang="de"', '<html data-site="new" lang="de"'));
     put('wellenfloh-page.css', (text) => text + '/* new */\n');
-    put('service-worker.js', (text) => text.replace(/const kVersion = '[^']*'/, "const kVersion = 'new'"));
+    // The new worker names the new files' digests, as the build writes them.
+    const digest = (file) => createHash('sha256').update(readFileSync(join(site, file))).digest('hex');
+    put('service-worker.js', (text) => text.replace(/const kVersion = '[^']*'/, "const kVersion = 'new'")
+      .replace(/"(index\.html|wellenfloh-page\.css)": "\w+"/g, (_, file) => `"${file}": "${digest(file)}"`));
 
     // Started again while the old one is open: the old version, all of it,
     // while the new one is fetched beside it.
@@ -95,6 +99,32 @@ test('a new version on the site is fetched meanwhile and used from the next star
     rmSync(site, { recursive: true, force: true });
   }
 });
+
+for (const engine of engines) {
+  test(`${engine}: a file of the offline copy that comes cut short is fetched again, never kept`, async () => {
+    const seen = [];
+    // The page's own load is the first request of the program; the worker's
+    // is the second, and comes cut short with 200.
+    const own = await serve({ cut: { 'wellenfloh.wasm': [2] }, seen });
+    const browser = await launch([], { engine });
+    try {
+      const { page } = await openGame(browser, own.url);
+      await waitForRun(page, (r) => r.loop === 'menu');
+      const kept = await page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+        const names = await caches.keys();
+        const cache = await caches.open(names.find((n) => n.startsWith('wellenfloh-')));
+        return (await (await cache.match('wellenfloh.wasm')).arrayBuffer()).byteLength;
+      });
+      assert.equal(kept, statSync(join(webDir, 'wellenfloh.wasm')).size);
+      assert.equal(seen.filter((url) => url.endsWith('/wellenfloh.wasm')).length, 3);
+      await page.close();
+    } finally {
+      await browser.close();
+      own.close();
+    }
+  });
+}
 
 test('the manifest names the app and its icons, which are there at their sizes', async () => {
   const manifest = await (await fetch(server.url + 'wellenfloh.webmanifest')).json();

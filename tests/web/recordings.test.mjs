@@ -146,13 +146,78 @@ test('a recording named in the address replays; one of another site, or damaged,
   } finally {
     rmSync(join(webDir, name), { force: true });
   }
+  // A recording of the site that redirects to another host is not fetched
+  // from there.
+  for (const engine of Object.keys(browsers)) {
+    const seen = [];
+    const foreign = await serve({ seen });
+    const redirecting = await serve({ redirects: { 'moved.wfr': foreign.url + 'game.wfr' } });
+    try {
+      const { page: moved } = await openGame(browsers[engine], redirecting.url, { search: '?testhook&replay=moved.wfr' });
+      await moved.waitForFunction(() => window.wellenflohRecordings && /nur Aufnahmen von dieser Seite/.test(
+        window.wellenflohRecordings.note()), { timeout: 20000 });
+      assert.deepEqual(seen, [], engine);
+      await moved.close();
+    } finally {
+      foreign.close();
+      redirecting.close();
+    }
+  }
   const { page } = await openGame(browsers.chromium, server.url,
                                   { search: '?testhook&replay=http://example.invalid/game.wfr' });
   await waitForRun(page, (r) => r.loop === 'menu');
   assert.match(await page.evaluate(() => window.wellenflohRecordings.note()), /nur Aufnahmen von dieser Seite/);
+  // A damaged file is refused before the game going on is touched: the run
+  // goes on, on the same machine.
   const damaged = Buffer.from(bytes);
   damaged[40] ^= 1;
+  const before = await run(page);
   await page.evaluate((b) => window.wellenflohRecordings.replay(b), Array.from(damaged));
-  await page.waitForFunction(() => /kann nicht abgespielt/.test(window.wellenflohRecordings.state().report));
+  await page.waitForFunction(() => /kann nicht abgespielt/.test(window.wellenflohRecordings.note()));
+  const after = await run(page);
+  assert.ok(after.running && after.loop === 'menu' && after.now > before.now, JSON.stringify(after).slice(0, 200));
   await page.close();
 });
+
+for (const name of ['chromium', 'firefox']) {
+  test(`${name}: a replay leaves the kept last game as it was, and says so when storage fails`, async () => {
+    const { bytes } = simRecording();
+    const kept = [1, 2, 3];
+    const { page } = await openGame(browsers[name], server.url);
+    await waitForRun(page, (r) => r.loop === 'menu');
+    await page.evaluate((last) => new Promise((resolve, reject) => {
+      const request = indexedDB.open('wellenfloh', 1);
+      request.onsuccess = () => {
+        const put = request.result.transaction('runs', 'readwrite').objectStore('runs').put(new Uint8Array(last), 'last');
+        put.onsuccess = resolve;
+        put.onerror = reject;
+      };
+    }), kept);
+    for (let i = 0; i < 2; ++i) {
+      await page.evaluate((b) => window.wellenflohRecordings.replay(b), Array.from(bytes));
+      await page.waitForFunction(() => window.wellenflohRecordings.state().replaying, { timeout: 10000 });
+      for (let n = 0; n < 6; ++n) await page.keyboard.press('NumpadAdd');
+      await page.waitForFunction(() => /Bilder/.test(window.wellenflohRecordings.state().report), { timeout: 60000 });
+      // The page keeps what it records every two seconds.
+      await new Promise((resolve) => setTimeout(resolve, 2500));
+    }
+    assert.deepEqual(await page.evaluate(() => window.wellenflohRecordings.stored('last')), kept);
+    // Storage that refuses a run is named, in German.
+    await page.evaluate(() => {
+      IDBObjectStore.prototype.put = () => { throw new DOMException('Der Speicher ist voll', 'QuotaExceededError'); };
+    });
+    await page.keyboard.press('ArrowRight');
+    await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
+    await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+    await page.waitForFunction(() => /konnte nicht gespeichert werden: Der Speicher ist voll/.test(
+      window.wellenflohRecordings.note()), { timeout: 5000 });
+    // "Letzte Partie" names the error rather than saying there is none.
+    await page.evaluate(() => {
+      IDBObjectStore.prototype.get = () => { throw new DOMException('Der Speicher ist gesperrt', 'InvalidStateError'); };
+      [...document.querySelectorAll('#recordings button')].find((b) => b.textContent === 'Letzte Partie').click();
+    });
+    await page.waitForFunction(() => /letzte Partie konnte nicht gelesen werden: Der Speicher ist gesperrt/.test(
+      window.wellenflohRecordings.note()), { timeout: 5000 });
+    await page.close();
+  });
+}

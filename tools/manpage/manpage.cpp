@@ -5,15 +5,16 @@
 //   wellenfloh-manpage PROGRAM TEMPLATE OUT   the page: TEMPLATE's marker lines
 //                                             (.\" options, .\" keys,
 //                                             .\" exit status) filled in
-//   wellenfloh-manpage --list                 what the README must name, a
-//                                             line each
-//   wellenfloh-manpage --readme TEMPLATE README OUT
+//   wellenfloh-manpage --readme               the README's tables, word for
+//                                             word, a row a line
+//   wellenfloh-manpage --windows-readme TEMPLATE README OUT
 //                                             the Windows read-me: TEMPLATE's
 //                                             marker lines ([keys],
 //                                             [keys-german], [game-keys])
 //                                             filled in, the game's keys from
 //                                             the README's table of them
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -101,12 +102,49 @@ std::string ExitStatus(const ProgramDoc& doc) {
   return out;
 }
 
-int List() {
-  for (const ProgramDoc& doc : {WellenflohDoc(), SimDoc()}) {
-    for (const OptionDoc& o : doc.Options) std::printf("option %s %s\n", doc.Name, o.Name);
-    for (const ExitCode& c : doc.ExitCodes) std::printf("exit %s %d\n", doc.Name, c.Code);
+// Text in a cell of a Markdown table.
+std::string Cell(const std::string& text) {
+  std::string out;
+  for (const char c : text) out += c == '|' ? std::string("\\|") : std::string(1, c);
+  return out;
+}
+
+// The text of an exit code of doc, or "—" if it has none.
+std::string WhenOf(const ProgramDoc& doc, int code) {
+  for (const ExitCode& c : doc.ExitCodes) {
+    if (c.Code == code) return c.When;
   }
-  for (size_t i = 0; i < kMachineKeyCount; ++i) std::printf("key %s\n", kMachineKeys[i].Keys);
+  return "—";
+}
+
+// The README's tables as it has them, word for word, a row a line after
+// the table's name, in the README's order: the machine keys, each
+// program's options and the exit codes.
+int ReadmeTables() {
+  const ProgramDoc programs[] = {WellenflohDoc(), SimDoc()};
+  for (size_t i = 0; i < kMachineKeyCount; ++i) {
+    std::printf("keys | %s | %s |\n", Cell(kMachineKeys[i].Keys).c_str(),
+                Cell(kMachineKeys[i].Does).c_str());
+  }
+  for (const ProgramDoc& doc : programs) {
+    for (const OptionDoc& o : doc.Options) {
+      const std::string option =
+          std::string(o.Name) + (o.Value != nullptr ? " " + std::string(o.Value) : "");
+      std::printf("options %s | `%s` | %s |\n", doc.Name, Cell(option).c_str(),
+                  Cell(o.Help).c_str());
+    }
+  }
+  std::vector<int> codes;
+  for (const ProgramDoc& doc : programs) {
+    for (const ExitCode& c : doc.ExitCodes) {
+      if (std::find(codes.begin(), codes.end(), c.Code) == codes.end()) codes.push_back(c.Code);
+    }
+  }
+  std::sort(codes.begin(), codes.end());
+  for (const int code : codes) {
+    std::printf("exit | %d | %s | %s |\n", code, Cell(WhenOf(programs[0], code)).c_str(),
+                Cell(WhenOf(programs[1], code)).c_str());
+  }
   return 0;
 }
 
@@ -169,7 +207,7 @@ std::string WindowsText(const std::string& text) {
   return out;
 }
 
-int Readme(const char* templatePath, const char* readmePath, const char* outPath) {
+int WindowsReadme(const char* templatePath, const char* readmePath, const char* outPath) {
   std::ifstream in(templatePath), readme(readmePath);
   const std::string gameKeys = readme ? GameKeys(readme) : "";
   if (!in || gameKeys.empty()) {
@@ -201,12 +239,14 @@ int Readme(const char* templatePath, const char* readmePath, const char* outPath
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string(argv[1]) == "--list") return List();
-  if (argc == 5 && std::string(argv[1]) == "--readme") return Readme(argv[2], argv[3], argv[4]);
+  if (argc == 2 && std::string(argv[1]) == "--readme") return ReadmeTables();
+  if (argc == 5 && std::string(argv[1]) == "--windows-readme") {
+    return WindowsReadme(argv[2], argv[3], argv[4]);
+  }
   if (argc != 4) {
     std::fprintf(stderr,
-                 "usage: wellenfloh-manpage PROGRAM TEMPLATE OUT | --list | --readme TEMPLATE "
-                 "README OUT\n");
+                 "usage: wellenfloh-manpage PROGRAM TEMPLATE OUT | --readme | --windows-readme "
+                 "TEMPLATE README OUT\n");
     return 2;
   }
   const std::string program = argv[1];

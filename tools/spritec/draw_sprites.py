@@ -15,6 +15,7 @@ reach; the margins are checked at the end of each drawing (see MARGINS).
 
 import math
 import os
+import re
 import sys
 
 ASPECT = 2.2  # height of a screen pixel in units of its width
@@ -23,8 +24,20 @@ ASPECT = 2.2  # height of a screen pixel in units of its width
 BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, BROWN, GREY = range(8)
 DARKGREY, WATER, LGREEN, LCYAN, LRED, LMAGENTA, YELLOW, WHITE = range(8, 16)
 
-EGA_RGB = ["#000000", "#0000AA", "#00AA00", "#00AAAA", "#AA0000", "#AA00AA", "#AA5500", "#AAAAAA",
-           "#555555", "#5555FF", "#55FF55", "#55FFFF", "#FF5555", "#FF55FF", "#FFFF55", "#FFFFFF"]
+
+def read_ega_palette():
+    """The EGA palette as "#RRGGBB" by colour index, from src/pc/colors.h."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "..", "src", "pc", "colors.h"), encoding="utf-8") as f:
+        text = f.read()
+    table = text[text.index("kEgaPalette"):]
+    table = table[:table.index("}};")]
+    rgb = re.findall(r"\{0x([0-9A-Fa-f]{2}), 0x([0-9A-Fa-f]{2}), 0x([0-9A-Fa-f]{2})\}", table)
+    assert len(rgb) == 16, "src/pc/colors.h: not sixteen colours in kEgaPalette"
+    return ["#" + (r + g + b).upper() for r, g, b in rgb]
+
+
+EGA_RGB = read_ega_palette()
 XPM_KEY = "kbgcrmnld.GCRMyw"  # one pixel character per colour index
 
 

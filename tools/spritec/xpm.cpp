@@ -6,13 +6,10 @@
 #include <map>
 #include <sstream>
 
+#include "pc/colors.h"
+
 namespace wellenfloh::spritec {
 namespace {
-
-constexpr std::array<uint32_t, 16> kEgaRgb = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -160,8 +157,9 @@ int EgaIndexOfColour(std::string_view colour) {
     if ((value * 255) % full != 0) return -1;
     rgb = rgb << 8 | static_cast<uint32_t>(value * 255 / full);
   }
-  for (size_t i = 0; i < kEgaRgb.size(); ++i) {
-    if (kEgaRgb[i] == rgb) return static_cast<int>(i);
+  for (size_t i = 0; i < kEgaPalette.size(); ++i) {
+    const Rgb& c = kEgaPalette[i];
+    if ((uint32_t{c.R} << 16 | uint32_t{c.G} << 8 | c.B) == rgb) return static_cast<int>(i);
   }
   return -1;
 }

@@ -1,36 +1,35 @@
 #include "machines/sdl/sdl_gamepad.h"
 
+#include <iterator>
+
+#include "machines/shared/pad_keys.h"
+
 namespace wellenfloh {
 namespace {
 
 // The stick's directions, as controls after SDL's buttons.
 enum StickControl { kStickLeft = SDL_CONTROLLER_BUTTON_MAX, kStickRight, kStickUp, kStickDown };
 
-struct PadKey {
-  int Control;
-  PcKey Key;
-  const char* Text;
+// SDL's control for each of the machine's, in PadControl's order.
+constexpr int kSdlControls[] = {
+    SDL_CONTROLLER_BUTTON_DPAD_UP,
+    SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+    SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+    SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+    kStickUp,
+    kStickDown,
+    kStickLeft,
+    kStickRight,
+    SDL_CONTROLLER_BUTTON_A,
+    SDL_CONTROLLER_BUTTON_START,
+    SDL_CONTROLLER_BUTTON_BACK,
+    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
 };
+static_assert(std::size(kSdlControls) == kPadControlCount, "SDL's control for every one");
 
-constexpr PadKey kPadKeys[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, PcKey::Up, nullptr},
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PcKey::Down, nullptr},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PcKey::Left, nullptr},
-    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PcKey::Right, nullptr},
-    {kStickUp, PcKey::Up, nullptr},
-    {kStickDown, PcKey::Down, nullptr},
-    {kStickLeft, PcKey::Left, nullptr},
-    {kStickRight, PcKey::Right, nullptr},
-    {SDL_CONTROLLER_BUTTON_A, PcKey::Other, " "},
-    {SDL_CONTROLLER_BUTTON_START, PcKey::Enter, nullptr},
-    {SDL_CONTROLLER_BUTTON_BACK, PcKey::Esc, nullptr},
-    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PcKey::Other, "+"},
-    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PcKey::Other, "-"},
-};
-
-// The stick counts as pushed beyond half its way, and as back once it is
-// within a quarter, so that it does not flicker at the edge.
-constexpr int16_t kStickPushed = 16384, kStickBack = 8192;
+constexpr int16_t kSdlStickPushed = static_cast<int16_t>(kStickPushed * 32768);
+constexpr int16_t kSdlStickBack = static_cast<int16_t>(kStickBack * 32768);
 
 constexpr uint32_t kPadControls = 0x10000;  // above every scan code
 
@@ -60,8 +59,9 @@ void SdlGamepads::Change(Pad& pad, int control, bool down, const PadSink& presse
   const uint32_t bit = uint32_t{1} << control;
   if (((pad.Held & bit) != 0) == down) return;
   pad.Held ^= bit;
-  for (const PadKey& k : kPadKeys) {
-    if (k.Control != control) continue;
+  for (size_t n = 0; n < kPadKeyCount; ++n) {
+    const PadKey& k = kPadKeys[n];
+    if (kSdlControls[static_cast<size_t>(k.Control)] != control) continue;
     const uint32_t id = kPadControls + (static_cast<uint32_t>(pad.Id) & 0xFFFF) * 32 +
                         static_cast<uint32_t>(control);
     presses({id, down, control < SDL_CONTROLLER_BUTTON_MAX, k.Key, k.Text});
@@ -71,7 +71,7 @@ void SdlGamepads::Change(Pad& pad, int control, bool down, const PadSink& presse
 void SdlGamepads::Stick(Pad& pad, int negative, int positive, int16_t value,
                         const PadSink& presses) {
   const auto held = [&](int control) { return (pad.Held & (uint32_t{1} << control)) != 0; };
-  const int reach = held(negative) || held(positive) ? kStickBack : kStickPushed;
+  const int reach = held(negative) || held(positive) ? kSdlStickBack : kSdlStickPushed;
   Change(pad, negative, value < -reach, presses);
   Change(pad, positive, value > reach, presses);
 }

@@ -23,9 +23,7 @@ struct PadPress {
 using PadSink = std::function<void(const PadPress&)>;
 
 // The gamepads, through SDL's game-controller API, plugged in before or
-// while the game runs: the d-pad and the left stick are the cursor keys, A
-// is Space, Start is Enter, Back is Esc, the right and left shoulder
-// buttons are plus and minus.
+// while the game runs, with every machine's mapping (kPadKeys).
 class SdlGamepads {
  public:
   SdlGamepads() = default;

@@ -1,11 +1,10 @@
 #include "machines/web/web_backend.h"
 
-#include <emscripten.h>
-
 #include <algorithm>
 #include <string>
 
 #include "machines/shared/saved_files.h"
+#include "machines/web/web_doorway.h"
 #include "pc/machine.h"
 
 namespace wellenfloh {
@@ -16,14 +15,6 @@ constexpr int64_t kRefreshMicros = 16667;
 // How long a wait for a key or a click sleeps before it looks again (the
 // page wakes the program sooner when it has news).
 constexpr int64_t kIdleMicros = 1000000;
-
-// clang-format off
-EM_JS(void, wf_program_running, (int running), { wfPage.programRunning(running !== 0); });
-EM_JS(int, wf_restart_wanted, (), { return wfPage.takeRestart() ? 1 : 0; });
-EM_JS(void, wf_offer_download, (const uint8_t* bytes, size_t size, const char* name), {
-  wfRecordings.download(HEAPU8.slice(bytes, bytes + size), UTF8ToString(name));
-});
-// clang-format on
 
 }  // namespace
 
@@ -146,8 +137,7 @@ void WebBackend::TakeScreenshot() {
 bool WebBackend::SaveRecording() {
   if (recording_ == nullptr) return false;
   const std::string name = SavedFileName(LocalTimeNow(), 1, "wfr");
-  const std::vector<uint8_t>& bytes = recording_->Bytes();
-  wf_offer_download(bytes.data(), bytes.size(), name.c_str());
+  PageOfferDownload(recording_->Bytes(), name);
   controls_.ShowNote(SavedNote("Aufnahme", name), MachineControls::kFileNoteMicros,
                      clock_.RealMicros());
   return true;
@@ -190,8 +180,8 @@ void WebBackend::WaitForRestart() {
   typematic_.ReleaseAll();
   displayOpen_ = false;
   showWanted_ = true;
-  wf_program_running(0);
-  while (wf_restart_wanted() == 0 && !endWanted_) {
+  TellPageRunning(false);
+  while (!PageRestartWanted() && !endWanted_) {
     PageKey key;
     while (TakePageKey(key)) {
       if (key.What == PageKey::Down) controls_.KeyDown(key.Machine, false, clock_.RealMicros());
@@ -202,7 +192,7 @@ void WebBackend::WaitForRestart() {
     // the program's last picture within a refresh.
     SleepUntil(NowMicros() + kIdleMicros);
   }
-  wf_program_running(1);
+  TellPageRunning(true);
 }
 
 }  // namespace wellenfloh

@@ -1,50 +1,12 @@
 #include "machines/web/web_canvas.h"
 
-#include <emscripten.h>
-
 #include <algorithm>
 #include <cstring>
 
+#include "machines/web/web_doorway.h"
+
 namespace wellenfloh {
 namespace {
-
-// The room for the picture, in device pixels.
-// clang-format off
-EM_JS(void, wf_room, (int* size), {
-  const room = wfPage.room();
-  HEAP32[size >> 2] = room.width;
-  HEAP32[(size >> 2) + 1] = room.height;
-});
-// clang-format on
-
-// Device pixels to a CSS pixel, in whole pixels: at least 1.
-// clang-format off
-EM_JS(int, wf_pixel_ratio, (), { return Math.max(1, Math.floor(window.devicePixelRatio || 1)); });
-// clang-format on
-
-// Places the canvas at area, in device pixels, within the room.
-// clang-format off
-EM_JS(void, wf_place_canvas, (int x, int y, int width, int height), {
-  wfPage.placeCanvas(x, y, width, height);
-});
-// clang-format on
-
-// Copies rows of 32-bit pixels, in the canvas's order of colours, to the
-// canvas at x, y.
-// clang-format off
-EM_JS(void, wf_draw_pixels, (const uint32_t* pixels, int x, int y, int width, int height), {
-  wfPage.drawPixels(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + width * height), x, y, width,
-                    height);
-});
-// clang-format on
-
-// Offers rows of 32-bit pixels as a PNG download.
-// clang-format off
-EM_JS(void, wf_save_picture, (const uint32_t* pixels, int width, int height, const char* name), {
-  wfPage.savePicture(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + width * height), width, height,
-                     UTF8ToString(name));
-});
-// clang-format on
 
 // An XRGB pixel as a canvas keeps it: red, green, blue and opaque alpha in
 // memory order, a 32-bit ABGR on the little-endian WebAssembly.
@@ -80,9 +42,8 @@ PixelRect Union(const PixelRect& a, const PixelRect& b) {
 }  // namespace
 
 PixelRect WebCanvas::Place() {
-  int room[2];
-  wf_room(room);
-  return Letterbox(std::max(room[0], 1), std::max(room[1], 1));
+  const PageRoom room = PageRoomSize();
+  return Letterbox(std::max(room.Width, 1), std::max(room.Height, 1));
 }
 
 bool WebCanvas::NeedsDrawing(const Screen::Page& page) const {
@@ -101,7 +62,7 @@ PixelRect WebCanvas::MakeMark() {
   if (markText_.empty()) return {};
   // On a dense screen (a phone's) the mark is as large as a CSS pixel's
   // font at least, or it could not be read.
-  const int scale = std::max(MarkScale(scaler_.Width()), wf_pixel_ratio());
+  const int scale = std::max(MarkScale(scaler_.Width()), PagePixelRatio());
   mark_ = DrawMark(markText_, scale);
   // Kept in the canvas's order of colours, as the page's pixels are drawn.
   for (uint32_t& pixel : mark_.Xrgb) pixel = CanvasPixel(pixel);
@@ -116,7 +77,7 @@ void WebCanvas::Show(const Screen::Page& page) {
   if (area != area_) {
     area_ = area;
     scaler_.Resize(std::max(area.W, 1), std::max(area.H, 1));
-    wf_place_canvas(area.X, area.Y, scaler_.Width(), scaler_.Height());
+    PagePlaceCanvas(area.X, area.Y, scaler_.Width(), scaler_.Height());
     reach = {0, 0, scaler_.Width(), scaler_.Height()};
     markAt_ = MakeMark();
   } else {
@@ -145,7 +106,7 @@ void WebCanvas::SavePicture(const Screen::Page& page, const std::string& name) c
   if (!loaded_) return;
   std::vector<uint32_t> pixels;
   DrawPage(page, {0, 0, scaler_.Width(), scaler_.Height()}, pixels);
-  wf_save_picture(pixels.data(), scaler_.Width(), scaler_.Height(), name.c_str());
+  PageSavePicture(pixels.data(), scaler_.Width(), scaler_.Height(), name);
 }
 
 void WebCanvas::Draw(const Screen::Page& page, const PixelRect& reach) {
@@ -160,7 +121,7 @@ void WebCanvas::Draw(const Screen::Page& page, const PixelRect& reach) {
     const auto to = static_cast<ptrdiff_t>(y - reach.Y) * reach.W + (left - reach.X);
     std::copy_n(mark_.Xrgb.begin() + from, right - left, pixels_.begin() + to);
   }
-  wf_draw_pixels(pixels_.data(), reach.X, reach.Y, reach.W, reach.H);
+  PageDrawPixels(pixels_.data(), reach.X, reach.Y, reach.W, reach.H);
   shown_ = page;
   loaded_ = true;
 }

@@ -1,8 +1,10 @@
 #include "machines/web/web_keys.h"
 
-#include <emscripten.h>
-
+#include <cmath>
 #include <functional>
+#include <iterator>
+
+#include "machines/shared/pad_keys.h"
 
 namespace wellenfloh {
 namespace {
@@ -56,27 +58,40 @@ constexpr std::string_view kModifierCodes[] = {
     "MetaLeft",  "MetaRight",  "CapsLock",    "NumLock",      "ScrollLock", "AltGraph",
 };
 
-constexpr int kCodeBytes = 32, kTextBytes = 16;
+// Each of the machine's pad controls in the browser's standard layout: a
+// button's number, or the left stick's axis (0 across, 1 down) and the
+// direction along it.
+struct StandardPadControl {
+  PadControl Control;
+  int Button;  // -1 for the stick's
+  int Axis, Sign;
+};
 
-// The oldest news the page holds of its keys: what happened (0 none, 1 down,
-// 2 up, 3 the page lost the keys), the key's code and the text it typed
-// (empty for a key that types none), each as a zero-ended UTF-8 string, and
-// the machine key it is.
-// clang-format off
-EM_JS(int, wf_take_key, (char* code, int codeBytes, char* text, int textBytes, int* machine), {
-  const key = wfPage.takeKey();
-  if (!key) return 0;
-  const put = (s, at, bytes) => {
-    const utf8 = new TextEncoder().encode(s).subarray(0, bytes - 1);
-    HEAPU8.set(utf8, at);
-    HEAPU8[at + utf8.length] = 0;
-  };
-  put(key.code || "", code, codeBytes);
-  put(key.text || "", text, textBytes);
-  HEAP32[machine >> 2] = key.machine || 0;
-  return { down: 1, up: 2, blur: 3 }[key.what];
-});
-// clang-format on
+constexpr StandardPadControl kStandardPad[] = {
+    {PadControl::DpadUp, 12, 0, 0},
+    {PadControl::DpadDown, 13, 0, 0},
+    {PadControl::DpadLeft, 14, 0, 0},
+    {PadControl::DpadRight, 15, 0, 0},
+    {PadControl::StickUp, -1, 1, -1},
+    {PadControl::StickDown, -1, 1, 1},
+    {PadControl::StickLeft, -1, 0, -1},
+    {PadControl::StickRight, -1, 0, 1},
+    {PadControl::A, 0, 0, 0},
+    {PadControl::Start, 9, 0, 0},
+    {PadControl::Back, 8, 0, 0},
+    {PadControl::RightShoulder, 5, 0, 0},
+    {PadControl::LeftShoulder, 4, 0, 0},
+};
+static_assert(std::size(kStandardPad) == kPadControlCount, "a place for every pad control");
+
+// The code the page gives a pad's key: the keyboard's for a key that types
+// no text, one of the pad's own for one that does.
+std::string CodeOfPadKey(const PadKey& key) {
+  for (const KeyName& k : kKeys) {
+    if (key.Key != PcKey::Other && k.Pc == key.Key) return std::string(k.Code);
+  }
+  return "Gamepad" + std::to_string(static_cast<int>(key.Control));
+}
 
 KeyPress::Place PlaceOfCode(std::string_view code) {
   if (code == "Pause") return KeyPress::Place::Pause;
@@ -86,37 +101,33 @@ KeyPress::Place PlaceOfCode(std::string_view code) {
   return KeyPress::Place::Other;
 }
 
-// Where the page writes the code of the key it asks about: it asks while the
-// program sleeps, when no call of the program may take a string on its stack.
-char askedCode[kCodeBytes];
-
 }  // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE char* wf_asked_code() { return askedCode; }
-
-// Which machine key the key whose code stands in wf_asked_code is, 0 for
-// none: the page asks in the key's own event. character is the key's text
-// in lower case, 0 for none; meta counts as Alt, so that the desktop's own
-// chords stay its own.
-extern "C" EMSCRIPTEN_KEEPALIVE int wf_machine_key(int character, int ctrl, int alt) {
-  askedCode[kCodeBytes - 1] = 0;
+MachineKey MachineKeyOfPageKey(std::string_view code, int character, bool ctrl, bool alt) {
   KeyPress press;
-  press.Where = PlaceOfCode(askedCode);
+  press.Where = PlaceOfCode(code);
   press.Character = character > 0 && character < 0x80 ? static_cast<char>(character) : 0;
-  press.Ctrl = ctrl != 0;
-  press.Alt = alt != 0;
-  return static_cast<int>(MachineKeyOf(press));
+  press.Ctrl = ctrl;
+  press.Alt = alt;
+  return MachineKeyOf(press);
 }
 
-// The fullscreen key's number: the page acts on it itself, inside the key's
-// own event, where alone browsers allow it.
-extern "C" EMSCRIPTEN_KEEPALIVE int wf_fullscreen_key() {
-  return static_cast<int>(MachineKey::Fullscreen);
+std::string PadKeysJson() {
+  // In percent of the stick's way: a double written out would link the C
+  // library's formatting of floating point, 16 KB of WebAssembly.
+  std::string json = "{\"pushed\":" + std::to_string(std::lround(kStickPushed * 100)) +
+                     ",\"back\":" + std::to_string(std::lround(kStickBack * 100)) +
+                     ",\"controls\":[";
+  for (size_t n = 0; n < kPadKeyCount; ++n) {
+    const PadKey& key = kPadKeys[n];
+    const StandardPadControl& place = kStandardPad[static_cast<size_t>(key.Control)];
+    json += std::string(n > 0 ? "," : "") + "{\"button\":" + std::to_string(place.Button) +
+            ",\"axis\":" + std::to_string(place.Axis) + ",\"sign\":" + std::to_string(place.Sign) +
+            ",\"code\":\"" + CodeOfPadKey(key) + "\",\"text\":\"" +
+            (key.Text != nullptr ? key.Text : "") + "\"}";
+  }
+  return json + "]}";
 }
-extern "C" EMSCRIPTEN_KEEPALIVE int wf_save_recording_key() {
-  return static_cast<int>(MachineKey::SaveRecording);
-}
-extern "C" EMSCRIPTEN_KEEPALIVE int wf_pause_key() { return static_cast<int>(MachineKey::Pause); }
 
 PcKey PcKeyOfCode(std::string_view code) {
   for (const KeyName& k : kKeys) {
@@ -134,18 +145,6 @@ bool IsModifierCode(std::string_view code) {
 
 uint32_t KeyIdOfCode(std::string_view code) {
   return static_cast<uint32_t>(std::hash<std::string_view>{}(code));
-}
-
-bool TakePageKey(PageKey& key) {
-  char code[kCodeBytes], text[kTextBytes];
-  int machine = 0;
-  const int what = wf_take_key(code, kCodeBytes, text, kTextBytes, &machine);
-  if (what == 0) return false;
-  key.What = what == 1 ? PageKey::Down : what == 2 ? PageKey::Up : PageKey::Blur;
-  key.Code = code;
-  key.Text = text;
-  key.Machine = static_cast<MachineKey>(machine);
-  return true;
 }
 
 }  // namespace wellenfloh

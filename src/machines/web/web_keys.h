@@ -11,7 +11,7 @@ namespace wellenfloh {
 
 // What the page tells of its keys, in the order it happened: a key went down
 // (its KeyboardEvent.code, where the key lies whatever the layout, and the
-// text it typed, or the machine key it is: the page asks wf_machine_key
+// text it typed, or the machine key it is: the page asks the program
 // while the key's event is its own, to keep the browser from acting on the
 // machine's keys), a key went up, or the page lost
 // the keys (every key counts as up).
@@ -21,6 +21,14 @@ struct PageKey {
   MachineKey Machine = MachineKey::None;
 };
 
+// {"pushed":..,"back":..,"controls":[{"button":..,"axis":..,"sign":..,
+// "code":..,"text":..},..]}: every machine's gamepad mapping, for the
+// browser's pads in their standard layout: where each control is (its
+// button's number, or -1 and the stick's axis and direction), the code of
+// the key it stands for and the text that key types. The stick counts as
+// pushed and as back at the percent of its way given.
+std::string PadKeysJson();
+
 // The PC key a browser's key is, by its code.
 PcKey PcKeyOfCode(std::string_view code);
 // Shift, Ctrl, Alt, the logo keys and the locks: they change other keys and
@@ -29,7 +37,9 @@ bool IsModifierCode(std::string_view code);
 // A key's id for the key repeat.
 uint32_t KeyIdOfCode(std::string_view code);
 
-// The oldest news of the page's keys, if there is any.
-bool TakePageKey(PageKey& key);
+// The machine key a browser's key is: by its code, the text it types in
+// lower case (0 for none) and the modifiers held; meta counts as Alt, so
+// that the desktop's own chords stay its own.
+MachineKey MachineKeyOfPageKey(std::string_view code, int character, bool ctrl, bool alt);
 
 }  // namespace wellenfloh

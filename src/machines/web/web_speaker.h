@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "machines/shared/loudness.h"
 #include "machines/shared/speaker_output.h"
 
 namespace wellenfloh {
@@ -35,10 +34,5 @@ class WebSpeaker {
   SpeakerOutput output_;
   std::vector<float> block_;
 };
-
-// The loudness the player set on an earlier visit, which the page keeps in
-// the browser; the usual one on a first visit.
-Loudness SavedLoudness();
-void KeepLoudness(const Loudness& loudness);
 
 }  // namespace wellenfloh

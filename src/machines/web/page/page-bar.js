@@ -1,30 +1,40 @@
-// The bar below the picture: the notes on the sound and on the program's
-// end, the machine's own keys as buttons, and "Mehr", which opens the
-// buttons that have no room in the bar (the recordings' in #recordings).
-import { machineKeyOf, pressMachineKey, restart, setRunning } from './page-keys.js';
-import { focusScreen } from './page-screen.js';
+// The bar below the picture: the notes on the sound, on the program's end
+// and on trouble the page got over, the machine's own keys as buttons, and
+// "Mehr", which opens the buttons that have no room in the bar (the
+// recordings' in #recordings).
+import { PagePart } from './page-bus.js';
 
 const $ = (id) => document.getElementById(id);
 
-// Each machine key's button is the key that presses it on the keyboard.
-for (const button of document.querySelectorAll('[data-machine]')) {
-  const [code, key, ...held] = button.dataset.machine.split(' ');
-  const chord = { code, key, ctrlKey: held.includes('ctrl') };
-  button.addEventListener('click', () => { pressMachineKey(machineKeyOf(chord)); focusScreen(); });
+export class PageBar extends PagePart {
+  init() {
+    // Each machine key's button names the key (data-machine); the program
+    // says which it is.
+    for (const button of document.querySelectorAll('[data-machine]')) {
+      this.listen(button, 'click', () => {
+        this.bus.send('machine-key', this.bus.call('machine-key-named', button.dataset.machine));
+        this.bus.send('focus-screen');
+      });
+    }
+    this.listen($('restart'), 'click', () => {
+      this.bus.send('restart');
+      this.bus.send('focus-screen');
+    });
+    // The program ended (false) or started again (true).
+    this.on('program-running', (now) => {
+      $('end-note').hidden = now;
+      if (!now && !$('controls').hidden) $('restart').focus();
+    });
+    // An error the game goes on after, and the browser's words for it.
+    this.on('trouble', (text, detail) => {
+      $('trouble-note').textContent = text;
+      $('trouble-note').title = text + ' (' + detail + ')';
+      $('trouble-note').hidden = false;
+    });
+    this.listen($('more'), 'click', () => {
+      const open = $('bar').classList.toggle('open');
+      $('more').setAttribute('aria-expanded', String(open));
+      this.bus.send('focus-screen');
+    });
+  }
 }
-$('restart').addEventListener('click', () => { restart(); focusScreen(); });
-
-// The program ended (false) or started again (true).
-export function programRunning(now) {
-  setRunning(now);
-  // The finished run's recording is kept in the browser (recordings.js).
-  if (!now) wfRecordings.keep();
-  $('end-note').hidden = now;
-  if (!now && !$('controls').hidden) $('restart').focus();
-}
-
-$('more').addEventListener('click', () => {
-  const open = $('bar').classList.toggle('open');
-  $('more').setAttribute('aria-expanded', String(open));
-  focusScreen();
-});

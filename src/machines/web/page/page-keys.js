@@ -1,107 +1,91 @@
 // The keys the machine hears, in the order they happened: the keyboard's,
 // and those of the touch controls and gamepads, which stand for keyboard
-// keys. Every key of the tab goes to the machine, down and up; the machine
-// repeats held keys as a PC does, so the tab's own repeats do not.
-import { wake } from './page-clock.js';
+// keys ("key-down" and "key-up" on the bus), and the machine's own keys
+// ("machine-key"). Every key of the tab goes to the machine, down and up;
+// the machine repeats held keys as a PC does, so the tab's own repeats do
+// not.
+import { PagePart } from './page-bus.js';
 
-const queue = [];
 const browserKeys = new Set(['F11', 'F12']);
-let running = true;
-let restartWanted = false;
-let fullscreen = () => {};
-let onAnyInput = () => {};
 
-// After the program only the machine's own keys go on to the machine.
-function tell(key) {
-  if (!running && !key.machine) return;
-  queue.push(key);
-  wake();
-}
+export class PageKeys extends PagePart {
+  #queue = [];
+  #running = true;
+  #restartWanted = false;
 
-// A key down, by its KeyboardEvent.code and the text it types. After the
-// program, Enter starts it again.
-export function press(code, text = '') {
-  onAnyInput();
-  if (!running) {
-    if (code === 'Enter' || code === 'NumpadEnter') restart();
-    return;
+  init() {
+    this.on('key-down', (code, text) => this.#press(code, text));
+    this.on('key-up', (code) => this.#tell({ what: 'up', code }));
+    // A key typed as the keyboard would: down and up at once.
+    this.on('type-key', (code, text) => {
+      if (!this.#running) return;
+      this.#tell({ what: 'down', code, text, machine: null });
+      this.#tell({ what: 'up', code });
+    });
+    this.on('machine-key', (machine) => this.#pressMachineKey(machine));
+    this.on('restart', () => this.#restart());
+    this.on('program-running', (now) => {
+      this.#running = now;
+      if (now) this.#queue.length = 0;
+    });
+    this.handle('take-key', () => this.#queue.shift());
+    this.handle('take-restart', () => {
+      const wanted = this.#restartWanted;
+      this.#restartWanted = false;
+      return wanted;
+    });
+    this.listen(window, 'keydown', (event) => this.#onKeyDown(event));
+    this.listen(window, 'keyup', (event) => this.#tell({ what: 'up', code: event.code }));
+    // Keys let go of in another window are never seen going up.
+    this.listen(window, 'blur', () => this.#tell({ what: 'blur' }));
   }
-  tell({ what: 'down', code, text, machine: null });
-}
-export function release(code) {
-  tell({ what: 'up', code });
-}
-// One of the machine's own keys, by its number.
-export function pressMachineKey(machine) {
-  onAnyInput();
-  if (machine) tell({ what: 'down', code: '', text: '', machine });
-}
-// A key typed as the keyboard would: down and up at once.
-export function typeKey(code, text) {
-  if (!running) return;
-  tell({ what: 'down', code, text, machine: null });
-  tell({ what: 'up', code });
-}
-export function takeKey() {
-  return queue.shift();
-}
 
-// The machine's own keys, which the game never sees: the program's list
-// says which they are (MachineKey's numbers; 0 for none). They are kept
-// from the browser too, which would zoom the page on Ctrl with plus or
-// minus, print it on Ctrl+P and save it on Ctrl+S. A key is told by its
-// KeyboardEvent's code, key and modifiers.
-export function machineKeyOf({ code, key, ctrlKey = false, altKey = false, metaKey = false }) {
-  const module = window.Module;
-  if (!module || !module.calledRun) return 0;
-  const character = [...key].length === 1 ? key.toLowerCase().charCodeAt(0) : 0;
-  const at = module._wf_asked_code();
-  const utf8 = new TextEncoder().encode(code).subarray(0, 31);
-  module.HEAPU8.set(utf8, at);
-  module.HEAPU8[at + utf8.length] = 0;
-  return module._wf_machine_key(character, ctrlKey ? 1 : 0, altKey || metaKey ? 1 : 0);
-}
-const isFullscreenKey = (machine) => machine !== 0 && machine === window.Module._wf_fullscreen_key();
+  // After the program only the machine's own keys go on to the machine.
+  #tell(key) {
+    if (!this.#running && !key.machine) return;
+    this.#queue.push(key);
+    this.bus.send('wake');
+  }
 
-function onKeyDown(event) {
-  onAnyInput();
-  const machine = machineKeyOf(event);
-  if (isFullscreenKey(machine)) {
-    // Browsers go fullscreen only inside the key's own event.
+  // A key down, by its KeyboardEvent.code and the text it types. After the
+  // program, Enter starts it again.
+  #press(code, text = '') {
+    this.bus.send('input');
+    if (!this.#running) {
+      if (code === 'Enter' || code === 'NumpadEnter') this.#restart();
+      return;
+    }
+    this.#tell({ what: 'down', code, text, machine: null });
+  }
+
+  // One of the machine's own keys, by its number (0 for none).
+  #pressMachineKey(machine) {
+    this.bus.send('input');
+    if (machine) this.#tell({ what: 'down', code: '', text: '', machine });
+  }
+
+  #restart() {
+    this.#restartWanted = true;
+    this.bus.send('wake');
+  }
+
+  // The machine's own keys, which the game never sees: the program says
+  // which they are. They are kept from the browser too, which would zoom
+  // the page on Ctrl with plus or minus, print it on Ctrl+P and save it on
+  // Ctrl+S.
+  #onKeyDown(event) {
+    this.bus.send('input');
+    const machine = this.bus.call('machine-key-of', event);
+    if (machine !== 0 && machine === this.bus.call('machine-key-named', 'fullscreen')) {
+      // Browsers go fullscreen only inside the key's own event.
+      event.preventDefault();
+      if (!event.repeat) this.bus.send('toggle-fullscreen');
+      return;
+    }
+    if (!machine && ((event.ctrlKey && !event.altKey) || event.metaKey || browserKeys.has(event.code))) return;
     event.preventDefault();
-    if (!event.repeat) fullscreen();
-    return;
+    if (event.repeat) return;
+    if (machine) this.#pressMachineKey(machine);
+    else this.#press(event.code, [...event.key].length === 1 ? event.key : '');
   }
-  if (!machine && ((event.ctrlKey && !event.altKey) || event.metaKey || browserKeys.has(event.code))) return;
-  event.preventDefault();
-  if (event.repeat) return;
-  if (machine) pressMachineKey(machine);
-  else press(event.code, [...event.key].length === 1 ? event.key : '');
-}
-
-export function restart() {
-  restartWanted = true;
-  wake();
-}
-export function takeRestart() {
-  const wanted = restartWanted;
-  restartWanted = false;
-  return wanted;
-}
-// The program ended (false) or started again (true).
-export function setRunning(now) {
-  running = now;
-  if (now) queue.length = 0;
-}
-export const isRunning = () => running;
-
-// toggleFullscreen for Alt+Enter; inputListener for every key and touch,
-// which may start the sound.
-export function listenToKeys({ toggleFullscreen, inputListener }) {
-  fullscreen = toggleFullscreen;
-  onAnyInput = inputListener;
-  window.addEventListener('keydown', onKeyDown);
-  window.addEventListener('keyup', (event) => release(event.code));
-  // Keys let go of in another window are never seen going up.
-  window.addEventListener('blur', () => tell({ what: 'blur' }));
 }

@@ -8,16 +8,12 @@
 // long a link may be). The system's "open with" of the installed page (the
 // manifest's file handler) replays the file it hands over.
 //
-// Of the recordings machinery (recordings.js) it takes replay(bytes),
-// download(bytes, name), say(text) and last() (the last finished game's
-// bytes, or null).
+// Of the recordings (recordings.js) it asks on the bus for a replay
+// (replay-recording), a note in the bar (recordings-say) and the last
+// finished run (last-run); of the program how long a link may be.
+import { PagePart } from './page-bus.js';
 
 const kFragment = '#replay=';
-const program = () => (window.Module && window.Module.calledRun ? window.Module : null);
-const started = () => new Promise((resolve) => {
-  const look = () => (program() ? resolve(program()) : setTimeout(look, 100));
-  look();
-});
 
 // ---- The link's text.
 // bytes through a CompressionStream or a DecompressionStream; read by hand,
@@ -86,7 +82,7 @@ export async function recordingOfLink(fragment, longest) {
 
 // ---- What the page shows of a link: a panel over the picture.
 let shown = null;  // for the tests: { text, link }
-function panel(text, link, actions) {
+function panel(text, link, actions, closed) {
   const dialog = document.createElement('dialog');
   dialog.setAttribute('aria-label', 'Teilen');
   Object.assign(dialog.style, { background: '#111', color: '#ddd', border: '1px solid #888',
@@ -119,7 +115,7 @@ function panel(text, link, actions) {
   dialog.addEventListener('close', () => {
     dialog.remove();
     shown = null;
-    document.getElementById('screen').focus();
+    closed();
   });
   document.body.appendChild(dialog);
   dialog.showModal();
@@ -141,73 +137,89 @@ async function copy(link) {
   }
 }
 
-// Offers bytes, a recording, as a link, or as its file where no link can
-// carry it.
-export async function shareRecording(bytes, { download, say }, name = 'wellenfloh-partie.wfr') {
-  const m = program();
-  if (!m) return;
-  if (typeof CompressionStream !== 'function') {
-    return panel('Dieser Browser kann keine Links machen: die Partie lässt sich als Datei teilen.', null,
-                 [['Datei speichern', () => download(bytes, name)]]);
-  }
-  const link = await linkTo(bytes);
-  const longest = m._wf_longest_link();
-  if (link.length > longest) {
-    return panel(`Diese Partie ist für einen Link zu lang (${kb(link.length)} KB, ein Link trägt ` +
-                 `höchstens ${kb(longest)} KB). Bitte stattdessen die ` +
-                 'Datei teilen: wer sie auf die Seite zieht, sieht die Partie.', null,
-                 [['Datei speichern', () => download(bytes, name)]]);
-  }
-  const actions = [['Kopieren', async () => {
-    if (!(await copy(link))) return false;  // the link stands selected, to be copied by hand
-    say('Der Link ist kopiert: wer ihn öffnet, sieht die Partie.');
-  }]];
-  if (navigator.share) {
-    actions.unshift(['Teilen …', () => navigator.share({ title: 'WELLENFLOH', url: link }).catch(() => false)]);
-  }
-  panel(`Dieser Link (${kb(link.length)} KB) zeigt die Partie auf jeder Kopie der Seite, ` +
-        'ohne Server:', link, actions);
-}
+export class PageLinks extends PagePart {
+  #ready = null;  // resolves once the program answers
 
-// ---- Wired to the recordings: a link in the address, one pasted in later,
-// a file the system opens the page with, and "Teilen" in the bar.
-export function offerLinks(recordings) {
-  const { replay, say, last } = recordings;
-  async function playAddress() {
-    try {
-      const bytes = await recordingOfLink(location.hash, (await started())._wf_longest_link());
-      if (bytes) replay(bytes);
-    } catch (trouble) {
-      if (!(trouble instanceof LinkTrouble)) throw trouble;
-      say(trouble.message);
+  init() {
+    // The program is the last part to start: it answers once it has.
+    this.#ready = new Promise((resolve) => this.on('program-started', resolve));
+    this.#playAddress();
+    this.listen(window, 'hashchange', () => this.#playAddress());
+    // The files the system opens the installed page with, as file handles.
+    if ('launchQueue' in window) window.launchQueue.setConsumer((launch) => this.#replayLaunched(launch.files));
+    this.#makeButton();
+    if (new URLSearchParams(location.search).has('testhook')) {
+      window.wellenflohLinks = {
+        linkTo: (bytes) => linkTo(new Uint8Array(bytes)),
+        decode: async (fragment) => recordingOfLink(fragment, await this.#longest()),
+        launched: (files) => this.#replayLaunched(files),
+        share: (bytes) => this.shareRecording(new Uint8Array(bytes)),
+        shown: () => shown,
+      };
     }
   }
-  playAddress();
-  window.addEventListener('hashchange', playAddress);
 
-  // The files the system opens the installed page with, as file handles.
-  async function replayLaunched(files) {
-    if (files && files.length) replay(new Uint8Array(await (await files[0].getFile()).arrayBuffer()));
+  async #longest() {
+    await this.#ready;
+    return this.bus.call('longest-link');
   }
-  if ('launchQueue' in window) window.launchQueue.setConsumer((launch) => replayLaunched(launch.files));
+  #say(text) { this.bus.call('recordings-say', text); }
+  #panel(text, link, actions) { panel(text, link, actions, () => this.bus.send('focus-screen')); }
 
-  const button = document.createElement('button');
-  button.textContent = 'Teilen';
-  button.title = 'Die zuletzt beendete Partie als Link';
-  button.addEventListener('click', async () => {
-    const bytes = await last();
-    if (bytes) shareRecording(bytes, recordings, 'wellenfloh-letzte-partie.wfr');
-    else say('Noch keine beendete Partie.');
-  });
-  document.getElementById('recordings').appendChild(button);
+  // ---- A link in the address, at the start or pasted in later.
+  async #playAddress() {
+    try {
+      const bytes = await recordingOfLink(location.hash, await this.#longest());
+      if (bytes) this.bus.call('replay-recording', bytes);
+    } catch (trouble) {
+      if (!(trouble instanceof LinkTrouble)) throw trouble;
+      this.#say(trouble.message);
+    }
+  }
+  async #replayLaunched(files) {
+    if (files && files.length) {
+      this.bus.call('replay-recording', new Uint8Array(await (await files[0].getFile()).arrayBuffer()));
+    }
+  }
 
-  if (new URLSearchParams(location.search).has('testhook')) {
-    window.wellenflohLinks = {
-      linkTo: (bytes) => linkTo(new Uint8Array(bytes)),
-      decode: async (fragment) => recordingOfLink(fragment, (await started())._wf_longest_link()),
-      launched: replayLaunched,
-      share: (bytes) => shareRecording(new Uint8Array(bytes), recordings),
-      shown: () => shown,
-    };
+  // ---- "Teilen": the last finished run.
+  #makeButton() {
+    const button = document.createElement('button');
+    button.textContent = 'Teilen';
+    button.title = 'Die zuletzt beendete Partie als Link';
+    this.listen(button, 'click', async () => {
+      const bytes = await this.bus.call('last-run').catch(() => null);
+      if (bytes) this.shareRecording(bytes, 'wellenfloh-letzte-partie.wfr');
+      else this.#say('Noch keine beendete Partie.');
+    });
+    document.getElementById('recordings').appendChild(button);
+    this.undoOnDestroy(() => button.remove());
+  }
+
+  // Offers bytes, a recording, as a link, or as its file where no link can
+  // carry it.
+  async shareRecording(bytes, name = 'wellenfloh-partie.wfr') {
+    const download = () => this.bus.call('download', bytes, name);
+    if (typeof CompressionStream !== 'function') {
+      return this.#panel('Dieser Browser kann keine Links machen: die Partie lässt sich als Datei teilen.', null,
+                         [['Datei speichern', download]]);
+    }
+    const link = await linkTo(bytes);
+    const longest = await this.#longest();
+    if (link.length > longest) {
+      return this.#panel(`Diese Partie ist für einen Link zu lang (${kb(link.length)} KB, ein Link trägt ` +
+                         `höchstens ${kb(longest)} KB). Bitte stattdessen die ` +
+                         'Datei teilen: wer sie auf die Seite zieht, sieht die Partie.', null,
+                         [['Datei speichern', download]]);
+    }
+    const actions = [['Kopieren', async () => {
+      if (!(await copy(link))) return false;  // the link stands selected, to be copied by hand
+      this.#say('Der Link ist kopiert: wer ihn öffnet, sieht die Partie.');
+    }]];
+    if (navigator.share) {
+      actions.unshift(['Teilen …', () => navigator.share({ title: 'WELLENFLOH', url: link }).catch(() => false)]);
+    }
+    this.#panel(`Dieser Link (${kb(link.length)} KB) zeigt die Partie auf jeder Kopie der Seite, ` +
+                'ohne Server:', link, actions);
   }
 }

@@ -1,49 +1,72 @@
 // The picture: the canvas the program draws on, the room it may fill, which
 // the program measures in device pixels, fullscreen, and the picture saved
 // as a PNG download.
-import { wake } from './page-clock.js';
+import { PagePart } from './page-bus.js';
 
 const $ = (id) => document.getElementById(id);
-const canvas = $('screen');
-// Desynchronized: the picture goes to the screen without waiting on the page's
-// compositing, which costs the browser a good part less for each change.
-const context = canvas.getContext('2d', { alpha: false, desynchronized: true });
 
-let image = null;
-let roomSize = { width: 0, height: 0 };
-function measureRoom() {
-  const r = $('room').getBoundingClientRect();
-  const ratio = window.devicePixelRatio || 1;
-  roomSize = { width: Math.round(r.width * ratio), height: Math.round(r.height * ratio) };
-  wake();
-}
-new ResizeObserver(measureRoom).observe($('room'));
-// A new device pixel ratio (the page zoomed, another screen) keeps the room's CSS size.
-window.addEventListener('resize', measureRoom);
-measureRoom();
+export class PageScreen extends PagePart {
+  #canvas = null;
+  #context = null;
+  #image = null;
+  #room = { width: 0, height: 0 };
 
-export const room = () => roomSize;
+  init() {
+    this.#canvas = $('screen');
+    // Desynchronized: the picture goes to the screen without waiting on the
+    // page's compositing, which costs the browser a good part less for each
+    // change.
+    this.#context = this.#canvas.getContext('2d', { alpha: false, desynchronized: true });
+    const measure = () => this.#measureRoom();
+    const observer = new ResizeObserver(measure);
+    observer.observe($('room'));
+    this.undoOnDestroy(() => observer.disconnect());
+    // A new device pixel ratio (the page zoomed, another screen) keeps the
+    // room's CSS size.
+    this.listen(window, 'resize', measure);
+    measure();
 
-export function placeCanvas(x, y, width, height) {
-  const ratio = window.devicePixelRatio || 1;
-  canvas.width = width;
-  canvas.height = height;
-  Object.assign(canvas.style, { left: x / ratio + 'px', top: y / ratio + 'px',
-                                width: width / ratio + 'px', height: height / ratio + 'px' });
-}
+    this.handle('room', () => this.#room);
+    this.handle('pixel-ratio', () => Math.max(1, Math.floor(window.devicePixelRatio || 1)));
+    this.handle('place-canvas', (x, y, width, height) => this.#place(x, y, width, height));
+    this.handle('draw-pixels', (rgba, x, y, width, height) => this.#draw(rgba, x, y, width, height));
+    this.handle('save-picture', savePicture);
+    this.on('toggle-fullscreen', toggleFullscreen);
+    this.on('focus-screen', () => this.#canvas.focus());
 
-// Rows of 32-bit pixels, as the canvas keeps them (RGBA in memory order).
-export function drawPixels(rgba, x, y, width, height) {
-  if (!image || image.width !== width || image.height !== height) {
-    image = new ImageData(width, height);
+    $('fullscreen').hidden = !document.fullscreenEnabled;
+    this.listen($('fullscreen'), 'click', () => { toggleFullscreen(); this.#canvas.focus(); });
+    this.listen(document, 'fullscreenchange', () => { this.#canvas.focus(); this.bus.send('wake'); });
   }
-  new Uint32Array(image.data.buffer).set(rgba);
-  context.putImageData(image, x, y);
+
+  #measureRoom() {
+    const r = $('room').getBoundingClientRect();
+    const ratio = window.devicePixelRatio || 1;
+    this.#room = { width: Math.round(r.width * ratio), height: Math.round(r.height * ratio) };
+    this.bus.send('wake');
+  }
+
+  #place(x, y, width, height) {
+    const ratio = window.devicePixelRatio || 1;
+    this.#canvas.width = width;
+    this.#canvas.height = height;
+    Object.assign(this.#canvas.style, { left: x / ratio + 'px', top: y / ratio + 'px',
+                                        width: width / ratio + 'px', height: height / ratio + 'px' });
+  }
+
+  // Rows of 32-bit pixels, as the canvas keeps them (RGBA in memory order).
+  #draw(rgba, x, y, width, height) {
+    if (!this.#image || this.#image.width !== width || this.#image.height !== height) {
+      this.#image = new ImageData(width, height);
+    }
+    new Uint32Array(this.#image.data.buffer).set(rgba);
+    this.#context.putImageData(this.#image, x, y);
+  }
 }
 
 // The picture as the player sees it, without the machine's mark, offered
 // as wellenfloh-2026-12-24_17-05-09.png.
-export function savePicture(rgba, width, height, name) {
+function savePicture(rgba, width, height, name) {
   const picture = document.createElement('canvas');
   picture.width = width;
   picture.height = height;
@@ -59,12 +82,7 @@ export function savePicture(rgba, width, height, name) {
   }, 'image/png');
 }
 
-export function toggleFullscreen() {
+function toggleFullscreen() {
   if (document.fullscreenElement) document.exitFullscreen();
   else $('machine').requestFullscreen().catch(() => {});
 }
-$('fullscreen').hidden = !document.fullscreenEnabled;
-$('fullscreen').addEventListener('click', () => { toggleFullscreen(); canvas.focus(); });
-document.addEventListener('fullscreenchange', () => { canvas.focus(); wake(); });
-
-export const focusScreen = () => canvas.focus();

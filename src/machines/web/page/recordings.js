@@ -3,80 +3,122 @@
 // reload or a closed tab loses neither, offers them as downloads (the
 // machine's key or the button saves the current run as far as it went), and
 // has a recording replayed: a file picked or dropped on the page, or one of
-// this site named in the address (?replay=).
-'use strict';
+// this site named in the address (?replay=). A file is checked before the
+// game going on is left for it.
+import { PagePart } from './page-bus.js';
 
-const wfRecordings = (() => {
-  const $ = (id) => document.getElementById(id);
-  const program = () => (window.Module && window.Module.calledRun ? window.Module : null);
-  const testing = new URLSearchParams(location.search).has('testhook');
+const $ = (id) => document.getElementById(id);
 
-  // ---- The storage: one IndexedDB store, the runs "current" and "last".
-  const storage = new Promise((resolve) => {
-    if (!window.indexedDB) return resolve(null);
-    const request = indexedDB.open('wellenfloh', 1);
-    request.onupgradeneeded = () => request.result.createObjectStore('runs');
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => resolve(null);
-  });
-  function store(mode, work) {
-    return storage.then((db) => db && new Promise((resolve) => {
-      const runs = db.transaction('runs', mode).objectStore('runs');
-      const request = work(runs);
+// ---- The storage: one IndexedDB store, the runs "current" and "last".
+// Each request gives its result, or fails with the browser's reason.
+class RunStore {
+  #db;
+
+  constructor() {
+    this.#db = new Promise((resolve, reject) => {
+      if (!window.indexedDB) return reject(new Error('der Browser hat keinen Speicher für Seiten (IndexedDB)'));
+      const request = indexedDB.open('wellenfloh', 1);
+      request.onupgradeneeded = () => request.result.createObjectStore('runs');
       request.onsuccess = () => resolve(request.result);
-      request.onerror = () => resolve(null);
+      request.onerror = () => reject(request.error);
+    });
+    this.#db.catch(() => {});  // told where a run is kept or read
+  }
+
+  #request(mode, work) {
+    return this.#db.then((db) => new Promise((resolve, reject) => {
+      const request = work(db.transaction('runs', mode).objectStore('runs'));
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
     }));
   }
-  const get = (name) => store('readonly', (runs) => runs.get(name));
-  const put = (name, bytes) => store('readwrite', (runs) => runs.put(bytes, name));
-  const remove = (name) => store('readwrite', (runs) => runs.delete(name));
+  get(name) { return this.#request('readonly', (runs) => runs.get(name)); }
+  put(name, bytes) { return this.#request('readwrite', (runs) => runs.put(bytes, name)); }
+  remove(name) { return this.#request('readwrite', (runs) => runs.delete(name)); }
+}
 
-  // A run of an earlier visit that never finished here is the last one now.
-  const settled = get('current').then(async (left) => {
-    if (left) {
-      await put('last', left);
-      await remove('current');
+const reason = (error) => (error && error.message) || String(error);
+
+export class Recordings extends PagePart {
+  #store = null;
+  #settled = null;
+  #keptSize = 0;
+  #keeping = Promise.resolve();
+  #keptAt = 0;
+  #wasReplaying = false;
+  #reported = '';
+  #lastDownload = null;
+  #note = null;
+  #playing = [];
+  #replaying = [];
+  #picker = null;
+
+  init() {
+    const testing = new URLSearchParams(location.search).has('testhook');
+    this.#store = new RunStore();
+    this.#note = $('recordings-note');
+    // A run of an earlier visit that never finished here is the last one now.
+    this.#settled = this.#store.get('current').then(async (left) => {
+      if (left) {
+        await this.#store.put('last', left);
+        await this.#store.remove('current');
+      }
+    }).catch(() => {});
+
+    this.on('program-running', (now) => { if (!now) this.#keep(); });
+    this.handle('download', (bytes, name) => this.#download(bytes, name, testing));
+    // For the links (page-links.js): a recording to replay, a note for the
+    // bar, and the last finished run's bytes (null for none).
+    this.handle('replay-recording', (bytes) => this.#replay(bytes));
+    this.handle('recordings-say', (text) => this.#say(text));
+    this.handle('last-run', () => this.#keep().then(() => this.#store.get('last')));
+    // The run is written whole each time, so a long one is written less
+    // often: the storage takes about 16 KB a second however long the run
+    // goes on (an hour's, 650 KB, every 40 s). A run's end, a hidden tab
+    // and a closed one are kept at once.
+    this.every(2000, () => {
+      const run = this.bus.call('recording');
+      if (!run) return;
+      const due = Math.max(2000, run.bytes.length / 16);
+      if (!run.ended && Date.now() - this.#keptAt < due) return;
+      this.#keptAt = Date.now();
+      this.#keep();
+    });
+    this.listen(document, 'visibilitychange', () => { if (document.hidden) this.#keep(); });
+    this.listen(window, 'pagehide', () => this.#keep());
+    this.#makeButtons();
+    this.every(250, () => this.#showReplay());
+    // A touch on the picture ends a replay, as any key does.
+    this.listen($('screen'), 'pointerdown', () => { if (this.#wasReplaying) this.bus.send('type-key', 'Escape', ''); });
+    this.#takeFiles();
+    if (testing) {
+      window.wellenflohRecordings = {
+        lastDownload: () => this.#lastDownload,
+        stored: (name) => this.#keep().then(() => this.#store.get(name)).then((bytes) => (bytes ? Array.from(bytes) : null)),
+        replay: (bytes) => this.#replay(new Uint8Array(bytes)),
+        note: () => this.#note.textContent,
+        state: () => this.bus.call('replay-state'),
+      };
     }
-  });
+  }
 
-  // The machine's recording as it stands: the run going on, or the last.
-  function recorded() {
-    const m = program();
-    const size = m ? m._wf_recording_size() : 0;
-    if (!size) return null;
-    const at = m._wf_recording_data();
-    return { bytes: m.HEAPU8.slice(at, at + size), ended: m._wf_recording_ended() !== 0 };
+  // The machine's recording kept as it stands: the run going on as
+  // "current", a finished one as "last".
+  #keep() {
+    const run = this.bus.call('recording');
+    if (!run || run.bytes.length === this.#keptSize) return this.#keeping;
+    this.#keptSize = run.bytes.length;
+    const store = this.#store;
+    this.#keeping = this.#keeping.then(() => this.#settled)
+      .then(() => (run.ended ? store.put('last', run.bytes).then(() => store.remove('current'))
+                             : store.put('current', run.bytes)))
+      .catch((error) => this.#say('Die Partie konnte nicht gespeichert werden: ' + reason(error) + '.'));
+    return this.#keeping;
   }
-  let keptSize = 0;
-  let keeping = Promise.resolve();
-  function keep() {
-    const run = recorded();
-    if (!run || run.bytes.length === keptSize) return keeping;
-    keptSize = run.bytes.length;
-    keeping = keeping.then(() => settled).then(() =>
-      run.ended ? put('last', run.bytes).then(() => remove('current')) : put('current', run.bytes));
-    return keeping;
-  }
-  // The run is written whole each time, so a long one is written less often:
-  // the storage takes about 16 KB a second however long the run goes on (an
-  // hour's, 650 KB, every 40 s). A run's end, a hidden tab and a closed one
-  // are kept at once.
-  let keptAt = 0;
-  setInterval(() => {
-    const m = program();
-    if (!m) return;
-    const due = Math.max(2000, m._wf_recording_size() / 16);
-    if (m._wf_recording_ended() === 0 && Date.now() - keptAt < due) return;
-    keptAt = Date.now();
-    keep();
-  }, 2000);
-  document.addEventListener('visibilitychange', () => { if (document.hidden) keep(); });
-  window.addEventListener('pagehide', keep);
 
   // ---- Downloads.
-  let lastDownload = null;
-  function download(bytes, name) {
-    if (testing) lastDownload = { name, bytes: Array.from(bytes) };
+  #download(bytes, name, testing) {
+    if (testing) this.#lastDownload = { name, bytes: Array.from(bytes) };
     const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
     const link = document.createElement('a');
     link.href = url;
@@ -86,114 +128,100 @@ const wfRecordings = (() => {
     link.remove();
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
-  const last = () => keep().then(() => get('last'));
-  function saveLast() {
-    last().then((bytes) => {
-      if (bytes) download(bytes, 'wellenfloh-letzte-partie.wfr');
-      else say('Noch keine beendete Partie.');
-    });
+  #saveLast() {
+    this.#keep().then(() => this.#store.get('last')).then((bytes) => {
+      if (bytes) this.bus.call('download', bytes, 'wellenfloh-letzte-partie.wfr');
+      else this.#say('Noch keine beendete Partie.');
+    }, (error) => this.#say('Die letzte Partie konnte nicht gelesen werden: ' + reason(error) + '.'));
   }
 
-  // ---- The bar: the buttons (in the panel "Mehr" opens), and what the page
-  // has to say of a replay (among the bar's notes).
-  const bar = $('recordings');
-  function button(text, title, click) {
-    const b = document.createElement('button');
-    b.textContent = text;
-    b.title = title;
-    b.addEventListener('click', () => { click(); $('screen').focus(); });
-    bar.appendChild(b);
-    return b;
+  // ---- The bar: the buttons (in the panel "Mehr" opens), and what the
+  // page has to say of a replay (among the bar's notes).
+  #say(text) {
+    this.#note.textContent = text;
+    this.#note.title = text;
+    this.#note.hidden = !text;
   }
-  const note = $('recordings-note');
-  function say(text) {
-    note.textContent = text;
-    note.title = text;
-    note.hidden = !text;
+  #makeButtons() {
+    const bar = $('recordings');
+    const button = (text, title, click) => {
+      const b = document.createElement('button');
+      b.textContent = text;
+      b.title = title;
+      this.listen(b, 'click', () => { click(); this.bus.send('focus-screen'); });
+      bar.appendChild(b);
+      this.undoOnDestroy(() => b.remove());
+      return b;
+    };
+    const machineKey = (name) => () => this.bus.send('machine-key', this.bus.call('machine-key-named', name));
+    const typeKey = (code, text) => () => this.bus.send('type-key', code, text);
+    this.#playing = [
+      button('Aufnahme speichern', 'Das Spiel bis hierher als Datei (Strg+A)', machineKey('save-recording')),
+      button('Letzte Partie', 'Die zuletzt beendete Partie als Datei', () => this.#saveLast()),
+      button('Abspielen …', 'Eine Aufnahme (.wfr) abspielen', () => this.#picker.click()),
+    ];
+    this.#replaying = [
+      button('Pause', 'Anhalten und weiter (Pause)', machineKey('pause')),
+      button('Langsamer', 'Halb so schnell (Minus)', typeKey('NumpadSubtract', '-')),
+      button('Schneller', 'Doppelt so schnell (Plus)', typeKey('NumpadAdd', '+')),
+      button('Beenden', 'Die Wiedergabe beenden (jede andere Taste)', typeKey('Escape', '')),
+    ];
+    for (const b of this.#replaying) b.hidden = true;
+    this.#picker = document.createElement('input');
+    Object.assign(this.#picker, { type: 'file', accept: '.wfr', hidden: true });
+    bar.appendChild(this.#picker);
+    this.undoOnDestroy(() => this.#picker.remove());
   }
-  const picker = document.createElement('input');
-  Object.assign(picker, { type: 'file', accept: '.wfr', hidden: true });
-  bar.appendChild(picker);
 
-  const playing = [
-    button('Aufnahme speichern', 'Das Spiel bis hierher als Datei (Strg+A)',
-           () => wfPage.pressMachineKey(program() ? program()._wf_save_recording_key() : 0)),
-    button('Letzte Partie', 'Die zuletzt beendete Partie als Datei', saveLast),
-    button('Abspielen …', 'Eine Aufnahme (.wfr) abspielen', () => picker.click()),
-  ];
-  const replaying = [
-    button('Pause', 'Anhalten und weiter (Pause)',
-           () => wfPage.pressMachineKey(program() ? program()._wf_pause_key() : 0)),
-    button('Langsamer', 'Halb so schnell (Minus)', () => wfPage.typeKey('NumpadSubtract', '-')),
-    button('Schneller', 'Doppelt so schnell (Plus)', () => wfPage.typeKey('NumpadAdd', '+')),
-    button('Beenden', 'Die Wiedergabe beenden (jede andere Taste)', () => wfPage.typeKey('Escape', '')),
-  ];
-  let wasReplaying = false;
-  function replayState() {
-    const m = program();
-    return m ? JSON.parse(m.UTF8ToString(m._wf_replay_state())) : null;
-  }
-  function showReplay() {
-    const state = replayState();
+  #showReplay() {
+    const state = this.bus.call('replay-state');
     if (!state) return;
-    for (const b of playing) b.hidden = state.replaying;
-    for (const b of replaying) b.hidden = !state.replaying;
+    for (const b of this.#playing) b.hidden = state.replaying;
+    for (const b of this.#replaying) b.hidden = !state.replaying;
     if (state.replaying) {
       // Short enough for the bar beside the buttons, whose titles say the rest.
-      say(`Wiedergabe ${state.speed}×, Bild ${state.frames} (Plus/Minus: Tempo)`);
-    } else if (wasReplaying || state.report) {
-      say(state.report);
+      this.#say(`Wiedergabe ${state.speed}×, Bild ${state.frames} (Plus/Minus: Tempo)`);
+    } else if (this.#wasReplaying || state.report !== this.#reported) {
+      // Said once: a later note (a storage error) is not covered by it.
+      this.#say(state.report);
     }
-    wasReplaying = state.replaying;
+    this.#reported = state.report;
+    this.#wasReplaying = state.replaying;
   }
-  setInterval(showReplay, 250);
-  for (const b of replaying) b.hidden = true;
-  // A touch on the picture ends a replay, as any key does.
-  $('screen').addEventListener('pointerdown', () => { if (wasReplaying) wfPage.typeKey('Escape', ''); });
 
-  // ---- Replays: the bytes go to the program, which ends the run going on.
-  function replay(bytes) {
-    const m = program();
-    if (!m) return setTimeout(() => replay(bytes), 100);
-    keep();
-    const at = m._wf_replay_buffer(bytes.length);
-    m.HEAPU8.set(bytes, at);
-    m._wf_replay_start(1);
-    wasReplaying = true;
-    say('Die Aufnahme wird abgespielt …');
-    wfPage.restart();
+  // ---- Replays: a file the program takes ends the run going on.
+  #replay(bytes) {
+    if (!this.bus.call('program-ready')) return setTimeout(() => this.#replay(bytes), 100);
+    const refusal = this.bus.call('replay-refusal', bytes);
+    if (refusal) return this.#say('Diese Datei kann nicht abgespielt werden: ' + refusal + '.');
+    this.#keep();
+    this.bus.call('replay', bytes, 1);
+    this.#wasReplaying = true;
+    this.#say('Die Aufnahme wird abgespielt …');
+    this.bus.send('restart');
   }
-  function replayFile(file) {
-    if (file) file.arrayBuffer().then((buffer) => replay(new Uint8Array(buffer)));
+  #replayFile(file) {
+    if (file) file.arrayBuffer().then((buffer) => this.#replay(new Uint8Array(buffer)));
   }
-  picker.addEventListener('change', () => { replayFile(picker.files[0]); picker.value = ''; });
-  document.addEventListener('dragover', (event) => event.preventDefault());
-  document.addEventListener('drop', (event) => {
-    event.preventDefault();
-    replayFile(event.dataTransfer.files[0]);
-  });
-  const named = new URLSearchParams(location.search).get('replay');
-  if (named) {
+  #takeFiles() {
+    this.listen(this.#picker, 'change', () => { this.#replayFile(this.#picker.files[0]); this.#picker.value = ''; });
+    this.listen(document, 'dragover', (event) => event.preventDefault());
+    this.listen(document, 'drop', (event) => {
+      event.preventDefault();
+      this.#replayFile(event.dataTransfer.files[0]);
+    });
+    const named = new URLSearchParams(location.search).get('replay');
+    if (!named) return;
     const url = new URL(named, location.href);
-    if (url.origin !== location.origin) {
-      say('Über die Adresse spielt die Seite nur Aufnahmen von dieser Seite ab.');
-    } else {
-      fetch(url).then((response) => {
-        if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
-        return response.arrayBuffer();
-      }).then((buffer) => replay(new Uint8Array(buffer)),
-              (error) => say('Die Aufnahme lädt nicht (' + error.message + ').'));
-    }
+    const elsewhere = 'Über die Adresse spielt die Seite nur Aufnahmen von dieser Seite ab.';
+    if (url.origin !== location.origin) return this.#say(elsewhere);
+    // Never on to where the site sends it: a redirect could name any host.
+    fetch(url, { redirect: 'manual' }).then((response) => {
+      if (response.type === 'opaqueredirect') throw new Error(elsewhere);
+      if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+      return response.arrayBuffer();
+    }).then((buffer) => this.#replay(new Uint8Array(buffer)),
+            (error) => this.#say(error.message === elsewhere ? elsewhere
+                                                           : 'Die Aufnahme lädt nicht (' + error.message + ').'));
   }
-
-  if (testing) {
-    window.wellenflohRecordings = {
-      lastDownload: () => lastDownload,
-      stored: (name) => keep().then(() => get(name)).then((bytes) => (bytes ? Array.from(bytes) : null)),
-      replay: (bytes) => replay(new Uint8Array(bytes)),
-      note: () => note.textContent,
-      state: replayState,
-    };
-  }
-  return { download, keep, replay, say, last };
-})();
+}

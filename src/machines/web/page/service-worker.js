@@ -1,17 +1,38 @@
 // The page's offline copy. Each version of the page keeps all its files in
-// a cache of its own, filled completely before the version is used; a new
-// version waits until no page of the old one is open, so a page never gets
-// files of two versions. The browser checks for a new version on each start.
+// a cache of its own, filled completely before the version is used, each
+// file checked against the build's digest of it; a new version waits until
+// no page of the old one is open, so a page never gets files of two
+// versions. The browser checks for a new version on each start.
 'use strict';
 
 const kVersion = '@WELLENFLOH_SITE_VERSION@';
-const kFiles = '@WELLENFLOH_SITE_FILES@'.split(' ');
+const kDigests = JSON.parse('@WELLENFLOH_SITE_DIGESTS@');
 const kCache = 'wellenfloh-' + kVersion;
+// A file that comes cut short or otherwise changed is fetched again this
+// many times before the version is given up (the one before stays in use).
+const kTries = 3;
+
+async function sha256(bytes) {
+  const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+  return Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('');
+}
+
+// The file as the build made it, or an error.
+async function fetchWhole(file) {
+  for (let tries = 1; ; ++tries) {
+    // Past the browser's HTTP cache: the file of this version, not of one before.
+    const response = await fetch(new Request(file, { cache: 'reload' }));
+    if (response.ok && (await sha256(await response.clone().arrayBuffer())) === kDigests[file]) return response;
+    if (tries === kTries) throw new Error(`${file} is not the build's (${response.status})`);
+  }
+}
 
 self.addEventListener('install', (event) => {
-  // Past the browser's HTTP cache: the files of this version, not of one before.
-  event.waitUntil(caches.open(kCache).then((cache) =>
-    cache.addAll(kFiles.map((file) => new Request(file, { cache: 'reload' })))));
+  event.waitUntil(caches.open(kCache).then((cache) => Promise.all(Object.keys(kDigests).map(
+    (file) => fetchWhole(file).then((response) => cache.put(file, response))))).catch(async (error) => {
+    await caches.delete(kCache);
+    throw error;
+  }));
 });
 
 self.addEventListener('activate', (event) => {

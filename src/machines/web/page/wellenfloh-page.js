@@ -1,64 +1,74 @@
-// The page's side of the browser machine. The program (wellenfloh.js and
-// .wasm) calls in through window.wfPage; it lends the page its thread in
-// every wait. Each part of the page is a module of its own: the clock, the
-// picture, the keys, the touch controls, gamepads, the sound, the bar, the
-// offline copy and the links that carry recordings.
-import { machineMs, sleepUntil } from './page-clock.js';
-import { drawPixels, focusScreen, placeCanvas, room, savePicture, toggleFullscreen } from './page-screen.js';
-import { listenToKeys, pressMachineKey, restart, takeKey, takeRestart, typeKey } from './page-keys.js';
-import { showControls } from './page-touch.js';
-import './page-gamepad.js';
-import { keepLoudness, programStarted, savedLoudness, soundState, startSound } from './page-sound.js';
-import { programRunning } from './page-bar.js';
-import { keepForOffline } from './page-offline.js';
-import { offerLinks } from './page-links.js';
+// The page's side of the browser machine: its parts, each made with the
+// one bus they talk through, and started in turn. The program (wellenfloh.js
+// and .wasm) is one of them, behind its doorway (page-program.js); it lends
+// the page its thread in every wait. page-start.js, which loads this, has
+// told already why a page opened from a file cannot run.
+import { Bus, PagePart } from './page-bus.js';
+import { PageClock } from './page-clock.js';
+import { PageScreen } from './page-screen.js';
+import { PageKeys } from './page-keys.js';
+import { PageTouch } from './page-touch.js';
+import { PageGamepad } from './page-gamepad.js';
+import { PageSound } from './page-sound.js';
+import { PageBar } from './page-bar.js';
+import { Recordings } from './recordings.js';
+import { PageOffline } from './page-offline.js';
+import { PageLinks } from './page-links.js';
+import { PageProgram } from './page-program.js';
 
-const fail = window.wellenflohFail;
+const start = window.wellenflohStart;
 
-window.wfPage = {
-  machineMs, sleepUntil, room, placeCanvas, drawPixels, savePicture, takeKey, takeRestart, programRunning,
-  savedLoudness, keepLoudness, restart, pressMachineKey, typeKey,
-};
+// What goes wrong: before the program runs, the page cannot start and says
+// why; once it runs, an error the page can go on after is told in the bar
+// and the game goes on, and only the program's own end stops it.
+class PageFailures extends PagePart {
+  #started = false;
 
-listenToKeys({ toggleFullscreen, inputListener: startSound });
-offerLinks(wfRecordings);
-
-function load() {
-  if (location.protocol === 'file:') return;  // told before the modules
-  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
-    return window.wellenflohMessage('Dieser Browser kann kein WebAssembly',
-                                    'WELLENFLOH läuft in jedem aktuellen Browser mit WebAssembly ' +
-                                    '(Chrome, Firefox, Safari, Edge). Bitte damit öffnen.');
+  init() {
+    this.on('program-started', () => { this.#started = true; });
+    this.on('program-failed', (what) => {
+      if (!this.#started) return start.fail(what);
+      start.message('WELLENFLOH ist stehen geblieben', what + ' Bitte die Seite neu laden.');
+    });
+    // The browser's own words for the error are English: the bar keeps
+    // them for its title and the console.
+    const failed = (what) => {
+      const detail = String(what).replace(/\.$/, '');
+      if (!this.#started) return start.fail('Ein Fehler ist aufgetreten: ' + detail + '.');
+      console.warn('WELLENFLOH:', detail);
+      this.bus.send('trouble', 'Ein Fehler ist aufgetreten, das Spiel läuft weiter.', detail);
+    };
+    this.listen(window, 'error', (event) => failed(event.message));
+    this.listen(window, 'unhandledrejection', (event) => failed(event.reason));
   }
-  window.Module = {
-    print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
-    onAbort: () => fail('Das Laden ist fehlgeschlagen.'),
-    onRuntimeInitialized: () => programStarted(window.Module),
-  };
-  window.addEventListener('error', (event) => fail('Ein Fehler ist aufgetreten: ' + event.message + '.'));
-  window.addEventListener('unhandledrejection', (event) => fail('Ein Fehler ist aufgetreten: ' + event.reason + '.'));
-  const script = document.createElement('script');
-  script.src = 'wellenfloh.js';
-  script.onerror = () => fail('Die Datei wellenfloh.js fehlt oder lädt nicht.');
-  document.body.appendChild(script);
-  focusScreen();
-  keepForOffline();
 }
 
-// ---- The read-only view for the page's tests (?testhook).
-if (new URLSearchParams(location.search).has('testhook')) {
-  window.wellenflohTest = {
-    ready: () => !!(window.Module && window.Module.calledRun),
-    page() {
-      const at = window.Module._wf_shown_page();
-      return Array.from(window.Module.HEAPU8.subarray(at, at + 640 * 200));
-    },
-    text: () => window.Module.UTF8ToString(window.Module._wf_text_screen()),
-    run: () => JSON.parse(window.Module.UTF8ToString(window.Module._wf_run_state())),
-    sound: soundState,
-    showControls,
-  };
+// The parts in the order they start; the program last, once the rest
+// answer its calls.
+const kParts = [PageFailures, PageClock, PageScreen, PageKeys, PageTouch, PageGamepad, PageSound, PageBar,
+                Recordings, PageLinks, PageOffline, PageProgram];
+
+function startPage() {
+  if (location.protocol === 'file:') return;
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    return start.message('Dieser Browser kann kein WebAssembly',
+                         'WELLENFLOH läuft in jedem aktuellen Browser mit WebAssembly ' +
+                         '(Chrome, Firefox, Safari, Edge). Bitte damit öffnen.');
+  }
+  const bus = new Bus();
+  for (const Part of kParts) new Part(bus).init();
+  bus.send('focus-screen');
+  // ---- The read-only view for the page's tests (?testhook).
+  if (new URLSearchParams(location.search).has('testhook')) {
+    window.wellenflohTest = {
+      ready: () => bus.call('program-ready'),
+      page: () => bus.call('shown-page'),
+      text: () => bus.call('text-screen'),
+      run: () => bus.call('run-state'),
+      sound: () => bus.call('sound-state'),
+      showControls: () => bus.call('show-controls'),
+    };
+  }
 }
 
-load();
+startPage();
