@@ -55,6 +55,8 @@ compare() {
       run_windows wellenfloh-sim "$@" $options >"$out.out" 2>"$out.err" || rc=$?
     fi
     echo "$rc" >"$out.code"
+    # A line may name the run's own files, which differ by the system alone.
+    sed "s/$name-$system\./$name-SYSTEM./g" "$out.err" >"$out.err-named" && mv "$out.err-named" "$out.err"
     set -- "$name" "$2" "$options"
   done
   # A run that ends before a shot's time has none, on either system.
