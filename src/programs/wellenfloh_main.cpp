@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "machines/desktop/png_file.h"
-#include "machines/sdl/sdl_backend.h"
 #include "machines/desktop/settings.h"
+#include "machines/sdl/sdl_platform.h"
 #include "pc/machine.h"
 #include "programs/data_directory.h"
 #include "programs/frame_trace.h"
@@ -56,15 +56,15 @@ int Finish(const Machine& machine, std::optional<int> code, const std::string& l
 // Runs, each on a fresh PC and recorded in memory from its start, for as
 // long as the end screen asks for another; the exit code of the last. With
 // --record one run, its recording written to the file as it goes.
-int PlayRecorded(SdlBackend& sdl, const std::string& recordPath, const RunWatch& watch,
+int PlayRecorded(PlayerMachine& player, const std::string& recordPath, const RunWatch& watch,
                  const std::string& lastPage) {
   for (;;) {
-    RecordingBackend recorder(sdl, kGameVersion, SpriteFilesChecksum());
+    RecordingBackend recorder(player, kGameVersion, SpriteFilesChecksum());
     std::optional<RecordingToFile> file;
     if (!recordPath.empty() && !file.emplace(recorder, kProgram).Open(recordPath)) {
       return kBadCommandLine;
     }
-    sdl.KeepRecording(&recorder.Recorded());
+    player.KeepRecording(&recorder.Recorded());
     Machine machine(recorder);
     std::string console;
     machine.Console = [&console, toStdout = machine.Console](std::string_view text) {
@@ -75,18 +75,19 @@ int PlayRecorded(SdlBackend& sdl, const std::string& recordPath, const RunWatch&
     const int code = Finish(machine, ended, lastPage);
     if (file) file->Finish();
     const bool again =
-        !file && ended && sdl.ShowEndScreen(console) == SdlBackend::EndChoice::NewRun;
-    sdl.KeepRecording(nullptr);
+        !file && ended &&
+        player.AfterRun(console, SdlPlatform::kAfterRun) == PlayerMachine::AfterRunChoice::Again;
+    player.KeepRecording(nullptr);
     if (!again) return code;
   }
 }
 
-int Play(SdlBackend& sdl, const WellenflohOptions& options, const RunWatch& watch,
+int Play(PlayerMachine& player, const WellenflohOptions& options, const RunWatch& watch,
          const std::string& lastPage) {
-  if (options.Replay.empty()) return PlayRecorded(sdl, options.Record, watch, lastPage);
+  if (options.Replay.empty()) return PlayRecorded(player, options.Record, watch, lastPage);
   std::optional<Recording> recording = LoadRecording(options.Replay, kProgram);
   if (!recording) return kBadCommandLine;
-  ReplayBackend replay(std::move(*recording), sdl, options.Speed, kProgram);
+  ReplayBackend replay(std::move(*recording), player, options.Speed, kProgram);
   Machine machine(replay);
   return Finish(machine, RunReplayed(machine, replay, Traced(watch)), lastPage);
 }
@@ -123,14 +124,15 @@ int main(int argc, char** argv) {
 
   const std::string settingsPath = SettingsPath();
   const WindowSettings start = WithOptions(LoadSettings(settingsPath), options);
-  SdlBackend sdl(start, startTimeOfDay);
+  WindowMachine window(start, startTimeOfDay);
   if (const std::string log = Environment("WELLENFLOH_SPEAKER_LOG");
-      !log.empty() && !sdl.LogSpeakerTo(log)) {
+      !log.empty() && !window.Window.LogSpeakerTo(log)) {
     std::fprintf(stderr, "%s: cannot write %s\n", kProgram, log.c_str());
     return kBadCommandLine;
   }
-  const int code = Play(sdl, options, {sdl, Environment("WELLENFLOH_TRACE"), kProgram},
-                        Environment("WELLENFLOH_LAST_PAGE"));
-  SaveSettingChanges(settingsPath, start, sdl.Settings());
+  const int code =
+      Play(window.Player, options, {window.Player, Environment("WELLENFLOH_TRACE"), kProgram},
+           Environment("WELLENFLOH_LAST_PAGE"));
+  SaveSettingChanges(settingsPath, start, window.Window.Settings());
   return code;
 }
