@@ -14,9 +14,9 @@
 #include "machines/shared/forwarding_backend.h"
 #include "machines/shared/loudness.h"
 #include "machines/shared/stderr_line.h"
-#include "machines/web/web_backend.h"
 #include "machines/recording/recording_backend.h"
 #include "machines/recording/replay_backend.h"
+#include "machines/web/web_platform.h"
 #include "pc/machine.h"
 #include "programs/recorded_runs.h"
 
@@ -31,7 +31,7 @@ class KeyLog : public ForwardingBackend {
  public:
   static constexpr size_t kKept = 64;
 
-  explicit KeyLog(WebBackend& machine) : ForwardingBackend(machine) {}
+  explicit KeyLog(Backend& machine) : ForwardingBackend(machine) {}
 
   void WaitUntil(int64_t micros, const KeystrokeSink& keys) override {
     ForwardingBackend::WaitUntil(micros, Noting(keys));
@@ -111,7 +111,7 @@ class FrameLog : public RunObserver {
 
 constexpr char kProgram[] = "wellenfloh";
 
-WebBackend* current = nullptr;
+PageMachine* current = nullptr;
 FrameLog* frames = nullptr;
 bool running = false;
 // The recording of the run, or of the run that ended last.
@@ -139,21 +139,21 @@ std::string ReplayReport(int code, int64_t frames) {
   }
 }
 
-// Runs the program recorded in memory, on machine over backend.
-void RunRecordedOn(WebBackend& backend, Backend& machine) {
+// Runs the program recorded in memory, on machine over page.
+void RunRecordedOn(PageMachine& page, Backend& machine) {
   static std::optional<RecordingBackend> recorder;
   recorded = nullptr;
   recorder.emplace(machine, kGameVersion, SpriteFilesChecksum());
   recorded = &recorder->Recorded();
-  backend.KeepRecording(recorded);
+  page.Player.KeepRecording(recorded);
   Machine game(*recorder);
-  game.Console = [&backend](std::string_view text) { backend.WriteConsole(text); };
+  game.Console = [&page](std::string_view text) { page.Page.WriteConsole(text); };
   RunRecorded(game, *recorder);
 }
 
-// Replays the recording the page gave, on machine over backend; a file that
+// Replays the recording the page gave, on machine over page; a file that
 // is none is told to the page.
-void RunReplayOn(WebBackend& backend, Backend& machine) {
+void RunReplayOn(PageMachine& page, Backend& machine) {
   Recording recording;
   std::string error;
   if (!ParseRecording(replayBytes.data(), replayBytes.size(), recording, error)) {
@@ -165,7 +165,7 @@ void RunReplayOn(WebBackend& backend, Backend& machine) {
   ReplayBackend replay(std::move(recording), machine, replaySpeed, kProgram);
   replaying = &replay;
   Machine game(replay);
-  game.Console = [&backend](std::string_view text) { backend.WriteConsole(text); };
+  game.Console = [&page](std::string_view text) { page.Page.WriteConsole(text); };
   const int code = RunReplayed(game, replay).value_or(0);
   replayReport = ReplayReport(code, replay.Frames());
   replaying = nullptr;
@@ -178,16 +178,17 @@ void RunReplayOn(WebBackend& backend, Backend& machine) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const float* wf_fill_sound(int sampleRate, int count) {
-  return current != nullptr ? current->FillSound(sampleRate, static_cast<size_t>(count)) : nullptr;
+  return current != nullptr ? current->Page.FillSound(sampleRate, static_cast<size_t>(count))
+                            : nullptr;
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* wf_shown_page() {
-  return current != nullptr ? current->ShownPage()[0].data() : nullptr;
+  return current != nullptr ? current->Page.ShownPage()[0].data() : nullptr;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* wf_text_screen() {
   static std::string text;
-  text = current != nullptr ? current->Text().Text() : "";
+  text = current != nullptr ? current->Page.Text().Text() : "";
   return text.c_str();
 }
 
@@ -217,7 +218,7 @@ EMSCRIPTEN_KEEPALIVE void wf_replay_start(int speed) {
   replayWanted = true;
   replaySpeed = speed;
   replayReport.clear();
-  if (current != nullptr) current->EndRun();
+  if (current != nullptr) current->Page.EndRun();
 }
 
 // {"replaying":..,"speed":..,"frames":..,"report":".."}: the replay going
@@ -239,23 +240,23 @@ EMSCRIPTEN_KEEPALIVE const char* wf_replay_state() {
 int main() {
   Loudness loudness = SavedLoudness();  // the player's, from run to run and visit to visit
   for (;;) {
-    WebBackend backend(loudness);
-    KeyLog keys(backend);
-    FrameLog log(backend, keys);
+    PageMachine page(loudness);
+    KeyLog keys(page.Player);
+    FrameLog log(page.Player, keys);
     ObserverScope observing(log);
-    current = &backend;
+    current = &page;
     frames = &log;
     running = true;
     const bool replay = replayWanted;
     replayWanted = false;
     if (replay) {
-      RunReplayOn(backend, keys);
+      RunReplayOn(page, keys);
     } else {
-      RunRecordedOn(backend, keys);
+      RunRecordedOn(page, keys);
     }
     running = false;
     // A replay asked for during the run starts at once.
-    if (!replayWanted) backend.WaitForRestart();
+    if (!replayWanted) page.Player.AfterRun("", WebPlatform::kAfterRun);
     frames = nullptr;
     current = nullptr;
   }

@@ -233,7 +233,9 @@ PlayerMachine::AfterRunChoice PlayerMachine::AfterRun(std::string_view console,
       break;
     }
     const int64_t later = now + platform_.IdleMicros();
-    Sleep(limits.TimeoutMicros != 0 ? std::min(deadline, later) : later);
+    // Woken for the show the refresh held back: the text screen follows the
+    // program's last picture within a refresh.
+    Sleep(platform_.WakeForShow(limits.TimeoutMicros != 0 ? std::min(deadline, later) : later));
   }
   afterRun_ = false;
   controls_.SetEndScreen(false, platform_.RealMicros());

@@ -11,21 +11,16 @@ let restartWanted = false;
 let fullscreen = () => {};
 let onAnyInput = () => {};
 
-// After the program only the machine's own keys go on to the machine.
+// After the program too every key goes to the machine, whose rules say
+// what each does then (Enter starts it again).
 function tell(key) {
-  if (!running && !key.machine) return;
   queue.push(key);
   wake();
 }
 
-// A key down, by its KeyboardEvent.code and the text it types. After the
-// program, Enter starts it again.
+// A key down, by its KeyboardEvent.code and the text it types.
 export function press(code, text = '') {
   onAnyInput();
-  if (!running) {
-    if (code === 'Enter' || code === 'NumpadEnter') restart();
-    return;
-  }
   tell({ what: 'down', code, text, machine: null });
 }
 export function release(code) {
