@@ -1,13 +1,17 @@
 #!/bin/sh
 # Fails when the README's tables and the programs disagree: every option of
-# both programs, every machine key and every exit code stands in the README,
-# and the README names none that the programs lack.
+# both programs, every machine key with what it does after the game (word
+# for word), every other answer to the text screen after the game and every
+# exit code stands in the README, and the README names none that the
+# programs lack.
 #
 #   check_docs.sh MANPAGE_TOOL README
 #
 # The README's tables: an options table under "### `wellenfloh`" and one
 # under "### `wellenfloh-sim`" (rows "| `--name ...` | ... |"), the machine
-# keys' table (header "| Machine key | ..."), and the exit codes' table
+# keys' table (header "| Machine key | What it does | After the game |"),
+# the table of the time after the game (header "| After the game | ..."),
+# and the exit codes' table
 # (header "| Code | `wellenfloh` | `wellenfloh-sim` |", "—" where a program
 # has no such code).
 set -u
@@ -23,13 +27,15 @@ awk '
   /^### `wellenfloh`/ { program = "wellenfloh" }
   /^### `wellenfloh-sim`/ { program = "wellenfloh-sim" }
   /^\| Machine key \|/ { table = "keys"; next }
+  /^\| After the game \|/ { table = "after"; next }
   /^\| Code \|/ { table = "exit"; next }
   /^$/ { table = "" }
   /^\|/ {
     n = split($0, cell, "|")
     for (i = 2; i < n; i++) gsub(/^ +| +$/, "", cell[i])
     if (cell[2] ~ /^-+$/) next
-    if (table == "keys") { print "key " cell[2]; next }
+    if (table == "keys") { print "key " cell[2] " | " cell[4]; next }
+    if (table == "after") { print "after " cell[2] " | " cell[3]; next }
     if (table == "exit") {
       if (cell[3] != "—") print "exit wellenfloh " cell[2]
       if (cell[4] != "—") print "exit wellenfloh-sim " cell[2]
@@ -50,5 +56,5 @@ comm -13 "$work/programs" "$work/readme" | while read -r line; do
   echo "check-docs: the README names $line, which the programs lack"
 done
 cmp -s "$work/programs" "$work/readme" || status=1
-[ $status -eq 0 ] && echo "check-docs: the README names every option, machine key and exit code"
+[ $status -eq 0 ] && echo "check-docs: the README names every option, machine key, answer after the game and exit code"
 exit $status

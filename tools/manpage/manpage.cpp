@@ -6,7 +6,9 @@
 //                                             (.\" options, .\" keys,
 //                                             .\" exit status) filled in
 //   wellenfloh-manpage --list                 what the README must name, a
-//                                             line each
+//                                             line each (a machine key with
+//                                             what it does after the game,
+//                                             word for word)
 
 #include <cctype>
 #include <cstdio>
@@ -72,12 +74,18 @@ std::string Options(const ProgramDoc& doc) {
   return out;
 }
 
+// What a machine key does on the text screen after the game.
+const char* AfterTheGame(MachineKey key) {
+  return AfterRunRuleOf(AfterRunState::TextScreen, AfterRunInput::MachineKey, key).Does;
+}
+
 std::string Keys() {
   std::string out;
   for (size_t i = 0; i < kMachineKeyCount; ++i) {
     std::string does = kMachineKeys[i].Does;
     does[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(does[0])));
-    out += ".TP\n.B " + Roff(kMachineKeys[i].Keys) + "\n" + Roff(does) + ".\n";
+    out += ".TP\n.B " + Roff(kMachineKeys[i].Keys) + "\n" + Roff(does) + "; after the game, " +
+           Roff(AfterTheGame(kMachineKeys[i].Key)) + ".\n";
   }
   return out;
 }
@@ -97,7 +105,14 @@ int List() {
     for (const OptionDoc& o : doc.Options) std::printf("option %s %s\n", doc.Name, o.Name);
     for (const ExitCode& c : doc.ExitCodes) std::printf("exit %s %d\n", doc.Name, c.Code);
   }
-  for (size_t i = 0; i < kMachineKeyCount; ++i) std::printf("key %s\n", kMachineKeys[i].Keys);
+  for (size_t i = 0; i < kMachineKeyCount; ++i) {
+    std::printf("key %s | %s\n", kMachineKeys[i].Keys, AfterTheGame(kMachineKeys[i].Key));
+  }
+  for (size_t i = 0; i < kAfterRunRuleCount; ++i) {
+    const AfterRunRule& rule = kAfterRunRules[i];
+    if (rule.Input != AfterRunInput::MachineKey)
+      std::printf("after %s | %s\n", rule.Keys, rule.Does);
+  }
   return 0;
 }
 
