@@ -150,8 +150,8 @@ void MachineControls::SetEndScreen(bool on, int64_t now) {
 void MachineControls::UpdateMark(int64_t now) {
   if (noteUntil_ != 0 && now >= noteUntil_) noteUntil_ = 0;
   const std::string mark = noteUntil_ != 0 ? note_
-                           : onEndScreen_  ? kEndScreenHint
                            : paused_       ? kPauseMark
+                           : onEndScreen_  ? kEndScreenHint
                                            : "";
   if (anyShown_ && mark == shown_) return;
   shown_ = mark;

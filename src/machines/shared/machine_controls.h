@@ -113,8 +113,8 @@ class MachinePanel {
 // The machine's own controls: the pause and what ends it, the loudness,
 // fullscreen, screenshots, saving the recording, and the mark that tells of
 // them. A mark is a
-// brief note (the loudness, where a file went) while it lasts, else the end
-// screen's hint, else PAUSE while paused, else none. Times are the desktop's
+// brief note (the loudness, where a file went) while it lasts, else PAUSE
+// while paused, else the end screen's hint, else none. Times are the desktop's
 // real time, which goes on in a pause.
 class MachineControls {
  public:

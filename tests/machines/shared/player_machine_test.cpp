@@ -472,18 +472,21 @@ TEST(PlayerMachine, AfterTheRunEachInputAnswersAsTheTableSays) {
 TEST(PlayerMachine, AfterTheRunTheMachineKeysWorkAndTheHintShows) {
   std::vector<std::string> calls;
   AnswerAfterRun({{1000, Machine(MachineKey::Screenshot)},
-                  {2000, Machine(MachineKey::Pause)},
-                  {2500, Of(Kind::Again)}},
+                  {4000, Machine(MachineKey::Pause)},
+                  {4500, Of(Kind::Again)}},
                  kWindow, &calls);
   EXPECT_EQ(Joined(calls),
             "0 text screen \"\"\n"
             "0 mark \"Enter: noch einmal spielen\" after the run\n"
             "1000 screenshot\n"
             "1000 mark \"Bild gespeichert\" after the run\n"
-            "2000 pause\n"
-            "2500 mark \"Bild gespeichert\"\n"
-            "2500 resume\n"
-            "2500 again\n");
+            "3500 mark \"Enter: noch einmal spielen\" after the run\n"
+            "4000 pause\n"
+            "4000 mark \"PAUSE\" after the run\n"
+            "4500 mark \"PAUSE\"\n"
+            "4500 resume\n"
+            "4500 mark \"\"\n"
+            "4500 again\n");
   AnswerAfterRun({{1000, Key(PcKey::Enter, 10)}}, kPage, &calls);
   EXPECT_EQ(Joined(calls),
             "0 text screen \"\"\n0 mark \"\" after the run\n1000 mark \"\"\n1000 again\n");
