@@ -2,50 +2,28 @@
 // manager gives it, and the marks over its picture.
 
 #include <SDL.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
+#include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "core/game_state.h"
-#include "machines/desktop/recording_disk.h"
-#include "machines/recording/recording_backend.h"
-#include "machines/shared/overlay_mark.h"
 #include "machines/sdl/sdl_platform.h"
 #include "machines/sdl/sdl_stand_ins.h"
-#include "pc/graphics.h"
+#include "machines/shared/overlay_mark.h"
+#include "pc/colors.h"
 #include "pc/machine.h"
-#include "pc/services.h"
-#include "play/collisions.h"
-#include "play/keyboard_shots.h"
-#include "programs/sim_options.h"
 #include "reliability/child_run.h"
-#include "reliability/game_watch.h"
-#include "reliability/headless_runs.h"
 #include "startup/startup.h"
-#include "support/frame_hook.h"
-#include "support/recorded_events.h"
 #include "support/test_machine.h"
 
 namespace wellenfloh {
 namespace {
 
 using test::kBanner;
-using test::PressKey;
 using test::PushWindowEvent;
 using test::WithDrivers;
 
@@ -55,8 +33,7 @@ TEST(SdlDisplay, WithoutADisplayTheProgramEndsWithTheGraphicsLine) {
   const auto run = test::RunInChild([] {
     return WithDrivers("no-such-display", "dummy", [] {
       WindowMachine window;
-      PlayerMachine& backend = window.Player;
-      Machine machine(backend);
+      Machine machine(window.Player);
       std::string console;
       machine.Console = [&](std::string_view text) { console += text; };
       return std::to_string(RunProgram(machine)) + "\n" + console;

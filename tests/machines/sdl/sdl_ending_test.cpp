@@ -4,8 +4,6 @@
 
 #include <SDL.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,8 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,29 +21,18 @@
 #include "core/game_state.h"
 #include "machines/desktop/recording_disk.h"
 #include "machines/recording/recording_backend.h"
-#include "machines/shared/overlay_mark.h"
 #include "machines/sdl/sdl_platform.h"
 #include "machines/sdl/sdl_stand_ins.h"
-#include "pc/graphics.h"
 #include "pc/machine.h"
-#include "pc/services.h"
 #include "play/collisions.h"
-#include "play/keyboard_shots.h"
-#include "programs/sim_options.h"
 #include "reliability/child_run.h"
-#include "reliability/game_watch.h"
-#include "reliability/headless_runs.h"
 #include "startup/startup.h"
-#include "support/frame_hook.h"
 #include "support/recorded_events.h"
 #include "support/test_machine.h"
 
 namespace wellenfloh {
 namespace {
 
-using test::kBanner;
-using test::PressKey;
-using test::PushWindowEvent;
 using test::WithDrivers;
 
 // SIGTERM ends the program with 0 from inside the next wait, and the
@@ -59,8 +44,7 @@ TEST(SdlEnding, SigtermDuringAnEatingEffectEndsTheProgramAtOnce) {
   const auto run = test::RunInChild([] {
     return WithDrivers("dummy", "dummy", [] {
       WindowMachine window;
-      PlayerMachine& backend = window.Player;
-      Machine machine(backend);
+      Machine machine(window.Player);
       MachineScope scope(machine);
       machine.Console = [](std::string_view) {};
       StartUp();

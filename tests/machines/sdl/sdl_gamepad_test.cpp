@@ -2,51 +2,28 @@
 // d-pad, the stick and the buttons as the keys they stand for.
 
 #include <SDL.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/game_state.h"
-#include "machines/desktop/recording_disk.h"
-#include "machines/recording/recording_backend.h"
-#include "machines/shared/overlay_mark.h"
 #include "machines/sdl/sdl_platform.h"
 #include "machines/sdl/sdl_stand_ins.h"
-#include "pc/graphics.h"
 #include "pc/machine.h"
 #include "pc/services.h"
-#include "play/collisions.h"
 #include "play/keyboard_shots.h"
-#include "programs/sim_options.h"
 #include "reliability/child_run.h"
-#include "reliability/game_watch.h"
-#include "reliability/headless_runs.h"
 #include "startup/startup.h"
-#include "support/frame_hook.h"
-#include "support/recorded_events.h"
 #include "support/test_machine.h"
 
 namespace wellenfloh {
 namespace {
 
-using test::kBanner;
-using test::PressKey;
-using test::PushWindowEvent;
 using test::WithDrivers;
 
 // A gamepad as SDL's virtual joystick, plugged in while the game runs;
@@ -90,8 +67,7 @@ TEST(SdlGamepad, AGamepadPluggedInDuringTheTitleChoosesFromTheMenu) {
     VirtualPad::AllowWithoutFocus();
     return WithDrivers("dummy", "dummy", [] {
       WindowMachine window;
-      PlayerMachine& backend = window.Player;
-      Machine machine(backend);
+      Machine machine(window.Player);
       machine.Console = [](std::string_view) {};
       std::string pad = "attached";
       std::thread player([&pad] {
@@ -124,8 +100,7 @@ TEST(SdlGamepad, AGamepadsStickMovesTheFishAndAFires) {
     VirtualPad::AllowWithoutFocus();
     return WithDrivers("dummy", "dummy", [] {
       WindowMachine window;
-      PlayerMachine& backend = window.Player;
-      Machine machine(backend);
+      Machine machine(window.Player);
       MachineScope scope(machine);
       machine.Console = [](std::string_view) {};
       StartUp();

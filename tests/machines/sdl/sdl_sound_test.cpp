@@ -2,43 +2,25 @@
 // that goes and comes back, a sound server that starts again.
 
 #include <SDL.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "core/game_state.h"
-#include "machines/desktop/recording_disk.h"
-#include "machines/recording/recording_backend.h"
-#include "machines/shared/overlay_mark.h"
 #include "machines/sdl/sdl_platform.h"
 #include "machines/sdl/sdl_stand_ins.h"
-#include "pc/graphics.h"
 #include "pc/machine.h"
-#include "pc/services.h"
-#include "play/collisions.h"
-#include "play/keyboard_shots.h"
-#include "programs/sim_options.h"
 #include "reliability/child_run.h"
-#include "reliability/game_watch.h"
-#include "reliability/headless_runs.h"
 #include "startup/startup.h"
-#include "support/frame_hook.h"
-#include "support/recorded_events.h"
 #include "support/test_machine.h"
 
 namespace wellenfloh {
@@ -46,7 +28,6 @@ namespace {
 
 using test::kBanner;
 using test::PressKey;
-using test::PushWindowEvent;
 using test::WithDrivers;
 
 // Without a sound card the game plays silently: the title runs and "Ende"
@@ -57,8 +38,7 @@ TEST(SdlSound, WithoutASoundDeviceTheGamePlaysSilently) {
   const auto run = test::RunInChild([] {
     return WithDrivers("dummy", "no-such-sound-card", [] {
       WindowMachine window;
-      PlayerMachine& backend = window.Player;
-      Machine machine(backend);
+      Machine machine(window.Player);
       std::string console;
       machine.Console = [&](std::string_view text) { console += text; };
       std::thread player([] {
@@ -94,8 +74,7 @@ TEST(SdlSound, ASoundDeviceThatGoesAndComesBackLeavesTheGamePlaying) {
       std::FILE* errors = std::tmpfile();
       ::dup2(::fileno(errors), STDERR_FILENO);
       WindowMachine window;
-      PlayerMachine& backend = window.Player;
-      Machine machine(backend);
+      Machine machine(window.Player);
       machine.Console = [](std::string_view) {};
       std::string states;
       std::thread player([&] {
