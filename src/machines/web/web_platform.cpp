@@ -157,7 +157,7 @@ void WebPlatform::SaveRecording(const RecordingEncoder& recording) {
 std::optional<std::string> WebPlatform::TakeNote() {
   if (notes_.empty()) return std::nullopt;
   std::string note = std::move(notes_.front());
-  notes_.pop_front();
+  notes_.erase(notes_.begin());
   return note;
 }
 

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "machines/shared/loudness.h"
 #include "machines/shared/player_machine.h"
@@ -91,7 +91,7 @@ class WebPlatform : public PlayerPlatform {
   bool endWanted_ = false;
   bool onTextScreen_ = false;
   int64_t nextShow_ = 0;
-  std::deque<std::string> notes_;
+  std::vector<std::string> notes_;  // the oldest first
 };
 
 // The page machine whole: the player machine on the page.
