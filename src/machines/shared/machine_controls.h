@@ -55,7 +55,8 @@ extern const MachineKeyRow kMachineKeys[];
 extern const size_t kMachineKeyCount;
 
 // After the program has ended by itself, the machine shows what it left
-// until the player answers: the text screen the PC shows then.
+// until the player answers: the text screen the PC shows then. Each state
+// has rules of its own; a replay's last picture, held, would be another.
 enum class AfterRunState : uint8_t { TextScreen };
 
 // What the player does then, as the rules tell it apart: a machine key, Enter
