@@ -24,7 +24,9 @@ using KeystrokeSink = std::function<void(Keystroke)>;
 inline constexpr int64_t kLongestRunMicros = 30LL * 86400 * 1000000;
 
 // The one seam between the PC services and the machine underneath. The
-// headless runner implements it in virtual time; the real game on SDL2.
+// sim's headless machine implements it in virtual time; the window and the
+// page through the player machine (machines/shared/player_machine.h) on
+// their platforms; recording and replay wrap any of them.
 class Backend {
  public:
   virtual ~Backend() = default;

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "machines/desktop/png_file.h"
-#include "machines/sdl/sdl_backend.h"
-#include "machines/sdl/sdl_message_box.h"
 #include "machines/desktop/settings.h"
+#include "machines/sdl/sdl_message_box.h"
+#include "machines/sdl/sdl_platform.h"
 #include "machines/shared/stderr_line.h"
 #include "pc/machine.h"
 #include "programs/data_directory.h"
@@ -58,15 +58,15 @@ int Finish(const Machine& machine, std::optional<int> code, const std::string& l
 // Runs, each on a fresh PC and recorded in memory from its start, for as
 // long as the end screen asks for another; the exit code of the last. With
 // --record one run, its recording written to the file as it goes.
-int PlayRecorded(SdlBackend& sdl, const std::string& recordPath, const RunWatch& watch,
+int PlayRecorded(PlayerMachine& player, const std::string& recordPath, const RunWatch& watch,
                  const std::string& lastPage) {
   for (;;) {
-    RecordingBackend recorder(sdl, kGameVersion, SpriteFilesChecksum());
+    RecordingBackend recorder(player, kGameVersion, SpriteFilesChecksum());
     std::optional<RecordingToFile> file;
     if (!recordPath.empty() && !file.emplace(recorder, kProgram).Open(recordPath)) {
       return kBadCommandLine;
     }
-    sdl.KeepRecording(&recorder.Recorded());
+    player.KeepRecording(&recorder.Recorded());
     Machine machine(recorder);
     std::string console;
     machine.Console = [&console, toStdout = machine.Console](std::string_view text) {
@@ -77,19 +77,20 @@ int PlayRecorded(SdlBackend& sdl, const std::string& recordPath, const RunWatch&
     const int code = Finish(machine, ended, lastPage);
     if (file) file->Finish();
     const bool again =
-        !file && ended && sdl.ShowEndScreen(console) == SdlBackend::EndChoice::NewRun;
-    sdl.KeepRecording(nullptr);
+        !file && ended &&
+        player.AfterRun(console, SdlPlatform::kAfterRun) == PlayerMachine::AfterRunChoice::Again;
+    player.KeepRecording(nullptr);
     if (!again) return code;
   }
 }
 
-int Play(SdlBackend& sdl, const WellenflohOptions& options, const RunWatch& watch,
+int Play(PlayerMachine& player, const WellenflohOptions& options, const RunWatch& watch,
          const std::string& lastPage) {
-  if (options.Replay.empty()) return PlayRecorded(sdl, options.Record, watch, lastPage);
+  if (options.Replay.empty()) return PlayRecorded(player, options.Record, watch, lastPage);
   std::optional<Recording> recording = LoadRecording(options.Replay, kProgram);
   if (!recording) return kBadCommandLine;
-  ReplayBackend replay(std::move(*recording), sdl, options.Speed, kProgram);
-  replay.OnSpeedChange([&sdl](int speed) { sdl.ShowReplaySpeed(speed); });
+  ReplayBackend replay(std::move(*recording), player, options.Speed, kProgram);
+  replay.OnSpeedChange([&player](int speed) { player.ShowReplaySpeed(speed); });
   Machine machine(replay);
   return Finish(machine, RunReplayed(machine, replay, Traced(watch)), lastPage);
 }
@@ -123,17 +124,19 @@ int Run(int argc, char** argv) {
 
   const std::string settingsPath = SettingsPath();
   const WindowSettings start = WithOptions(LoadSettings(settingsPath), options);
-  SdlBackend sdl(start, startTimeOfDay);
+  WindowMachine window(start, startTimeOfDay);
   if (const std::string log = Environment("WELLENFLOH_SPEAKER_LOG");
-      !log.empty() && !sdl.LogSpeakerTo(log)) {
+      !log.empty() && !window.Window.LogSpeakerTo(log)) {
     SayOnStderr(kProgram, "cannot write " + log);
     return kBadCommandLine;
   }
   // The loudness and mute changed in play are kept however the window ends.
-  sdl.WhenTheDisplayGoes([&] { SaveSettingChanges(settingsPath, start, sdl.Settings()); });
-  const int code = Play(sdl, options, {sdl, Environment("WELLENFLOH_TRACE"), kProgram},
-                        Environment("WELLENFLOH_LAST_PAGE"));
-  SaveSettingChanges(settingsPath, start, sdl.Settings());
+  window.Window.WhenTheDisplayGoes(
+      [&] { SaveSettingChanges(settingsPath, start, window.Window.Settings()); });
+  const int code =
+      Play(window.Player, options, {window.Player, Environment("WELLENFLOH_TRACE"), kProgram},
+           Environment("WELLENFLOH_LAST_PAGE"));
+  SaveSettingChanges(settingsPath, start, window.Window.Settings());
   return code;
 }
 

@@ -12,10 +12,10 @@
 #include "machines/shared/forwarding_backend.h"
 #include "machines/shared/loudness.h"
 #include "machines/shared/stderr_line.h"
-#include "machines/web/web_backend.h"
-#include "machines/web/web_doorway.h"
 #include "machines/recording/recording_backend.h"
 #include "machines/recording/replay_backend.h"
+#include "machines/web/web_doorway.h"
+#include "machines/web/web_platform.h"
 #include "pc/machine.h"
 #include "programs/recorded_runs.h"
 
@@ -30,7 +30,7 @@ class KeyLog : public ForwardingBackend {
  public:
   static constexpr size_t kKept = 64;
 
-  explicit KeyLog(WebBackend& machine) : ForwardingBackend(machine) {}
+  explicit KeyLog(Backend& machine) : ForwardingBackend(machine) {}
 
   void WaitUntil(int64_t micros, const KeystrokeSink& keys) override {
     ForwardingBackend::WaitUntil(micros, Noting(keys));
@@ -141,13 +141,13 @@ class PageRuns : public PageProgram {
   [[noreturn]] void RunForever();
 
   const float* FillSound(int sampleRate, size_t count) override {
-    return current_ != nullptr ? current_->FillSound(sampleRate, count) : nullptr;
+    return current_ != nullptr ? current_->Page.FillSound(sampleRate, count) : nullptr;
   }
   const Screen::Page* ShownPage() const override {
-    return current_ != nullptr ? &current_->ShownPage() : nullptr;
+    return current_ != nullptr ? &current_->Page.ShownPage() : nullptr;
   }
   std::string TextScreen() const override {
-    return current_ != nullptr ? current_->Text().Text() : "";
+    return current_ != nullptr ? current_->Page.Text().Text() : "";
   }
   std::string RunState() const override {
     return frames_ != nullptr ? frames_->Json(running_) : "{}";
@@ -157,10 +157,10 @@ class PageRuns : public PageProgram {
   std::string ReplayState() const override;
 
  private:
-  void RunRecordedOn(WebBackend& backend, Backend& machine);
-  void RunReplayOn(WebBackend& backend, Backend& machine);
+  void RunRecordedOn(PageMachine& page, Backend& machine);
+  void RunReplayOn(PageMachine& page, Backend& machine);
 
-  WebBackend* current_ = nullptr;
+  PageMachine* current_ = nullptr;
   FrameLog* frames_ = nullptr;
   bool running_ = false;
   std::optional<RecordingBackend> recorder_;
@@ -180,7 +180,7 @@ void PageRuns::Replay(std::vector<uint8_t> bytes, int speed) {
   replayWanted_ = true;
   replaySpeed_ = speed;
   replayReport_.clear();
-  if (current_ != nullptr) current_->EndRun();
+  if (current_ != nullptr) current_->Page.EndRun();
 }
 
 std::string PageRuns::ReplayState() const {
@@ -190,20 +190,20 @@ std::string PageRuns::ReplayState() const {
          ",\"report\":" + JsonString(replayReport_) + "}";
 }
 
-// Runs the program recorded in memory, on machine over backend.
-void PageRuns::RunRecordedOn(WebBackend& backend, Backend& machine) {
+// Runs the program recorded in memory, on machine over page.
+void PageRuns::RunRecordedOn(PageMachine& page, Backend& machine) {
   recorded_ = nullptr;
   recorder_.emplace(machine, kGameVersion, SpriteFilesChecksum());
   recorded_ = &recorder_->Recorded();
-  backend.KeepRecording(recorded_);
+  page.Player.KeepRecording(recorded_);
   Machine game(*recorder_);
-  game.Console = [&backend](std::string_view text) { backend.WriteConsole(text); };
+  game.Console = [&page](std::string_view text) { page.Page.WriteConsole(text); };
   RunRecorded(game, *recorder_);
 }
 
-// Replays the recording the page gave, on machine over backend; a file that
+// Replays the recording the page gave, on machine over page; a file that
 // is none is told to the page.
-void PageRuns::RunReplayOn(WebBackend& backend, Backend& machine) {
+void PageRuns::RunReplayOn(PageMachine& page, Backend& machine) {
   Recording recording;
   std::string error;
   if (!ParseRecording(replayBytes_.data(), replayBytes_.size(), recording, error)) {
@@ -215,7 +215,7 @@ void PageRuns::RunReplayOn(WebBackend& backend, Backend& machine) {
   ReplayBackend replay(std::move(recording), machine, replaySpeed_, kProgram);
   replaying_ = &replay;
   Machine game(replay);
-  game.Console = [&backend](std::string_view text) { backend.WriteConsole(text); };
+  game.Console = [&page](std::string_view text) { page.Page.WriteConsole(text); };
   const int code = RunReplayed(game, replay).value_or(0);
   replayReport_ = ReplayReport(code, replay.Frames());
   replaying_ = nullptr;
@@ -224,26 +224,26 @@ void PageRuns::RunReplayOn(WebBackend& backend, Backend& machine) {
 void PageRuns::RunForever() {
   Loudness loudness = SavedLoudness();  // the player's, from run to run and visit to visit
   for (;;) {
-    WebBackend backend(loudness);
-    KeyLog keys(backend);
-    FrameLog log(backend, keys);
+    PageMachine page(loudness);
+    KeyLog keys(page.Player);
+    FrameLog log(page.Player, keys);
     ObserverScope observing(log);
-    current_ = &backend;
+    current_ = &page;
     frames_ = &log;
     running_ = true;
     const bool replay = replayWanted_;
     replayWanted_ = false;
     if (replay) {
-      RunReplayOn(backend, keys);
+      RunReplayOn(page, keys);
     } else {
-      RunRecordedOn(backend, keys);
+      RunRecordedOn(page, keys);
     }
     running_ = false;
     // A run left for a replay is no finished game: the page keeps the last
     // one that is.
     if (replayWanted_) recorded_ = nullptr;
     // A replay asked for during the run starts at once.
-    if (!replayWanted_) backend.WaitForRestart();
+    if (!replayWanted_) page.Player.AfterRun("", WebPlatform::kAfterRun);
     frames_ = nullptr;
     current_ = nullptr;
   }

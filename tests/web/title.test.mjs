@@ -22,6 +22,32 @@ test('the title picture is the sim\'s, pixel for pixel', async () => {
   await page.close();
 });
 
+// The same rules as the window's text screen: the machine keys work, Esc and
+// other keys leave it as it is (the page has no window to close), a pause
+// is ended by the next key, and Enter plays again.
+test('after the program the machine keys work, and only Enter starts it again', async () => {
+  const { page, errors } = await openGame(browser, server.url);
+  await waitForRun(page, (r) => r.loop === 'menu');
+  for (const key of ['ArrowRight', 'ArrowRight', 'Enter']) await page.keyboard.press(key);
+  await waitForRun(page, (r) => !r.running);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyM');
+  await page.keyboard.up('Control');
+  await page.waitForFunction(() => document.getElementById('mute').getAttribute('aria-pressed') === 'true',
+    { timeout: 5000 });
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('KeyQ');
+  await page.keyboard.press('Pause');
+  await page.keyboard.press('Enter');  // ends the pause, and only that
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  assert.ok(!(await run(page)).running, 'a key but Enter, or the Enter that ended a pause, started it again');
+  await page.keyboard.press('Enter');
+  await waitForRun(page, (r) => r.running && r.loop === 'menu');
+  assert.deepEqual(errors, []);
+  await page.evaluate(() => localStorage.clear());  // the other tests' loudness
+  await page.close();
+});
+
 test('Right Right Enter ends the program on the banner; Enter starts it again', async () => {
   const { page, errors } = await openGame(browser, server.url);
   await waitForRun(page, (r) => r.loop === 'menu');

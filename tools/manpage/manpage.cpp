@@ -86,10 +86,17 @@ std::string Options(const ProgramDoc& doc) {
   return out;
 }
 
+// What a machine key does on the text screen after the game.
+const char* AfterTheGame(MachineKey key) {
+  return AfterRunRuleOf(AfterRunState::TextScreen, AfterRunInput::MachineKey, key).Does;
+}
+
 std::string Keys() {
   std::string out;
   for (size_t i = 0; i < kMachineKeyCount; ++i) {
-    out += ".TP\n.B " + Roff(kMachineKeys[i].Keys) + "\n" + Sentence(kMachineKeys[i].Does);
+    out += ".TP\n.B " + Roff(kMachineKeys[i].Keys) + "\n" +
+           Sentence(std::string(kMachineKeys[i].Does) + "; after the game, " +
+                    AfterTheGame(kMachineKeys[i].Key));
   }
   return out;
 }
@@ -118,13 +125,21 @@ std::string WhenOf(const ProgramDoc& doc, int code) {
 }
 
 // The README's tables as it has them, word for word, a row a line after
-// the table's name, in the README's order: the machine keys, each
-// program's options and the exit codes.
+// the table's name, in the README's order: the machine keys, the answers to
+// the text screen after the game, each program's options and the exit
+// codes.
 int ReadmeTables() {
   const ProgramDoc programs[] = {WellenflohDoc(), SimDoc()};
   for (size_t i = 0; i < kMachineKeyCount; ++i) {
-    std::printf("keys | %s | %s |\n", Cell(kMachineKeys[i].Keys).c_str(),
-                Cell(kMachineKeys[i].Does).c_str());
+    std::printf("keys | %s | %s | %s |\n", Cell(kMachineKeys[i].Keys).c_str(),
+                Cell(kMachineKeys[i].Does).c_str(),
+                Cell(AfterTheGame(kMachineKeys[i].Key)).c_str());
+  }
+  for (size_t i = 0; i < kAfterRunRuleCount; ++i) {
+    const AfterRunRule& rule = kAfterRunRules[i];
+    if (rule.Input != AfterRunInput::MachineKey) {
+      std::printf("after | %s | %s |\n", Cell(rule.Keys).c_str(), Cell(rule.Does).c_str());
+    }
   }
   for (const ProgramDoc& doc : programs) {
     for (const OptionDoc& o : doc.Options) {

@@ -53,6 +53,44 @@ const MachineKeyRow kMachineKeys[] = {
 };
 const size_t kMachineKeyCount = std::size(kMachineKeys);
 
+// The machine keys go on doing what they do in play, so that the player can
+// still turn the sound down, save the run or take a picture of how it
+// ended; Enter plays again, anything else leaves. A pause holds the
+// window's wait for an answer.
+const AfterRunRule kAfterRunRules[] = {
+    {AfterRunState::TextScreen, AfterRunInput::MachineKey, MachineKey::Pause,
+     AfterRunAnswer::AsInPlay, nullptr, "a pause, which holds the window's wait for an answer"},
+    {AfterRunState::TextScreen, AfterRunInput::MachineKey, MachineKey::Mute,
+     AfterRunAnswer::AsInPlay, nullptr, "the same"},
+    {AfterRunState::TextScreen, AfterRunInput::MachineKey, MachineKey::Louder,
+     AfterRunAnswer::AsInPlay, nullptr, "the same"},
+    {AfterRunState::TextScreen, AfterRunInput::MachineKey, MachineKey::Softer,
+     AfterRunAnswer::AsInPlay, nullptr, "the same"},
+    {AfterRunState::TextScreen, AfterRunInput::MachineKey, MachineKey::Fullscreen,
+     AfterRunAnswer::AsInPlay, nullptr, "the same"},
+    {AfterRunState::TextScreen, AfterRunInput::MachineKey, MachineKey::Screenshot,
+     AfterRunAnswer::AsInPlay, nullptr, "a screenshot of the text screen"},
+    {AfterRunState::TextScreen, AfterRunInput::MachineKey, MachineKey::SaveRecording,
+     AfterRunAnswer::AsInPlay, nullptr, "save the whole game as recorded"},
+    {AfterRunState::TextScreen, AfterRunInput::Enter, MachineKey::None, AfterRunAnswer::Again,
+     "Enter (a gamepad's Start)", "a new game, on a fresh PC"},
+    {AfterRunState::TextScreen, AfterRunInput::Esc, MachineKey::None, AfterRunAnswer::Leave,
+     "Esc (a gamepad's Back)", "the window closes; the page stays as it is"},
+    {AfterRunState::TextScreen, AfterRunInput::OtherKey, MachineKey::None, AfterRunAnswer::Leave,
+     "any other key or gamepad button", "the window closes; the page stays as it is"},
+    {AfterRunState::TextScreen, AfterRunInput::Click, MachineKey::None, AfterRunAnswer::Leave,
+     "a click or a touch on the picture", "the window closes; the page stays as it is"},
+};
+const size_t kAfterRunRuleCount = std::size(kAfterRunRules);
+
+const AfterRunRule& AfterRunRuleOf(AfterRunState state, AfterRunInput input, MachineKey key) {
+  for (const AfterRunRule& rule : kAfterRunRules) {
+    if (rule.State == state && rule.Input == input && rule.Key == key) return rule;
+  }
+  // Every machine key has its rule in every state: the tests see to it.
+  return AfterRunRuleOf(state, AfterRunInput::OtherKey);
+}
+
 MachineKey MachineKeyOf(const KeyPress& press) {
   for (const MachineKeyBinding& b : kMachineKeyBindings) {
     const bool chord = b.Ctrl || b.Alt;
@@ -123,8 +161,8 @@ void MachineControls::SetEndScreen(bool on, int64_t now) {
 void MachineControls::UpdateMark(int64_t now) {
   if (noteUntil_ != 0 && now >= noteUntil_) noteUntil_ = 0;
   const std::string mark = noteUntil_ != 0 ? note_
-                           : onEndScreen_  ? kEndScreenHint
                            : paused_       ? kPauseMark
+                           : onEndScreen_  ? kEndScreenHint
                                            : "";
   if (anyShown_ && mark == shown_) return;
   shown_ = mark;

@@ -56,6 +56,38 @@ extern const size_t kMachineKeyBindingCount;
 extern const MachineKeyRow kMachineKeys[];
 extern const size_t kMachineKeyCount;
 
+// After the program has ended by itself, the machine shows what it left
+// until the player answers: the text screen the PC shows then. Each state
+// has rules of its own; a replay's last picture, held, would be another.
+enum class AfterRunState : uint8_t { TextScreen };
+
+// What the player does then, as the rules tell it apart: a machine key, Enter
+// (a gamepad's Start), Esc, any other key or gamepad button, a click or a
+// touch on the picture.
+enum class AfterRunInput : uint8_t { MachineKey, Enter, Esc, OtherKey, Click };
+
+// What it does: what the machine key does in play, a new run, or leave (the
+// window closes; the page, which cannot close its tab, stays).
+enum class AfterRunAnswer : uint8_t { AsInPlay, Again, Leave };
+
+// One rule of the time after a run, and the words the player's documents
+// give it.
+struct AfterRunRule {
+  AfterRunState State;
+  AfterRunInput Input;
+  MachineKey Key;  // for AfterRunInput::MachineKey
+  AfterRunAnswer Answer;
+  const char* Keys;  // for the other inputs
+  const char* Does;
+};
+
+extern const AfterRunRule kAfterRunRules[];
+extern const size_t kAfterRunRuleCount;
+
+// The rule for input (key, for a machine key) in state.
+const AfterRunRule& AfterRunRuleOf(AfterRunState state, AfterRunInput input,
+                                   MachineKey key = MachineKey::None);
+
 // The machine key a press is, or None. A chord with Ctrl is one only without
 // Alt, so that AltGr (Ctrl and Alt on some desktops) types as it should.
 MachineKey MachineKeyOf(const KeyPress& press);
@@ -84,8 +116,8 @@ class MachinePanel {
 // The machine's own controls: the pause and what ends it, the loudness,
 // fullscreen, screenshots, saving the recording, and the mark that tells of
 // them. A mark is a
-// brief note (the loudness, where a file went) while it lasts, else the end
-// screen's hint, else PAUSE while paused, else none. Times are the desktop's
+// brief note (the loudness, where a file went) while it lasts, else PAUSE
+// while paused, else the end screen's hint, else none. Times are the desktop's
 // real time, which goes on in a pause.
 class MachineControls {
  public:

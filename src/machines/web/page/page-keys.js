@@ -40,21 +40,16 @@ export class PageKeys extends PagePart {
     this.listen(window, 'blur', () => this.#tell({ what: 'blur' }));
   }
 
-  // After the program only the machine's own keys go on to the machine.
+  // After the program too every key goes to the machine, whose rules say
+  // what each does then (Enter starts it again).
   #tell(key) {
-    if (!this.#running && !key.machine) return;
     this.#queue.push(key);
     this.bus.send('wake');
   }
 
-  // A key down, by its KeyboardEvent.code and the text it types. After the
-  // program, Enter starts it again.
+  // A key down, by its KeyboardEvent.code and the text it types.
   #press(code, text = '') {
     this.bus.send('input');
-    if (!this.#running) {
-      if (code === 'Enter' || code === 'NumpadEnter') this.#restart();
-      return;
-    }
     this.#tell({ what: 'down', code, text, machine: null });
   }
 
