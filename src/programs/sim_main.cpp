@@ -10,7 +10,9 @@
 #include "machines/desktop/png_file.h"
 #include "pc/machine.h"
 #include "programs/data_directory.h"
+#include "machines/recording/sha256.h"
 #include "programs/frame_trace.h"
+#include "programs/proven_run.h"
 #include "programs/recorded_runs.h"
 #include "programs/recording_files.h"
 #include "programs/standard_output.h"
@@ -39,6 +41,16 @@ bool WriteSoundLog(const std::string& path, const HeadlessBackend& backend) {
   return std::fclose(file) == 0;
 }
 
+// What the replay proved of the run, as --verify prints it.
+void PrintProvenRun(const ProvenRunWatch& watch, int code, const ReplayBackend& replay,
+                    HeadlessBackend& stage, const std::vector<uint8_t>& file) {
+  ProvenRun run = watch.Result(code, replay.MachineEnded());
+  run.Frames = replay.Frames();
+  run.GameMs = stage.NowMicros() / 1000;
+  run.Checksum = Sha256Hex(file.data(), file.size());
+  std::printf("%s\n", ProvenRunJson(run).c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,7 +72,11 @@ int main(int argc, char** argv) {
 
   UseInstalledDataDirectory();
   std::optional<Recording> recording;
-  if (!options.Replay.empty() && !(recording = LoadRecording(options.Replay, kProgram))) return 2;
+  std::vector<uint8_t> recordingFile;
+  if (!options.Replay.empty() &&
+      !(recording = LoadRecording(options.Replay, kProgram, &recordingFile))) {
+    return 2;
+  }
   HeadlessBackend backend(options.Machine);
   const uint32_t heapBytes = options.HeapBytes.value_or(Machine::kDefaultHeapBytes);
   // The machine the program runs on: the headless one, or a replay or a
@@ -76,6 +92,13 @@ int main(int argc, char** argv) {
     if (!file.emplace(*recorder, kProgram).Open(options.Record)) return 2;
   }
   Machine machine(*platform, heapBytes);
+  ProvenRunWatch proving;
+  std::optional<ObserverScope> provingScope;
+  if (options.Verify) {
+    // A proof's stdout is its result alone.
+    machine.Console = [](std::string_view) {};
+    provingScope.emplace(proving);
+  }
   for (const auto& shot : options.Shots) {
     backend.At(shot.Ms, [&machine, file = shot.File] { WriteShot(file, machine); });
   }
@@ -84,6 +107,7 @@ int main(int argc, char** argv) {
                                   : recorder ? RunRecorded(machine, *recorder, Traced(watch))
                                              : RunTraced(machine, backend, options.Trace, kProgram);
   if (!code || (file && !file->Finish())) return 2;
+  if (options.Verify) PrintProvenRun(proving, *code, *replay, backend, recordingFile);
 
   if (!options.FinalShot.empty()) WriteShot(options.FinalShot, machine);
   if (!options.SoundLog.empty() && !WriteSoundLog(options.SoundLog, backend)) {

@@ -26,6 +26,8 @@ struct SimOptions {
   std::string Trace;
   std::string Record;
   std::string Replay;
+  // The replay is one to prove: its result as JSON on stdout.
+  bool Verify = false;
   bool Help = false;
   bool Version = false;
 };

@@ -36,6 +36,9 @@ class ReplayBackend : public ForwardingBackend {
   int Speed() const { return speed_; }
   // The frames that ended as recorded.
   int64_t Frames() const { return frames_; }
+  // Whether the replay ended where the recorded machine ended the program
+  // (its window closed).
+  bool MachineEnded() const { return machineEnded_; }
 
   bool OpenDisplay() override;
   int64_t NowMicros() override;
@@ -83,6 +86,7 @@ class ReplayBackend : public ForwardingBackend {
   int64_t stageSpeedSince_ = 0;  // the stage's time then
   uint64_t calls_ = 0;
   int64_t frames_ = 0;  // that ended as recorded
+  bool machineEnded_ = false;
   int64_t shown_ = 0;
   bool stageKeyTyped_ = false;
   KeystrokeSink stageKeys_;
