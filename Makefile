@@ -6,16 +6,16 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: play check test build bench bench-machine bench-keys bench-web soak fuzz clean install uninstall package web serve-web windows
+.PHONY: play check test build bench bench-machine bench-keys bench-web soak fuzz clean install uninstall package web serve-web serve-board windows
 
 # Each target installs only the Debian packages it needs (scripts/install-deps
 # names the sets); playing, installing and packaging configure the game build
 # without its tests and benchmarks.
 DEPS = scripts/install-deps
-GAME_BUILD = cmake --preset default -DWELLENFLOH_TESTS=OFF >/dev/null
+GAME_BUILD = cmake --preset default -DWELLENFLOH_TESTS=OFF -DWELLENFLOH_BOARD=OFF >/dev/null
 
 build:
-	@$(DEPS) game tests bench
+	@$(DEPS) game tests bench board
 	@cmake --preset default >/dev/null
 	@cmake --build --preset default -j $(JOBS)
 
@@ -73,6 +73,16 @@ windows:
 PORT ?= 8000
 serve-web: web
 	@scripts/serve-web build/web $(PORT)
+
+# The page and the shared board on this machine, the board's data in
+# build/board/; BOARD_PORT picks another port.
+BOARD_PORT ?= 8080
+serve-board: web
+	@$(DEPS) game board
+	@$(GAME_BUILD) -DWELLENFLOH_BOARD=ON
+	@cmake --build --preset default -j $(JOBS) --target wellenfloh-board wellenfloh-sim wellenfloh-sprites
+	@mkdir -p build/board
+	@build/game/wellenfloh-board --listen 127.0.0.1:$(BOARD_PORT) --data build/board --page build/web
 
 # Each benchmark five times over; of the figures it prints, the medians are
 # the ones to compare.

@@ -269,7 +269,8 @@ ProgramDoc SimDoc() {
             "the standard output could not be written (a pipe nobody reads, a full disk): "
             "--version, --help, or the console text of a run"},
            {100, "a sprite file could not be read"},
-           {124, "the run was stopped by --until or the bound of 4 virtual hours"},
+           {HeadlessBackend::kStoppedExitCode,
+            "the run was stopped by --until or the bound of 4 virtual hours"},
            {203, "memory ran out"}}};
 }
 

@@ -2,53 +2,22 @@
 // what the replay reached, checked against the frame trace of the run that
 // made the recording, whatever the file holds.
 
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "machines/recording/recording_file.h"
 #include "machines/recording/sha256.h"
-#include "support/recorded_events.h"
+#include "support/sim_recordings.h"
 #include "support/test_machine.h"
 
 namespace wellenfloh {
 namespace {
 
-struct SimRun {
-  int Code = -1;
-  std::string Out;
-};
-
-// The sim in the game's folder, with its sprite files; stderr is left out.
-SimRun Sim(const std::string& args) {
-  const std::string command =
-      "cd '" WELLENFLOH_GAME_DIR "' && ./wellenfloh-sim " + args + " 2>/dev/null";
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return {};
-  SimRun run;
-  char buffer[512];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.Out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
+using test::Change;
+using test::Sim;
+using test::SimRun;
 
 std::vector<std::string> ReadLines(const std::string& path) {
   std::ifstream in(path);
@@ -66,37 +35,6 @@ std::string Field(const std::string& json, const std::string& key) {
   size_t from = at + name.size();
   if (json[from] == '"') return json.substr(from + 1, json.find('"', from + 1) - from - 1);
   return json.substr(from, json.find_first_of(",}", from) - from);
-}
-
-// What is done to the recording before it is proven.
-enum class Change { None, CutInHalf, PageOfFrame200, ByteInTheMiddle };
-
-std::vector<uint8_t> Changed(std::vector<uint8_t> bytes, Change change) {
-  switch (change) {
-    case Change::None:
-      break;
-    case Change::CutInHalf:
-      bytes.resize(bytes.size() / 2);
-      break;
-    case Change::PageOfFrame200: {
-      // A well-formed recording whose run cannot have made it.
-      Recording recording;
-      std::string error;
-      EXPECT_TRUE(ParseRecording(bytes.data(), bytes.size(), recording, error)) << error;
-      RecordingEncoder encoder(recording.Header);
-      int frames = 0;
-      for (RecordedEvent event : test::EventsOf(recording)) {
-        if (event.What == RecordedEvent::Frame && ++frames == 200) event.Value ^= 1;
-        encoder.Add(event);
-      }
-      bytes = encoder.Bytes();
-      break;
-    }
-    case Change::ByteInTheMiddle:
-      bytes[bytes.size() / 2] ^= 0x40;
-      break;
-  }
-  return bytes;
 }
 
 TEST(Verify, ProvesWhatTheReplayReachedAgainstTheRecordedRunsTrace) {
@@ -120,13 +58,11 @@ TEST(Verify, ProvesWhatTheReplayReachedAgainstTheRecordedRunsTrace) {
     SCOPED_TRACE(c.Name);
     const std::string recorded = (dir.Path() / "recorded.wfr").string();
     const std::string trace = (dir.Path() / "trace.jsonl").string();
-    ASSERT_EQ(
-        Sim("--keys '" + std::string(c.Keys) + "' --record " + recorded + " --trace " + trace).Code,
-        0);
+    ASSERT_TRUE(test::RecordGame(c.Keys, recorded, trace));
     const std::vector<std::string> frames = ReadLines(trace);
-    const std::vector<uint8_t> file = Changed(ReadBytes(recorded), c.What);
+    const std::vector<uint8_t> file = test::Changed(test::ReadBytes(recorded), c.What);
     const std::string proven = (dir.Path() / "proven.wfr").string();
-    WriteBytes(proven, file);
+    test::WriteBytes(proven, file);
 
     const SimRun run = Sim("--verify " + proven);
     EXPECT_EQ(run.Code, c.Code);

@@ -1,15 +1,16 @@
 #!/bin/sh
 # Fails when the README's tables and the programs disagree: every option of
-# both programs, every machine key and every exit code stands in the README,
+# the programs, every machine key and every exit code stands in the README,
 # and the README names none that the programs lack.
 #
 #   check_docs.sh MANPAGE_TOOL README
 #
-# The README's tables: an options table under "### `wellenfloh`" and one
-# under "### `wellenfloh-sim`" (rows "| `--name ...` | ... |"), the machine
-# keys' table (header "| Machine key | ..."), and the exit codes' table
-# (header "| Code | `wellenfloh` | `wellenfloh-sim` |", "—" where a program
-# has no such code).
+# The README's tables: an options table under "### `wellenfloh`", one
+# under "### `wellenfloh-sim`" and one under "### `wellenfloh-board`" (rows
+# "| `--name ...` | ... |"), the machine keys' table (header "| Machine key
+# | ..."), and the exit codes' table (header "| Code | `wellenfloh` |
+# `wellenfloh-sim` | `wellenfloh-board` |", "—" where a program has no such
+# code).
 set -u
 tool=$1
 readme=$2
@@ -22,6 +23,7 @@ awk '
   /^#/ { table = ""; program = "" }
   /^### `wellenfloh`/ { program = "wellenfloh" }
   /^### `wellenfloh-sim`/ { program = "wellenfloh-sim" }
+  /^### `wellenfloh-board`/ { program = "wellenfloh-board" }
   /^\| Machine key \|/ { table = "keys"; next }
   /^\| Code \|/ { table = "exit"; next }
   /^$/ { table = "" }
@@ -33,6 +35,7 @@ awk '
     if (table == "exit") {
       if (cell[3] != "—") print "exit wellenfloh " cell[2]
       if (cell[4] != "—") print "exit wellenfloh-sim " cell[2]
+      if (cell[5] != "—") print "exit wellenfloh-board " cell[2]
       next
     }
     if (program != "" && cell[2] ~ /^`--/) {

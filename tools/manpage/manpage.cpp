@@ -93,7 +93,7 @@ std::string ExitStatus(const ProgramDoc& doc) {
 }
 
 int List() {
-  for (const ProgramDoc& doc : {WellenflohDoc(), SimDoc()}) {
+  for (const ProgramDoc& doc : {WellenflohDoc(), SimDoc(), BoardDoc()}) {
     for (const OptionDoc& o : doc.Options) std::printf("option %s %s\n", doc.Name, o.Name);
     for (const ExitCode& c : doc.ExitCodes) std::printf("exit %s %d\n", doc.Name, c.Code);
   }
@@ -110,7 +110,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string program = argv[1];
-  const ProgramDoc doc = program == "wellenfloh" ? WellenflohDoc() : SimDoc();
+  const ProgramDoc doc = program == "wellenfloh"         ? WellenflohDoc()
+                         : program == "wellenfloh-board" ? BoardDoc()
+                                                         : SimDoc();
   std::ifstream in(argv[2]);
   if (!in || doc.Name != program) {
     std::fprintf(stderr, "wellenfloh-manpage: cannot make the page of %s from %s\n", argv[1],

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+namespace wellenfloh {
+
+// What one upload may cost the board. The largest recording it takes is the
+// reader's (kLargestRecording).
+
+// The longest game a replay is let run, in virtual time: a whole game of
+// both levels takes a few minutes, one left in the menu for hours proves
+// nothing worth the CPU.
+inline constexpr int64_t kLongestVerifiedGameMs = 60LL * 60 * 1000;
+// The CPU seconds and the memory a replay may take, and how long it may take
+// on the clock however busy the machine.
+inline constexpr int kVerifyCpuSeconds = 20;
+inline constexpr size_t kVerifyMemoryBytes = size_t{512} * 1024 * 1024;
+inline constexpr auto kVerifyWallTime = std::chrono::seconds(60);
+
+// Uploads a client may make: a burst of kUploadBurst, then one every
+// kUploadEvery.
+inline constexpr int kUploadBurst = 10;
+inline constexpr auto kUploadEvery = std::chrono::seconds(30);
+// How long a client may take to send its whole upload, and to send or read
+// any part of a request or an answer.
+inline constexpr auto kUploadTime = std::chrono::seconds(30);
+inline constexpr auto kSocketTimeout = std::chrono::seconds(10);
+
+// The most runs a page of the list holds.
+inline constexpr int64_t kLongestPage = 100;
+
+}  // namespace wellenfloh

@@ -1,0 +1,271 @@
+#include "board/board_server.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <ctime>
+
+#include "board/board_limits.h"
+#include "board/board_texts.h"
+#include "board/run_name.h"
+#include "machines/recording/recording_file.h"
+#include "machines/recording/sha256.h"
+
+namespace wellenfloh {
+namespace {
+
+using nlohmann::json;
+
+// What every answer carries, the page's as the README asks of hosts: cross-
+// origin isolation, and a policy that lets the page run its own files only.
+const httplib::Headers kHeaders = {
+    {"Cross-Origin-Opener-Policy", "same-origin"},
+    {"Cross-Origin-Embedder-Policy", "require-corp"},
+    {"Content-Security-Policy",
+     "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self' "
+     "data: blob:; object-src 'none'; base-uri 'none'; frame-ancestors 'none'"},
+    {"X-Content-Type-Options", "nosniff"},
+};
+
+// The run's ends the board lists: games played to their end.
+bool Finished(const std::string& ended) { return ended == "game_over" || ended == "both_levels"; }
+
+std::string IsoTime(int64_t unixMs) {
+  const std::time_t seconds = unixMs / 1000;
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+json JsonOf(const BoardRun& run) {
+  return {{"id", run.Id},
+          {"name", run.Name},
+          {"score", run.Score},
+          {"place", run.Place},
+          {"lives", run.Lives},
+          {"level", run.Level},
+          {"dragon_beaten", run.DragonBeaten},
+          {"frames", run.Frames},
+          {"game_ms", run.GameMs},
+          {"ended", run.Ended},
+          {"checksum", run.Checksum},
+          {"uploaded", IsoTime(run.UploadedMs)}};
+}
+
+void Answer(httplib::Response& res, int status, const json& body) {
+  res.status = status;
+  res.set_header("Cache-Control", "no-store");
+  res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
+}
+
+void Refuse(const httplib::Request& req, httplib::Response& res, int status, BoardText text) {
+  const BoardLanguage language = LanguageOf(req.get_header_value("Accept-Language"));
+  res.set_header("Content-Language", LanguageTag(language));
+  res.set_header("Vary", "Accept-Language");
+  Answer(res, status, {{"error", CodeOf(text)}, {"message", TextOf(text, language)}});
+}
+
+void RefuseTrouble(const httplib::Request& req, httplib::Response& res,
+                   const StoreTrouble& trouble) {
+  std::fprintf(stderr, "wellenfloh-board: %s\n", trouble.what());
+  if (trouble.Trouble == StoreTrouble::Full) {
+    Refuse(req, res, 507, BoardText::StoreFull);
+  } else {
+    Refuse(req, res, 503, BoardText::StoreUnavailable);
+  }
+}
+
+// A whole number of the query from 0 to most, or fallback if it is not
+// there; nothing if it is no such number.
+std::optional<int64_t> QueryNumber(const httplib::Request& req, const char* key, int64_t fallback,
+                                   int64_t most) {
+  if (!req.has_param(key)) return fallback;
+  const std::string text = req.get_param_value(key);
+  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != text.npos) {
+    return std::nullopt;
+  }
+  const int64_t n = std::stoll(text);
+  if (n > most) return std::nullopt;
+  return n;
+}
+
+// The refusal a verification gives, or nothing if it proved a finished run.
+std::optional<std::pair<int, BoardText>> RefusalOf(const Verification& v) {
+  switch (v.What) {
+    case Verification::NotARecording:
+      return std::pair{422, BoardText::NotARecording};
+    case Verification::TooLong:
+    case Verification::TooCostly:
+      return std::pair{422, BoardText::TooLong};
+    case Verification::Unverified:
+      std::fprintf(stderr, "wellenfloh-board: the sim could not prove an upload\n");
+      return std::pair{503, BoardText::Unverified};
+    case Verification::NoRoom:
+      return std::pair{507, BoardText::StoreFull};
+    case Verification::Proven:
+      break;
+  }
+  const std::string ended = v.Proof.value("ended", "");
+  if (ended == "departed") return std::pair{422, BoardText::Departed};
+  if (ended == "cut_short") return std::pair{422, BoardText::CutShort};
+  if (!Finished(ended)) return std::pair{422, BoardText::Unfinished};
+  return std::nullopt;
+}
+
+// Who made a request, for the upload limits: its peer, or behind a reverse
+// proxy on this machine the address that proxy added last to
+// X-Forwarded-For (the client may have sent any it likes before it).
+std::string ClientOf(const httplib::Request& req) {
+  const bool local = req.remote_addr == "127.0.0.1" || req.remote_addr == "::1";
+  const std::string forwarded = req.get_header_value("X-Forwarded-For");
+  if (!local || forwarded.empty()) return req.remote_addr;
+  std::string last = forwarded.substr(forwarded.rfind(',') + 1);
+  last.erase(0, last.find_first_not_of(' '));
+  return last;
+}
+
+BoardRun RunOf(const json& proof, const std::string& name, const std::string& checksum) {
+  BoardRun run;
+  run.Checksum = checksum;
+  run.Name = name;
+  run.Score = proof.value("score", int64_t{0});
+  run.Lives = proof.value("lives", int64_t{0});
+  run.Level = proof.value("level", int64_t{0});
+  run.DragonBeaten = proof.value("dragon_beaten", false);
+  run.Frames = proof.value("frames", int64_t{0});
+  run.GameMs = proof.value("game_ms", int64_t{0});
+  run.Ended = proof.value("ended", "");
+  run.UploadedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+  return run;
+}
+
+}  // namespace
+
+BoardServer::BoardServer(RunStore& store, Verifier& verifier, const std::string& page)
+    : store_(store),
+      verifier_(verifier),
+      limits_(kUploadBurst, kUploadEvery),
+      http_(std::make_unique<httplib::Server>()) {
+  http_->set_default_headers(kHeaders);
+  http_->set_read_timeout(kSocketTimeout);
+  http_->set_write_timeout(kSocketTimeout);
+  http_->set_payload_max_length(kLargestRecording);
+  http_->set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
+  http_->set_file_extension_and_mimetype_mapping("webmanifest", "application/manifest+json");
+  if (!page.empty()) http_->set_mount_point("/", page);
+  Routes();
+}
+
+BoardServer::~BoardServer() = default;
+
+int BoardServer::Bind(const std::string& host, int port) {
+  if (port == 0) return http_->bind_to_any_port(host);
+  return http_->bind_to_port(host, port) ? port : -1;
+}
+
+bool BoardServer::Serve() { return http_->listen_after_bind(); }
+
+void BoardServer::Stop() { http_->stop(); }
+
+void BoardServer::Routes() {
+  http_->Post("/api/runs", [this](const httplib::Request& req, httplib::Response& res,
+                                  const httplib::ContentReader& content) {
+    const std::optional<std::string> name = RunName(req.get_param_value("name"));
+    if (!name) return Refuse(req, res, 400, BoardText::BadName);
+    if (!limits_.Take(ClientOf(req))) {
+      res.set_header(
+          "Retry-After",
+          std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kUploadEvery).count()));
+      return Refuse(req, res, 429, BoardText::TooManyUploads);
+    }
+    // The body as it comes, within the size of the largest recording and
+    // the time a client may take to send it.
+    std::vector<uint8_t> recording;
+    const auto giveUp = std::chrono::steady_clock::now() + kUploadTime;
+    bool tooLarge = false;
+    bool tooSlow = false;
+    const bool read = content([&](const char* data, size_t size) {
+      tooLarge = recording.size() + size > kLargestRecording;
+      tooSlow = std::chrono::steady_clock::now() > giveUp;
+      if (tooLarge || tooSlow) return false;
+      recording.insert(recording.end(), data, data + size);
+      return true;
+    });
+    // The library refuses a body it was told is larger by itself (413).
+    if (tooLarge || res.status == 413) return Refuse(req, res, 413, BoardText::TooLarge);
+    if (tooSlow || !read) return Refuse(req, res, 408, BoardText::TooSlow);
+    const std::string checksum = Sha256Hex(recording.data(), recording.size());
+    try {
+      if (const std::optional<BoardRun> known = store_.FindByChecksum(checksum)) {
+        return Answer(res, 200, JsonOf(*known));
+      }
+      const Verification verification = verifier_.Verify(recording);
+      if (const auto refusal = RefusalOf(verification)) {
+        return Refuse(req, res, refusal->first, refusal->second);
+      }
+      bool created = false;
+      const BoardRun run =
+          store_.Add(RunOf(verification.Proof, *name, checksum), recording, created);
+      Answer(res, created ? 201 : 200, JsonOf(run));
+    } catch (const StoreTrouble& trouble) {
+      RefuseTrouble(req, res, trouble);
+    }
+  });
+
+  http_->Get("/api/runs", [this](const httplib::Request& req, httplib::Response& res) {
+    const std::optional<int64_t> offset = QueryNumber(req, "offset", 0, INT64_MAX / 2);
+    const std::optional<int64_t> limit = QueryNumber(req, "limit", kLongestPage, kLongestPage);
+    if (!offset || !limit || *limit < 1) return Refuse(req, res, 400, BoardText::BadPage);
+    try {
+      json runs = json::array();
+      for (const BoardRun& run : store_.Best(*offset, *limit)) runs.push_back(JsonOf(run));
+      Answer(res, 200, {{"runs", runs}});
+    } catch (const StoreTrouble& trouble) {
+      RefuseTrouble(req, res, trouble);
+    }
+  });
+
+  http_->Get(R"(/api/runs/(\d{1,18}))",
+             [this](const httplib::Request& req, httplib::Response& res) {
+               try {
+                 const std::optional<BoardRun> run = store_.FindById(std::stoll(req.matches[1]));
+                 if (!run) return Refuse(req, res, 404, BoardText::NoSuchRun);
+                 Answer(res, 200, JsonOf(*run));
+               } catch (const StoreTrouble& trouble) {
+                 RefuseTrouble(req, res, trouble);
+               }
+             });
+
+  http_->Get(R"(/api/runs/(\d{1,18})\.wfr)",
+             [this](const httplib::Request& req, httplib::Response& res) {
+               try {
+                 const int64_t id = std::stoll(req.matches[1]);
+                 const std::optional<std::vector<uint8_t>> recording = store_.RecordingOf(id);
+                 if (!recording) return Refuse(req, res, 404, BoardText::NoSuchRun);
+                 res.set_header("Content-Disposition", "attachment; filename=\"wellenfloh-board-" +
+                                                           std::to_string(id) + ".wfr\"");
+                 res.set_header("Cache-Control", "public, max-age=31536000, immutable");
+                 res.set_content(std::string(recording->begin(), recording->end()),
+                                 "application/octet-stream");
+               } catch (const StoreTrouble& trouble) {
+                 RefuseTrouble(req, res, trouble);
+               }
+             });
+
+  // What the HTTP library refuses by itself, said as the board says it:
+  // any other address under /api/, a body larger than a recording, a
+  // client too slow to send its request.
+  http_->set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+    if (res.status == 413) return Refuse(req, res, 413, BoardText::TooLarge);
+    if (res.status == 408) return Refuse(req, res, 408, BoardText::TooSlow);
+    if (res.status == 404 && req.path.rfind("/api/", 0) == 0) {
+      Refuse(req, res, 404, BoardText::NoSuchRun);
+    }
+  });
+}
+
+}  // namespace wellenfloh
