@@ -28,6 +28,11 @@ inline constexpr auto kUploadEvery = std::chrono::seconds(30);
 inline constexpr auto kUploadTime = std::chrono::seconds(30);
 inline constexpr auto kSocketTimeout = std::chrono::seconds(10);
 
+// The connections served at once, and the requests one may make before the
+// board closes it.
+inline constexpr size_t kConnectionThreads = 256;
+inline constexpr size_t kKeepAliveRequests = 1000;
+
 // The most runs a page of the list holds.
 inline constexpr int64_t kLongestPage = 100;
 

@@ -1,6 +1,7 @@
 #include "board/board_server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <ctime>
@@ -54,10 +55,18 @@ json JsonOf(const BoardRun& run) {
           {"uploaded", IsoTime(run.UploadedMs)}};
 }
 
-void Answer(httplib::Response& res, int status, const json& body) {
+std::string TextOf(const json& body) {
+  return body.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+void AnswerText(httplib::Response& res, int status, std::string body) {
   res.status = status;
   res.set_header("Cache-Control", "no-store");
-  res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
+  res.set_content(std::move(body), "application/json");
+}
+
+void Answer(httplib::Response& res, int status, const json& body) {
+  AnswerText(res, status, TextOf(body));
 }
 
 void Refuse(const httplib::Request& req, httplib::Response& res, int status, BoardText text) {
@@ -143,13 +152,49 @@ BoardRun RunOf(const json& proof, const std::string& name, const std::string& ch
   return run;
 }
 
+// How long a page of the list is answered as it was.
+constexpr auto kPageFresh = std::chrono::seconds(1);
+// More pages than any client pages through are not kept.
+constexpr size_t kPagesKept = 1000;
+
 }  // namespace
+
+std::optional<std::string> ListPages::Find(const Page& page) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto it = pages_.find(page);
+  if (it == pages_.end()) return std::nullopt;
+  Kept& kept = it->second;
+  if (std::chrono::steady_clock::now() - kept.At > kPageFresh && !kept.BeingRead) {
+    kept.BeingRead = true;
+    return std::nullopt;
+  }
+  return kept.Answer;
+}
+
+void ListPages::Keep(const Page& page, std::string answer) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (pages_.size() >= kPagesKept) pages_.clear();
+  pages_[page] = {std::chrono::steady_clock::now(), std::move(answer), false};
+}
+
+void ListPages::Forget() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  pages_.clear();
+}
 
 BoardServer::BoardServer(RunStore& store, Verifier& verifier, const std::string& page)
     : store_(store),
       verifier_(verifier),
       limits_(kUploadBurst, kUploadEvery),
       http_(std::make_unique<httplib::Server>()) {
+  // A thread for each connection the list may be read on at once: the
+  // library serves a connection on one thread for as long as it is kept
+  // alive, and a connection waiting for a thread waits for others to close.
+  http_->new_task_queue = [] { return new httplib::ThreadPool(kConnectionThreads); };
+  http_->set_keep_alive_max_count(kKeepAliveRequests);
+  // An answer's header and body go out as written, not after the client's
+  // delayed acknowledgement of the header (40 ms).
+  http_->set_tcp_nodelay(true);
   http_->set_default_headers(kHeaders);
   http_->set_read_timeout(kSocketTimeout);
   http_->set_write_timeout(kSocketTimeout);
@@ -163,8 +208,18 @@ BoardServer::BoardServer(RunStore& store, Verifier& verifier, const std::string&
 BoardServer::~BoardServer() = default;
 
 int BoardServer::Bind(const std::string& host, int port) {
-  if (port == 0) return http_->bind_to_any_port(host);
-  return http_->bind_to_port(host, port) ? port : -1;
+  // The library listens with a backlog of 5: a burst of new connections
+  // beyond it (200 clients coming at once) waits a second for each SYN to be
+  // sent again. Listening again on the bound socket makes the queue longer.
+  int listening = -1;
+  http_->set_socket_options([&listening](int socket) {
+    httplib::default_socket_options(socket);
+    listening = socket;
+  });
+  const int bound =
+      port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
+  if (bound >= 0 && listening >= 0) ::listen(listening, SOMAXCONN);
+  return bound;
 }
 
 bool BoardServer::Serve() { return http_->listen_after_bind(); }
@@ -210,6 +265,7 @@ void BoardServer::Routes() {
       bool created = false;
       const BoardRun run =
           store_.Add(RunOf(verification.Proof, *name, checksum), recording, created);
+      pages_.Forget();
       Answer(res, created ? 201 : 200, JsonOf(run));
     } catch (const StoreTrouble& trouble) {
       RefuseTrouble(req, res, trouble);
@@ -220,11 +276,19 @@ void BoardServer::Routes() {
     const std::optional<int64_t> offset = QueryNumber(req, "offset", 0, INT64_MAX / 2);
     const std::optional<int64_t> limit = QueryNumber(req, "limit", kLongestPage, kLongestPage);
     if (!offset || !limit || *limit < 1) return Refuse(req, res, 400, BoardText::BadPage);
+    const ListPages::Page page{*offset, *limit};
+    if (std::optional<std::string> kept = pages_.Find(page)) {
+      return AnswerText(res, 200, std::move(*kept));
+    }
     try {
       json runs = json::array();
       for (const BoardRun& run : store_.Best(*offset, *limit)) runs.push_back(JsonOf(run));
-      Answer(res, 200, {{"runs", runs}});
+      std::string answer = TextOf(json{{"runs", runs}});
+      pages_.Keep(page, answer);
+      AnswerText(res, 200, std::move(answer));
     } catch (const StoreTrouble& trouble) {
+      // The next request tries the store again.
+      pages_.Forget();
       RefuseTrouble(req, res, trouble);
     }
   });

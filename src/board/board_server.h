@@ -1,7 +1,12 @@
 #pragma once
 
+#include <chrono>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+
+#include <optional>
 
 #include "board/run_store.h"
 #include "board/upload_limits.h"
@@ -23,6 +28,31 @@ namespace wellenfloh {
 //   GET  /api/runs?offset=N&limit=M   {"runs": [...]}, best first
 //   GET  /api/runs/ID             the run
 //   GET  /api/runs/ID.wfr         its recording
+// The pages of the list as answered last: a page is read far more often than
+// runs are uploaded. A page is answered again from the store after an upload
+// to this board, and after a second in any case (for the uploads to other
+// boards on the same database); while one request reads it again, the
+// others are answered as before.
+class ListPages {
+ public:
+  using Page = std::pair<int64_t, int64_t>;  // offset, limit
+  // The answer for page; nothing if the caller is to read it from the store
+  // and Keep it.
+  std::optional<std::string> Find(const Page& page);
+  void Keep(const Page& page, std::string answer);
+  // After an upload: every page may have changed.
+  void Forget();
+
+ private:
+  struct Kept {
+    std::chrono::steady_clock::time_point At;
+    std::string Answer;
+    bool BeingRead = false;
+  };
+  std::map<Page, Kept> pages_;
+  std::mutex mutex_;
+};
+
 class BoardServer {
  public:
   BoardServer(RunStore& store, Verifier& verifier, const std::string& page);
@@ -40,6 +70,7 @@ class BoardServer {
   RunStore& store_;
   Verifier& verifier_;
   UploadLimits limits_;
+  ListPages pages_;
   std::unique_ptr<httplib::Server> http_;
 };
 
