@@ -6,7 +6,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: play check test build bench bench-machine bench-keys bench-web soak fuzz clean install uninstall package web serve-web serve-board windows
+.PHONY: play check test build bench bench-machine bench-keys bench-web bench-board soak fuzz clean install uninstall package web serve-web serve-board windows
 
 # Each target installs only the Debian packages it needs (scripts/install-deps
 # names the sets); playing, installing and packaging configure the game build
@@ -120,6 +120,12 @@ bench-web: web
 	@$(DEPS) web-tests
 	@node bench/web_bench.mjs
 	@xvfb-run -a -s "-screen 0 1280x1024x24" node bench/web_bench.mjs --headed
+
+# The shared board on loopback: uploads verified per second and per core,
+# and the top 100 under 200 clients beside nginx serving the same bytes.
+bench-board: build
+	@$(DEPS) board board-bench
+	@bench/board_bench.py build/game
 
 # Ten thousand random games under the sanitizers.
 SOAK_GAMES ?= 10000
