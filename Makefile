@@ -6,7 +6,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: play check test build bench bench-machine bench-keys bench-web bench-board soak fuzz clean install uninstall package web serve-web serve-board windows
+.PHONY: play check test build bench bench-machine bench-keys bench-web bench-board soak fuzz clean install uninstall package package-board web serve-web serve-board windows
 
 # Each target installs only the Debian packages it needs (scripts/install-deps
 # names the sets); playing, installing and packaging configure the game build
@@ -42,6 +42,14 @@ package:
 	@$(GAME_BUILD)
 	@cmake --build --preset default -j $(JOBS) --target wellenfloh-installation
 	@cd build && cpack
+
+# The shared board's package, wellenfloh-board, beside the game's in
+# build/package/.
+package-board:
+	@$(DEPS) game package board
+	@$(GAME_BUILD) -DWELLENFLOH_BOARD=ON
+	@cmake --build --preset default -j $(JOBS) --target wellenfloh-installation wellenfloh-board wellenfloh-board-page
+	@cd build && cpack && cpack --config CPackBoardConfig.cmake
 
 # The unit tests of the optimised build: no sanitizers, no fuzzers, nothing
 # end-to-end.
