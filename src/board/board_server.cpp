@@ -41,17 +41,18 @@ std::string IsoTime(int64_t unixMs) {
 }
 
 json JsonOf(const BoardRun& run) {
+  const ProvenRun& proof = run.Proof;
   return {{"id", run.Id},
           {"name", run.Name},
-          {"score", run.Score},
+          {"score", proof.Score},
           {"place", run.Place},
-          {"lives", run.Lives},
-          {"level", run.Level},
-          {"dragon_beaten", run.DragonBeaten},
-          {"frames", run.Frames},
-          {"game_ms", run.GameMs},
-          {"ended", run.Ended},
-          {"checksum", run.Checksum},
+          {"lives", proof.Lives},
+          {"level", proof.Level},
+          {"dragon_beaten", proof.DragonBeaten},
+          {"frames", proof.Frames},
+          {"game_ms", proof.GameMs},
+          {"ended", proof.Ended},
+          {"checksum", proof.Checksum},
           {"uploaded", IsoTime(run.UploadedMs)}};
 }
 
@@ -135,17 +136,19 @@ std::string ClientOf(const httplib::Request& req) {
   return last;
 }
 
+// The run a replay proved, as wellenfloh-sim --verify tells it, uploaded now
+// under name.
 BoardRun RunOf(const json& proof, const std::string& name, const std::string& checksum) {
   BoardRun run;
-  run.Checksum = checksum;
   run.Name = name;
-  run.Score = proof.value("score", int64_t{0});
-  run.Lives = proof.value("lives", int64_t{0});
-  run.Level = proof.value("level", int64_t{0});
-  run.DragonBeaten = proof.value("dragon_beaten", false);
-  run.Frames = proof.value("frames", int64_t{0});
-  run.GameMs = proof.value("game_ms", int64_t{0});
-  run.Ended = proof.value("ended", "");
+  run.Proof.Checksum = checksum;
+  run.Proof.Score = proof.value("score", int16_t{0});
+  run.Proof.Lives = proof.value("lives", int16_t{0});
+  run.Proof.Level = proof.value("level", int16_t{0});
+  run.Proof.DragonBeaten = proof.value("dragon_beaten", false);
+  run.Proof.Frames = proof.value("frames", int64_t{0});
+  run.Proof.GameMs = proof.value("game_ms", int64_t{0});
+  run.Proof.Ended = proof.value("ended", "");
   run.UploadedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();

@@ -10,18 +10,20 @@ constexpr char kRunColumns[] =
 // Best first; the id breaks every tie, so that places are unique.
 constexpr char kBestFirst[] = "score DESC, game_ms, id";
 
+int16_t Int16Of(const std::string& text) { return static_cast<int16_t>(std::stoi(text)); }
+
 BoardRun RunOf(const SqlRow& row) {
   BoardRun run;
   run.Id = std::stoll(row.at(0));
-  run.Checksum = row.at(1);
+  run.Proof.Checksum = row.at(1);
   run.Name = row.at(2);
-  run.Score = std::stoll(row.at(3));
-  run.Lives = std::stoll(row.at(4));
-  run.Level = std::stoll(row.at(5));
-  run.DragonBeaten = std::stoll(row.at(6)) != 0;
-  run.Frames = std::stoll(row.at(7));
-  run.GameMs = std::stoll(row.at(8));
-  run.Ended = row.at(9);
+  run.Proof.Score = Int16Of(row.at(3));
+  run.Proof.Lives = Int16Of(row.at(4));
+  run.Proof.Level = Int16Of(row.at(5));
+  run.Proof.DragonBeaten = std::stoll(row.at(6)) != 0;
+  run.Proof.Frames = std::stoll(row.at(7));
+  run.Proof.GameMs = std::stoll(row.at(8));
+  run.Proof.Ended = row.at(9);
   run.UploadedMs = std::stoll(row.at(10));
   return run;
 }
@@ -45,11 +47,12 @@ BoardRun RunStore::Add(const BoardRun& run, const std::vector<uint8_t>& recordin
       "INSERT INTO runs (checksum, name, score, lives, level, dragon_beaten, frames, game_ms, "
       "ended, uploaded_ms, recording) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) "
       "ON CONFLICT (checksum) DO NOTHING",
-      {run.Checksum, run.Name, run.Score, run.Lives, run.Level, int64_t{run.DragonBeaten},
-       run.Frames, run.GameMs, run.Ended, run.UploadedMs, recording},
+      {run.Proof.Checksum, run.Name, int64_t{run.Proof.Score}, int64_t{run.Proof.Lives},
+       int64_t{run.Proof.Level}, int64_t{run.Proof.DragonBeaten}, run.Proof.Frames,
+       run.Proof.GameMs, run.Proof.Ended, run.UploadedMs, recording},
       &changed);
   created = changed == 1;
-  std::optional<BoardRun> stored = FindByChecksum(run.Checksum);
+  std::optional<BoardRun> stored = FindByChecksum(run.Proof.Checksum);
   if (!stored) throw StoreTrouble(StoreTrouble::Unavailable, "the run stored is not there");
   return *stored;
 }
@@ -73,7 +76,7 @@ int64_t RunStore::PlaceOf(const BoardRun& run) {
   const std::vector<SqlRow> rows = db_.Run(
       "SELECT count(*) + 1 FROM runs WHERE score > $1 OR (score = $1 AND (game_ms < $2 OR "
       "(game_ms = $2 AND id < $3)))",
-      {run.Score, run.GameMs, run.Id});
+      {int64_t{run.Proof.Score}, run.Proof.GameMs, run.Id});
   return std::stoll(rows.at(0).at(0));
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/sql_database.h"
+#include "machines/recording/proven_run.h"
 
 namespace wellenfloh {
 
@@ -14,15 +15,8 @@ namespace wellenfloh {
 // shorter game time, then earlier upload).
 struct BoardRun {
   int64_t Id = 0;
-  std::string Checksum;
   std::string Name;
-  int64_t Score = 0;
-  int64_t Lives = 0;
-  int64_t Level = 0;
-  bool DragonBeaten = false;
-  int64_t Frames = 0;
-  int64_t GameMs = 0;
-  std::string Ended;
+  ProvenRun Proof;
   int64_t UploadedMs = 0;  // since the Unix epoch
   int64_t Place = 0;
 };

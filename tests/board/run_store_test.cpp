@@ -35,15 +35,8 @@ class RunStoreTest : public testing::TestWithParam<Database> {
   static BoardRun Run(const std::string& checksum, int64_t score, int64_t gameMs,
                       const std::string& name = "Flöh") {
     BoardRun run;
-    run.Checksum = checksum;
     run.Name = name;
-    run.Score = score;
-    run.GameMs = gameMs;
-    run.Lives = 2;
-    run.Level = 2;
-    run.DragonBeaten = true;
-    run.Frames = 1234;
-    run.Ended = "both_levels";
+    run.Proof = {static_cast<int16_t>(score), 2, 2, true, 1234, gameMs, "both_levels", checksum};
     run.UploadedMs = 1767225600000;
     return run;
   }
@@ -51,7 +44,7 @@ class RunStoreTest : public testing::TestWithParam<Database> {
   BoardRun Add(const BoardRun& run, const std::vector<uint8_t>& recording = {0, 1, 0xFF}) {
     bool created = false;
     BoardRun stored = store_->Add(run, recording, created);
-    EXPECT_TRUE(created) << run.Checksum;
+    EXPECT_TRUE(created) << run.Proof.Checksum;
     return stored;
   }
 
@@ -69,14 +62,15 @@ TEST_P(RunStoreTest, KeepsARunWholeAndItsRecordingByteForByte) {
   const std::optional<BoardRun> found = store_->FindById(added.Id);
   ASSERT_TRUE(found);
   EXPECT_EQ(found->Name, "<b>Flöh</b> \U0001F41F");
-  EXPECT_EQ(found->Checksum, "c1");
-  EXPECT_EQ(found->Score, 120);
-  EXPECT_EQ(found->GameMs, 60000);
-  EXPECT_EQ(found->Lives, 2);
-  EXPECT_EQ(found->Level, 2);
-  EXPECT_TRUE(found->DragonBeaten);
-  EXPECT_EQ(found->Frames, 1234);
-  EXPECT_EQ(found->Ended, "both_levels");
+  const ProvenRun& proof = found->Proof;
+  EXPECT_EQ(proof.Checksum, "c1");
+  EXPECT_EQ(proof.Score, 120);
+  EXPECT_EQ(proof.GameMs, 60000);
+  EXPECT_EQ(proof.Lives, 2);
+  EXPECT_EQ(proof.Level, 2);
+  EXPECT_TRUE(proof.DragonBeaten);
+  EXPECT_EQ(proof.Frames, 1234);
+  EXPECT_EQ(proof.Ended, "both_levels");
   EXPECT_EQ(found->UploadedMs, 1767225600000);
   EXPECT_EQ(store_->RecordingOf(added.Id), recording);
   EXPECT_FALSE(store_->FindById(added.Id + 1));
@@ -103,13 +97,13 @@ TEST_P(RunStoreTest, ListsBestFirstByScoreThenShorterGameThenEarlierUpload) {
   const std::vector<BoardRun> best = store_->Best(0, 100);
   ASSERT_EQ(best.size(), 6u);
   for (size_t i = 0; i < best.size(); ++i) {
-    EXPECT_EQ(best[i].Checksum, "p" + std::to_string(i + 1));
+    EXPECT_EQ(best[i].Proof.Checksum, "p" + std::to_string(i + 1));
     EXPECT_EQ(best[i].Place, static_cast<int64_t>(i + 1));
     EXPECT_EQ(store_->FindById(best[i].Id)->Place, best[i].Place);
   }
   const std::vector<BoardRun> page = store_->Best(2, 2);
   ASSERT_EQ(page.size(), 2u);
-  EXPECT_EQ(page[0].Checksum, "p3");
+  EXPECT_EQ(page[0].Proof.Checksum, "p3");
   EXPECT_EQ(page[0].Place, 3);
   EXPECT_EQ(page[1].Place, 4);
   EXPECT_TRUE(store_->Best(6, 10).empty());
@@ -120,7 +114,7 @@ TEST_P(RunStoreTest, KeepsItsRunsWhenOpenedAgain) {
   store_.reset();
   db_ = GetParam().Open();
   store_.emplace(*db_);
-  EXPECT_EQ(store_->FindById(added.Id)->Checksum, "kept");
+  EXPECT_EQ(store_->FindById(added.Id)->Proof.Checksum, "kept");
 }
 
 INSTANTIATE_TEST_SUITE_P(
