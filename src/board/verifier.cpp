@@ -44,10 +44,14 @@ std::string WriteWaiting(const std::string& folder, const std::vector<uint8_t>& 
                           int out) {
   if (::chdir(folder) != 0) ::_exit(127);
   const rlimit cpu{kVerifyCpuSeconds, kVerifyCpuSeconds};
-  const rlimit memory{kVerifyMemoryBytes, kVerifyMemoryBytes};
   const rlimit noFiles{0, 0};
   ::setrlimit(RLIMIT_CPU, &cpu);
+#ifndef __SANITIZE_ADDRESS__
+  // AddressSanitizer's shadow takes terabytes of address space: a sim built
+  // with it runs without this limit.
+  const rlimit memory{kVerifyMemoryBytes, kVerifyMemoryBytes};
   ::setrlimit(RLIMIT_AS, &memory);
+#endif
   ::setrlimit(RLIMIT_FSIZE, &noFiles);
   ::dup2(out, STDOUT_FILENO);
   const int null = ::open("/dev/null", O_RDWR);
