@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/game_state.h"
+#include "machines/headless/headless_backend.h"
 #include "machines/recording/replay_backend.h"
 #include "play/boss_encounter.h"
 
@@ -42,6 +43,8 @@ ProvenRun ProvenRunWatch::Result(int code, bool machineEnded) const {
     run.Ended = "departed";
   } else if (code == ReplayBackend::kCutOffExitCode) {
     run.Ended = "cut_short";
+  } else if (code == HeadlessBackend::kStoppedExitCode) {
+    run.Ended = "stopped";
   } else if (machineEnded) {
     run.Ended = "closed";
   } else if (levelSeen_ && play.Lives <= 0) {

@@ -213,8 +213,9 @@ const SimOption kOptions[] = {
       "replay the recording in FILE as --replay does, without the console text, and print "
       "what it proves as one line of JSON: score, lives (fish left), level (the level reached, "
       "0 before play), dragon_beaten, frames (that replayed as recorded), game_ms (virtual "
-      "time from start to end), ended (game_over, both_levels, ende, closed, failed, cut_short "
-      "or departed) and checksum (the file's SHA-256). Every number comes from the replay, "
+      "time from start to end), ended (game_over, both_levels, ende, closed, failed, stopped "
+      "by --until, cut_short or departed) and checksum (the file's SHA-256). Every number comes "
+      "from the replay, "
       "none from the file's word; a file that is no recording prints nothing"},
      "a file name",
      [](SimOptions& o, const std::string& v, std::string&) {

@@ -18,8 +18,9 @@ struct ProvenRun {
   int64_t GameMs = 0;
   // How the run ended: "game_over", "both_levels", "ende" (chosen in the
   // menu), "closed" (the machine ended it, a window closed), "failed" (a
-  // start-up check or the machine failed), "cut_short" (the recording ends
-  // before the run did), "departed" (the replay left the recording).
+  // start-up check or the machine failed), "stopped" (at the time the
+  // replay was given), "cut_short" (the recording ends before the run did),
+  // "departed" (the replay left the recording).
   std::string Ended;
   // The recording file's SHA-256.
   std::string Checksum;
