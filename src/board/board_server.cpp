@@ -5,9 +5,13 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "board/board_limits.h"
 #include "board/board_texts.h"
+#include "board/page_policy.h"
 #include "board/run_name.h"
 #include "machines/recording/recording_file.h"
 #include "machines/recording/sha256.h"
@@ -17,16 +21,20 @@ namespace {
 
 using nlohmann::json;
 
-// What every answer carries, the page's as the README asks of hosts: cross-
-// origin isolation, and a policy that lets the page run its own files only.
+// What every answer carries besides its policy, the page's as the README
+// asks of hosts: cross-origin isolation.
 const httplib::Headers kHeaders = {
     {"Cross-Origin-Opener-Policy", "same-origin"},
     {"Cross-Origin-Embedder-Policy", "require-corp"},
-    {"Content-Security-Policy",
-     "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self' "
-     "data: blob:; object-src 'none'; base-uri 'none'; frame-ancestors 'none'"},
     {"X-Content-Type-Options", "nosniff"},
 };
+
+// The policy for the page in folder page (none: the interface alone).
+std::string PolicyFor(const std::string& page) {
+  if (page.empty()) return PagePolicy("");
+  std::ifstream index(std::filesystem::path(page) / "index.html", std::ios::binary);
+  return PagePolicy({std::istreambuf_iterator<char>(index), {}});
+}
 
 // The run's ends the board lists: games played to their end.
 bool Finished(const std::string& ended) { return ended == "game_over" || ended == "both_levels"; }
@@ -198,7 +206,9 @@ BoardServer::BoardServer(RunStore& store, Verifier& verifier, const std::string&
   // An answer's header and body go out as written, not after the client's
   // delayed acknowledgement of the header (40 ms).
   http_->set_tcp_nodelay(true);
-  http_->set_default_headers(kHeaders);
+  httplib::Headers headers = kHeaders;
+  headers.emplace("Content-Security-Policy", PolicyFor(page));
+  http_->set_default_headers(headers);
   http_->set_read_timeout(kSocketTimeout);
   http_->set_write_timeout(kSocketTimeout);
   http_->set_payload_max_length(kLargestRecording);
