@@ -3,7 +3,10 @@
 // huge, badly named, the same twice), the list they make, and what it keeps
 // through a SIGKILL and a full disk.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -67,6 +70,7 @@ class BoardProcess {
     pid_ = -1;
   }
   pid_t Pid() const { return pid_; }
+  int Port() const { return port_; }
   httplib::Client Client() const { return httplib::Client("127.0.0.1", port_); }
 
  private:
@@ -254,6 +258,28 @@ TEST_F(BoardServer, TwoBoardsOnOnePostgresSeeEachOthersUploadsAndOutliveItsResta
   const Answer after = Upload(second, Game("both levels"), "danach");
   EXPECT_EQ(after.Status, 201) << after.Body;
   EXPECT_EQ(Get(first, "/api/runs")["runs"].size(), 2u);
+}
+
+TEST_F(BoardServer, AnswersAClientThatStopsSendingAsTooSlow) {
+  BoardProcess board(data_.Path().string());
+  // A body announced and begun, and then nothing for longer than a client
+  // may pause.
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(board.Port()));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const std::string request =
+      "POST /api/runs?name=x HTTP/1.1\r\nHost: board\r\nAccept-Language: en\r\n"
+      "Content-Length: 1000\r\n\r\nWFLOHREC";
+  ASSERT_EQ(::write(socket, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+  std::string answer;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(socket, buffer, sizeof buffer)) > 0;) answer.append(buffer, n);
+  ::close(socket);
+  EXPECT_EQ(answer.rfind("HTTP/1.1 408", 0), 0u) << answer;
+  EXPECT_NE(answer.find("too_slow"), std::string::npos) << answer;
 }
 
 TEST_F(BoardServer, ServesThePageWithTheHostsHeaders) {
