@@ -23,6 +23,11 @@ inline constexpr auto kVerifyWallTime = std::chrono::seconds(60);
 // kUploadEvery.
 inline constexpr int kUploadBurst = 10;
 inline constexpr auto kUploadEvery = std::chrono::seconds(30);
+// The uploads taken at once, each held in memory until it is stored: at
+// most this many of the largest recording.
+inline constexpr int kUploadsAtOnce = 32;
+// When a client refused for it may try again.
+inline constexpr auto kBusyRetry = std::chrono::seconds(5);
 // How long a client may take to send its whole upload, and to send or read
 // any part of a request or an answer.
 inline constexpr auto kUploadTime = std::chrono::seconds(30);

@@ -163,6 +163,24 @@ BoardRun RunOf(const json& proof, const std::string& name, const std::string& ch
   return run;
 }
 
+// One of the uploads taken at once, while it lives, if there was room for it.
+class UploadSlot {
+ public:
+  explicit UploadSlot(std::atomic<int>& uploading) : uploading_(uploading) {
+    taken_ = ++uploading_ <= kUploadsAtOnce;
+  }
+  ~UploadSlot() { --uploading_; }
+  UploadSlot(const UploadSlot&) = delete;
+  UploadSlot& operator=(const UploadSlot&) = delete;
+  bool Taken() const { return taken_; }
+
+ private:
+  std::atomic<int>& uploading_;
+  bool taken_;
+};
+
+std::string SecondsOf(std::chrono::seconds seconds) { return std::to_string(seconds.count()); }
+
 // How long a page of the list is answered as it was.
 constexpr auto kPageFresh = std::chrono::seconds(1);
 // More pages than any client pages through are not kept.
@@ -245,10 +263,13 @@ void BoardServer::Routes() {
     const std::optional<std::string> name = RunName(req.get_param_value("name"));
     if (!name) return Refuse(req, res, 400, BoardText::BadName);
     if (!limits_.Take(ClientOf(req))) {
-      res.set_header(
-          "Retry-After",
-          std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kUploadEvery).count()));
+      res.set_header("Retry-After", SecondsOf(kUploadEvery));
       return Refuse(req, res, 429, BoardText::TooManyUploads);
+    }
+    const UploadSlot slot(uploading_);
+    if (!slot.Taken()) {
+      res.set_header("Retry-After", SecondsOf(kBusyRetry));
+      return Refuse(req, res, 503, BoardText::Busy);
     }
     // The body as it comes, within the size of the largest recording and
     // the time a client may take to send it.

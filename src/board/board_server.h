@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -70,6 +71,7 @@ class BoardServer {
   RunStore& store_;
   Verifier& verifier_;
   UploadLimits limits_;
+  std::atomic<int> uploading_{0};
   ListPages pages_;
   std::unique_ptr<httplib::Server> http_;
 };

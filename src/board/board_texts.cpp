@@ -39,6 +39,8 @@ constexpr Words kWords[] = {
      "space at either end."},
     {"too_many_uploads", "Zu viele Aufnahmen von hier; bitte später noch einmal.",
      "Too many uploads from here; please try again later."},
+    {"busy", "Der Server nimmt gerade zu viele Aufnahmen an; bitte gleich noch einmal.",
+     "The server is taking too many uploads at once; please try again shortly."},
     {"too_slow", "Die Aufnahme kam zu langsam an.", "The recording arrived too slowly."},
     {"store_full", "Der Speicher des Servers ist voll; der Lauf ist nicht gespeichert.",
      "The server's storage is full; the run is not stored."},

@@ -16,6 +16,7 @@ enum class BoardText {
   Unverified,
   BadName,
   TooManyUploads,
+  Busy,
   TooSlow,
   StoreFull,
   StoreUnavailable,

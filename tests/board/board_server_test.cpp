@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "board/sql_database.h"
 #include "machines/recording/recording_file.h"
@@ -260,20 +261,60 @@ TEST_F(BoardServer, TwoBoardsOnOnePostgresSeeEachOthersUploadsAndOutliveItsResta
   EXPECT_EQ(Get(first, "/api/runs")["runs"].size(), 2u);
 }
 
-TEST_F(BoardServer, AnswersAClientThatStopsSendingAsTooSlow) {
-  BoardProcess board(data_.Path().string());
-  // A body announced and begun, and then nothing for longer than a client
-  // may pause.
+// A connection to board that begins an upload from client and sends no
+// more than its first bytes; -1 if it cannot.
+int BeginUpload(const BoardProcess& board, const std::string& client) {
   const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<uint16_t>(board.Port()));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -1;
   const std::string request =
       "POST /api/runs?name=x HTTP/1.1\r\nHost: board\r\nAccept-Language: en\r\n"
-      "Content-Length: 1000\r\n\r\nWFLOHREC";
-  ASSERT_EQ(::write(socket, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+      "X-Forwarded-For: " +
+      client + "\r\nContent-Length: 1000\r\n\r\nWFLOHREC";
+  if (::write(socket, request.data(), request.size()) != static_cast<ssize_t>(request.size())) {
+    ::close(socket);
+    return -1;
+  }
+  return socket;
+}
+
+TEST_F(BoardServer, TakesNoMoreThan32UploadsAtOnce) {
+  BoardProcess board(data_.Path().string());
+  std::vector<int> waiting;
+  for (int i = 0; i < 32; ++i)
+    waiting.push_back(BeginUpload(board, "192.0.2." + std::to_string(i)));
+  // Once the board has begun to take all 32, another client is refused.
+  Answer busy;
+  httplib::Client client = board.Client();
+  const std::vector<uint8_t> damaged = Game("shots", Change::ByteInTheMiddle);
+  for (int attempt = 0; attempt < 50 && busy.Status != 503; ++attempt) {
+    const auto res = client.Post(
+        "/api/runs?name=x", {{"X-Forwarded-For", "198.51.100." + std::to_string(attempt)}},
+        reinterpret_cast<const char*>(damaged.data()), damaged.size(), "application/octet-stream");
+    if (res) busy = {res->status, json::parse(res->body, nullptr, false), ""};
+    if (busy.Status != 503) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(busy.Status, 503);
+  EXPECT_EQ(busy.Body.value("error", ""), "busy");
+  for (int socket : waiting) ::close(socket);
+  // The refused ones take their room with them.
+  Answer after;
+  for (int attempt = 0; attempt < 50 && after.Status != 201; ++attempt) {
+    after = Upload(board, Game("game over"), "x");
+    if (after.Status != 201) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(after.Status, 201) << after.Body;
+}
+
+TEST_F(BoardServer, AnswersAClientThatStopsSendingAsTooSlow) {
+  BoardProcess board(data_.Path().string());
+  // A body announced and begun, and then nothing for longer than a client
+  // may pause.
+  const int socket = BeginUpload(board, "192.0.2.1");
+  ASSERT_GE(socket, 0);
   std::string answer;
   char buffer[4096];
   for (ssize_t n; (n = ::read(socket, buffer, sizeof buffer)) > 0;) answer.append(buffer, n);
