@@ -71,6 +71,12 @@ int main(int argc, char** argv) {
     std::printf("%s %s\n", kProgram, kGameVersion);
     return StandardOutputWritten() ? 0 : kOutputLostExitCode;
   }
+  if (!options.Page.empty() &&
+      !std::filesystem::is_regular_file(std::filesystem::path(options.Page) / "index.html")) {
+    std::fprintf(stderr, "%s: no page in %s (make web builds one in build/web)\n", kProgram,
+                 options.Page.c_str());
+    return 1;
+  }
   try {
     const std::unique_ptr<SqlDatabase> db = OpenDatabase(options);
     RunStore store(*db);

@@ -77,7 +77,9 @@ ProgramDoc BoardDoc() {
   return {"wellenfloh-board",
           DocsOf(kOptions),
           {{0, "stopped by SIGTERM or SIGINT, after the answers under way"},
-           {1, "the address cannot be listened on, or the database cannot be opened"},
+           {1,
+            "the address cannot be listened on, the database cannot be opened, or --page names no "
+            "page"},
            {2, "a malformed option"},
            {kOutputLostExitCode,
             "the standard output could not be written (a pipe nobody reads, a full disk): "
