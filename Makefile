@@ -6,16 +6,16 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: play check test build bench bench-machine bench-keys bench-web soak fuzz clean install uninstall package web serve-web windows
+.PHONY: play check test build bench bench-machine bench-keys bench-web bench-board soak fuzz clean install uninstall package package-board web serve-web serve-board windows
 
 # Each target installs only the Debian packages it needs (scripts/install-deps
 # names the sets); playing, installing and packaging configure the game build
 # without its tests and benchmarks.
 DEPS = scripts/install-deps
-GAME_BUILD = cmake --preset default -DWELLENFLOH_TESTS=OFF >/dev/null
+GAME_BUILD = cmake --preset default -DWELLENFLOH_TESTS=OFF -DWELLENFLOH_BOARD=OFF >/dev/null
 
 build:
-	@$(DEPS) game tests bench
+	@$(DEPS) game tests bench board
 	@cmake --preset default >/dev/null
 	@cmake --build --preset default -j $(JOBS)
 
@@ -42,6 +42,14 @@ package:
 	@$(GAME_BUILD)
 	@cmake --build --preset default -j $(JOBS) --target wellenfloh-installation
 	@cd build && cpack
+
+# The shared board's package, wellenfloh-board, beside the game's in
+# build/package/.
+package-board:
+	@$(DEPS) game package board
+	@$(GAME_BUILD) -DWELLENFLOH_BOARD=ON
+	@cmake --build --preset default -j $(JOBS) --target wellenfloh-installation wellenfloh-board wellenfloh-board-page
+	@cd build && cpack && cpack --config CPackBoardConfig.cmake
 
 # The unit tests of the optimised build: no sanitizers, no fuzzers, nothing
 # end-to-end.
@@ -75,6 +83,16 @@ windows:
 PORT ?= 8000
 serve-web: web
 	@scripts/serve-web build/web $(PORT)
+
+# The page and the shared board on this machine, the board's data in
+# build/board/; BOARD_PORT picks another port.
+BOARD_PORT ?= 8080
+serve-board: web
+	@$(DEPS) game board
+	@$(GAME_BUILD) -DWELLENFLOH_BOARD=ON
+	@cmake --build --preset default -j $(JOBS) --target wellenfloh-board wellenfloh-sim wellenfloh-sprites
+	@mkdir -p build/board
+	@build/game/wellenfloh-board --listen 127.0.0.1:$(BOARD_PORT) --data build/board --page build/web
 
 # Each benchmark five times over; of the figures it prints, the medians are
 # the ones to compare.
@@ -112,6 +130,12 @@ bench-web: web
 	@$(DEPS) web-tests
 	@node bench/web_bench.mjs
 	@xvfb-run -a -s "-screen 0 1280x1024x24" node bench/web_bench.mjs --headed
+
+# The shared board on loopback: uploads verified per second and per core,
+# and the top 100 under 200 clients beside nginx serving the same bytes.
+bench-board: build
+	@$(DEPS) board board-bench
+	@bench/board_bench.py build/game
 
 # Ten thousand random games under the sanitizers.
 SOAK_GAMES ?= 10000

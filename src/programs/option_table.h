@@ -44,6 +44,7 @@ struct ProgramDoc {
 
 ProgramDoc WellenflohDoc();
 ProgramDoc SimDoc();
+ProgramDoc BoardDoc();
 
 // The options as --help lists them: each name and value, its help beside it,
 // wrapped to the terminal's 80 columns.

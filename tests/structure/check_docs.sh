@@ -8,11 +8,13 @@
 #
 #   check_docs.sh MANPAGE_TOOL README
 #
-# The README's tables: an options table under "### `wellenfloh`" and one
-# under "### `wellenfloh-sim`", the machine keys' table (header "| Machine
+# The README's tables: an options table under "### `wellenfloh`", one
+# under "### `wellenfloh-sim`" and one under "### `wellenfloh-board`", the
+# machine keys' table (header "| Machine
 # key | ..."), the table of the time after the game (header "| After the
 # game | ..."), and the exit codes' table (header "| Code | `wellenfloh` |
-# `wellenfloh-sim` |", "—" where a program has no such code).
+# `wellenfloh-sim` | `wellenfloh-board` |", "—" where a program has no such
+# code).
 set -u
 tool=$1
 readme=$2
@@ -25,6 +27,7 @@ awk '
   /^#/ { table = "" }
   /^### `wellenfloh`/ { table = "options wellenfloh" }
   /^### `wellenfloh-sim`/ { table = "options wellenfloh-sim" }
+  /^### `wellenfloh-board`/ { table = "options wellenfloh-board" }
   /^\| Machine key \|/ { table = "keys"; next }
   /^\| After the game \|/ { table = "after"; next }
   /^\| Code \|/ { table = "exit"; next }

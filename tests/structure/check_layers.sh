@@ -16,6 +16,9 @@
 #   play      the game proper (title and play do not know each other)
 #   startup   start-up and the program
 #   programs  the executables and what only runners need
+#   board     the shared board's server: its store, the replays that prove
+#             uploads (it runs the sim, never the game), its HTTP interface;
+#             only its program in programs/ includes it
 #
 # The machines never include the game, and no platform includes another.
 set -u
@@ -37,7 +40,8 @@ allowed() {
     title) echo "pc core timing title" ;;
     play) echo "pc core timing play" ;;
     startup) echo "pc core timing title play startup" ;;
-    programs) echo "pc core $MACHINES timing title play startup programs" ;;
+    programs) echo "pc core $MACHINES timing title play startup programs board" ;;
+    board) echo "pc machines/shared machines/recording machines/headless board" ;;
     *) return 1 ;;
   esac
 }

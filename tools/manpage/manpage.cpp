@@ -129,7 +129,7 @@ std::string WhenOf(const ProgramDoc& doc, int code) {
 // the text screen after the game, each program's options and the exit
 // codes.
 int ReadmeTables() {
-  const ProgramDoc programs[] = {WellenflohDoc(), SimDoc()};
+  const ProgramDoc programs[] = {WellenflohDoc(), SimDoc(), BoardDoc()};
   for (size_t i = 0; i < kMachineKeyCount; ++i) {
     std::printf("keys | %s | %s | %s |\n", Cell(kMachineKeys[i].Keys).c_str(),
                 Cell(kMachineKeys[i].Does).c_str(),
@@ -157,8 +157,8 @@ int ReadmeTables() {
   }
   std::sort(codes.begin(), codes.end());
   for (const int code : codes) {
-    std::printf("exit | %d | %s | %s |\n", code, Cell(WhenOf(programs[0], code)).c_str(),
-                Cell(WhenOf(programs[1], code)).c_str());
+    std::printf("exit | %d | %s | %s | %s |\n", code, Cell(WhenOf(programs[0], code)).c_str(),
+                Cell(WhenOf(programs[1], code)).c_str(), Cell(WhenOf(programs[2], code)).c_str());
   }
   return 0;
 }
@@ -265,7 +265,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string program = argv[1];
-  const ProgramDoc doc = program == "wellenfloh" ? WellenflohDoc() : SimDoc();
+  const ProgramDoc doc = program == "wellenfloh"         ? WellenflohDoc()
+                         : program == "wellenfloh-board" ? BoardDoc()
+                                                         : SimDoc();
   std::ifstream in(argv[2]);
   if (!in || doc.Name != program) {
     std::fprintf(stderr, "wellenfloh-manpage: cannot make the page of %s from %s\n", argv[1],

@@ -80,7 +80,7 @@ void HeadlessBackend::Present(const Screen& screen) {
 void HeadlessBackend::StopRun(const std::string& why) {
   std::fprintf(stderr, "wellenfloh-sim: stopped at %lld ms: %s\n",
                static_cast<long long>(now_ / 1000), why.c_str());
-  throw ProgramEnd{124};
+  throw ProgramEnd{kStoppedExitCode};
 }
 
 }  // namespace wellenfloh

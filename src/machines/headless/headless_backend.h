@@ -16,6 +16,9 @@ namespace wellenfloh {
 // and the same script always gives the same run.
 class HeadlessBackend : public Backend {
  public:
+  // The exit code of a run stopped at UntilMs or BoundMs.
+  static constexpr int kStoppedExitCode = 124;
+
   struct TimedKeystroke {
     int64_t Ms;
     Keystroke Key;

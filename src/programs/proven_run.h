@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/run_observer.h"
+#include "machines/recording/proven_run.h"
+
+namespace wellenfloh {
+
+// Watches a replay frame by frame for what it proves. Observe it outside the
+// replay's own page checks, so that a frame that departs is not counted, and
+// ask for the result before another run starts.
+class ProvenRunWatch : public RunObserver {
+ public:
+  void FrameEnded(const char* loop, int16_t frame) override;
+
+  // The run, once it has ended with exit code code (the machine ended it
+  // inside a call that takes keys if machineEnded).
+  ProvenRun Result(int code, bool machineEnded) const;
+
+ private:
+  // What of the play record a proven run tells.
+  struct Play {
+    int16_t Score = 0;
+    int16_t Lives = 0;
+    int16_t Part = 0;
+    int16_t BossHits = 0;
+  };
+  static Play PlayNow();
+
+  bool menuSeen_ = false;
+  bool levelSeen_ = false;
+  Play play_;
+};
+
+// The run as one line of JSON, for a machine to read.
+std::string ProvenRunJson(const ProvenRun& run);
+
+}  // namespace wellenfloh
