@@ -7,6 +7,9 @@
 
 #if defined(WELLENFLOH_CRC32_ISAL)
 #include <isa-l/crc.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #elif defined(WELLENFLOH_CRC32_ZLIB)
 #include <zlib.h>
 
@@ -19,8 +22,29 @@ namespace wellenfloh {
 
 #if defined(WELLENFLOH_CRC32_ISAL)
 
+namespace {
+
+#if defined(__x86_64__)
+__attribute__((target("avx"))) void ClearUpperHalvesWithAvx() { _mm256_zeroupper(); }
+#endif
+
+// ISA-L's CRC for AVX-512 leaves the upper halves of the vector registers in
+// use (it ends without vzeroupper), and every SSE instruction after it pays
+// for that: the sound synth's took 1.6 times as long. Clearing them costs
+// nothing.
+void ClearUpperHalvesOfVectors() {
+#if defined(__x86_64__)
+  static const bool avx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
+  if (avx) ClearUpperHalvesWithAvx();
+#endif
+}
+
+}  // namespace
+
 uint32_t Crc32(const void* bytes, size_t size, uint32_t previous) {
-  return crc32_gzip_refl(previous, static_cast<const unsigned char*>(bytes), size);
+  const uint32_t crc = crc32_gzip_refl(previous, static_cast<const unsigned char*>(bytes), size);
+  ClearUpperHalvesOfVectors();
+  return crc;
 }
 
 #elif defined(WELLENFLOH_CRC32_ZLIB)
