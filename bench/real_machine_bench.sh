@@ -3,7 +3,8 @@
 # folder given in an X server (Xvfb) of its own and with its sound on a
 # null sink of a PulseAudio server of the benchmark's own, all of them side
 # by side in the same run. For each it reports, beside its limit:
-#   - the CPU time the game takes per second of play;
+#   - the CPU time the game takes per second of play, and each thread's
+#     share of it; its resident memory and its threads at the end;
 #   - from its frame trace, the period of the frames (median, 99th
 #     percentile, longest);
 #   - from its speaker log and the onsets heard at its sink's monitor, how
@@ -108,6 +109,32 @@ now() {
   date +%s.%N
 }
 
+# The time and each thread's user and system time so far (in clock ticks) of
+# process $1, a line each: "tid name ticks".
+thread_ticks() {
+  now
+  cat /proc/"$1"/task/*/stat 2>/dev/null | awk '{
+    match($0, /\(.*\)/); name = substr($0, RSTART + 1, RLENGTH - 2); gsub(/ /, "_", name)
+    split(substr($0, RSTART + RLENGTH + 1), f, " "); print $1, name, f[12] + f[13] }'
+}
+
+# Each thread's share of a core between the two samples $1 and $2 of
+# thread_ticks, by name, the largest first; a thread that came or went
+# counts with what it had.
+thread_shares() {
+  awk -v hz="$(getconf CLK_TCK)" '
+    FNR == 1 { t[++file] = $1; next }
+    file == 1 { before[$1] = $3; next }
+    { ticks[$2] += $3 - before[$1] }
+    END { for (name in ticks) printf "%.2f %s\n", 100 * ticks[name] / hz / (t[2] - t[1]), name }' "$1" "$2" |
+    sort -rn | awk '{ printf "%s%s %s %%", (NR > 1 ? ", " : ""), $2, $1 }'
+}
+
+# The resident memory in MB and the number of threads of process $1.
+memory_and_threads() {
+  awk '/^VmRSS:/ { rss = $2 } /^Threads:/ { n = $2 } END { printf "%.1f MB, %d threads", rss / 1024, n }' "/proc/$1/status"
+}
+
 # How late the starts of the game's tones were heard at the monitor: each
 # start from silence in the speaker log $1 is matched with the first onset
 # in $2 at or after it, within 100 ms; onsets left over are sounds the game
@@ -192,6 +219,7 @@ $PLAYER setsid "$PROBE" "$SECONDS_OF_PLAY" >"$WORK/probe" &
 OTHER_PIDS="$OTHER_PIDS $!"
 
 for n in $(seq "$COUNT"); do
+  thread_ticks "$(cat "$WORK/$n.pid")" >"$WORK/$n.threads.before"
   sample_cpu "$(cat "$WORK/$n.pid")" "$WORK/$n.trace" >"$WORK/$n.ticks" &
   OTHER_PIDS="$OTHER_PIDS $!"
 done
@@ -206,6 +234,10 @@ fi
 sleep "$SECONDS_OF_PLAY"
 for n in $(seq "$COUNT"); do
   [ ! -e "$WORK/$n.eye" ] || wait "$(cat "$WORK/$n.eye")" || fail "the key presses in $(cat "$WORK/$n.dir") failed"
+done
+for n in $(seq "$COUNT"); do
+  thread_ticks "$(cat "$WORK/$n.pid")" >"$WORK/$n.threads.after"
+  memory_and_threads "$(cat "$WORK/$n.pid")" >"$WORK/$n.memory"
 done
 load=$(sed 's/.*load average: //' "$WORK/load.before")
 load_after=$(uptime | sed 's/.*load average: //')
@@ -226,6 +258,7 @@ for n in $(seq "$COUNT"); do
       printf "  CPU: %.2f %% of one core (limit %s %% in level 1, quiet)%s\n", 100 * (last - first) / hz / (to - from), limit,
         over ? sprintf(", over %.0f s: the game was over before the end", to - from) : ""
     }' "$WORK/$n.ticks"
+  echo "  memory: $(cat "$WORK/$n.memory"); by thread: $(thread_shares "$WORK/$n.threads.before" "$WORK/$n.threads.after")"
   # Periods between the ends of consecutive frames of the loop measured,
   # within the measured time; the first frame of a loop may be short, so
   # its end only starts the count. A frame that changed the score or the
