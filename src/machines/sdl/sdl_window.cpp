@@ -136,9 +136,9 @@ bool SdlWindow::OpenWindow() {
   if (window_ == nullptr) return false;
   SDL_SetWindowMinimumSize(window_, kSmallestWindowWidth, kSmallestWindowHeight);
   SDL_GetWindowSize(window_, &openedWidth_, &openedHeight_);
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ != nullptr && RendersOnCpu(renderer_)) {
-    SDL_DestroyRenderer(renderer_);
+  if (GraphicsCardThere()) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr || RendersOnCpu(renderer_)) {
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
