@@ -4,7 +4,8 @@
 # null sink of a PulseAudio server of the benchmark's own, all of them side
 # by side in the same run. For each it reports, beside its limit:
 #   - the CPU time the game takes per second of play, and each thread's
-#     share of it; its resident memory and its threads at the end;
+#     share of it; its resident memory and its threads as the measured
+#     time starts;
 #   - from its frame trace, the period of the frames (median, 99th
 #     percentile, longest);
 #   - from its speaker log and the onsets heard at its sink's monitor, how
@@ -96,11 +97,13 @@ PLAYER=""
 
 # The wall clock and the user and system time of process $1 so far (in
 # clock ticks), once a second while it runs the loop measured, by its frame
-# trace $2: a game that is over before the end of the measured time (the
+# trace $2, and its threads' in $3 (thread_ticks) as last seen: a game that is over before the end of the measured time (the
 # fish is not steered) still tells its CPU, without its game-over screen.
 sample_cpu() {
   while [ -r "/proc/$1/stat" ] && tail -n 1 "$2" | grep -q "\"loop\":\"$LOOP\""; do
     awk -v t="$(now)" '{ print t, $14 + $15 }' "/proc/$1/stat" 2>/dev/null || break
+    thread_ticks "$1" >"$3.new"
+    [ "$(wc -l <"$3.new")" -le 1 ] || mv "$3.new" "$3"
     sleep 1
   done
 }
@@ -130,9 +133,14 @@ thread_shares() {
     sort -rn | awk '{ printf "%s%s %s %%", (NR > 1 ? ", " : ""), $2, $1 }'
 }
 
-# The resident memory in MB and the number of threads of process $1.
+# The resident memory in MB and the number of threads of process $1, and how
+# its sound thread is scheduled.
 memory_and_threads() {
   awk '/^VmRSS:/ { rss = $2 } /^Threads:/ { n = $2 } END { printf "%.1f MB, %d threads", rss / 1024, n }' "/proc/$1/status"
+  cat /proc/"$1"/task/*/stat 2>/dev/null | awk '{
+    match($0, /\(.*\)/); name = substr($0, RSTART + 1, RLENGTH - 2)
+    split(substr($0, RSTART + RLENGTH + 1), f, " ")
+    if (name ~ /^SDLAudio/) printf "; the sound thread %s", f[39] == 0 ? "SCHED_OTHER, nice " f[17] : (f[39] == 2 ? "SCHED_RR" : "SCHED_FIFO") ", priority " f[38] }'
 }
 
 # How late the starts of the game's tones were heard at the monitor: each
@@ -220,7 +228,8 @@ OTHER_PIDS="$OTHER_PIDS $!"
 
 for n in $(seq "$COUNT"); do
   thread_ticks "$(cat "$WORK/$n.pid")" >"$WORK/$n.threads.before"
-  sample_cpu "$(cat "$WORK/$n.pid")" "$WORK/$n.trace" >"$WORK/$n.ticks" &
+  memory_and_threads "$(cat "$WORK/$n.pid")" >"$WORK/$n.memory"
+  sample_cpu "$(cat "$WORK/$n.pid")" "$WORK/$n.trace" "$WORK/$n.threads.after" >"$WORK/$n.ticks" &
   OTHER_PIDS="$OTHER_PIDS $!"
 done
 if [ "$PRESSES" -gt 0 ]; then
@@ -234,10 +243,6 @@ fi
 sleep "$SECONDS_OF_PLAY"
 for n in $(seq "$COUNT"); do
   [ ! -e "$WORK/$n.eye" ] || wait "$(cat "$WORK/$n.eye")" || fail "the key presses in $(cat "$WORK/$n.dir") failed"
-done
-for n in $(seq "$COUNT"); do
-  thread_ticks "$(cat "$WORK/$n.pid")" >"$WORK/$n.threads.after"
-  memory_and_threads "$(cat "$WORK/$n.pid")" >"$WORK/$n.memory"
 done
 load=$(sed 's/.*load average: //' "$WORK/load.before")
 load_after=$(uptime | sed 's/.*load average: //')
@@ -278,7 +283,10 @@ for n in $(seq "$COUNT"); do
         n, at(0.5), at(0.99), frame + p99, v[n], frame + longest, over(frame + p99), frame + p99
     }
     function over(ms,   i, c) { for (i = 1; i <= n; i++) c += v[i] > ms; return c }' "$WORK/$n.periods"
-  [ "$AUDIO" = dummy ] || speaker_latency "$WORK/$n.speaker" "$WORK/$n.onsets"
+  if [ "$AUDIO" = dummy ]; then :
+  elif [ -e "$WORK/$n.speaker" ]; then speaker_latency "$WORK/$n.speaker" "$WORK/$n.onsets"
+  else echo "  speaker: this build writes no speaker log"
+  fi
   # shellcheck disable=SC2086
   [ "$PRESSES" -eq 0 ] || python3 "$HERE/key_share.py" "$PLACE" "$(cat "$WORK/$n.dir")" "$WORK/$n.trace" \
     "$WORK/$n.speaker" "$WORK/$n.keys" "$(cat "$WORK/$n.started")" $WATCH
