@@ -76,6 +76,11 @@ bool SdlSpeaker::OpenDevice() {
     // PulseAudio's client library (also PipeWire's) buffers as long as this
     // says, unless the player has said otherwise.
     SDL_setenv("PULSE_LATENCY_MSEC", kServerBufferMs, 0);
+    // SDL's sound thread asks for the highest priority it may have: real-time
+    // scheduling where the desktop grants it without privilege (rtkit, the
+    // desktop portal), so that the card's requests come on time on a busy
+    // machine. Elsewhere it goes without, as before.
+    SDL_SetHint(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, "1");
     if (!audioStarted_) audioStarted_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (audioStarted_) {
       device_ =
