@@ -136,7 +136,7 @@ void SdlSpeaker::RetryIfGone() {
 bool ServerBuffer::Fit(int64_t nowMicros, bool ranDry, bool speakerOff) {
   const int before = ms_;
   if (ranDry) {
-    ms_ = std::min(2 * ms_, kLargestMs);
+    ms_ = kLargestMs;
     calmSince_ = nowMicros;
   } else if (nowMicros - calmSince_ > kCalmMicros && speakerOff) {
     ms_ = std::max(ms_ / 2, kSmallestMs);

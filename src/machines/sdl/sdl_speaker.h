@@ -13,9 +13,10 @@ class SdlClock;
 
 // How much of the speaker the sound server is asked to hold: a tone is heard
 // that much later. It starts at the least that plays without a gap on a
-// quiet machine and doubles whenever the card's thread, which a player's
-// game runs without real-time priority unless the desktop grants it, came
-// so late that the sound ran dry; after some minutes without that it halves
+// quiet machine. Once the card's thread, which a player's game runs without
+// real-time priority unless the desktop grants it, came so late that the
+// sound ran dry, it holds the most at once, so that a busy machine has one
+// gap and not one for each step; after some minutes without that it halves
 // again, while the speaker is off, since a change makes a gap. With every
 // core busy, 8 ms gave a gap every few seconds, 16 ms a few a minute, 24 ms
 // one every few minutes, 32 ms none.

@@ -1,5 +1,5 @@
-// The sound server's buffer grows at once when the sound ran dry and comes
-// back down only slowly, and only while the speaker is off.
+// The sound server's buffer grows to its largest at once when the sound ran
+// dry and comes back down only slowly, and only while the speaker is off.
 
 #include "machines/sdl/sdl_speaker.h"
 
@@ -20,7 +20,7 @@ TEST(ServerBuffer, ARequestLaterThanTheBufferHoldsRanDry) {
   EXPECT_TRUE(buffer.RanDry(1000000, 1000000 + holds + 1, kBlock));
 }
 
-TEST(ServerBuffer, DoublesOnEachDrySpellAndHalvesAfterCalmWithTheSpeakerOff) {
+TEST(ServerBuffer, GrowsWhenDryAndHalvesAfterCalmWithTheSpeakerOff) {
   struct Step {
     int64_t At;
     bool Dry, Off;
@@ -30,15 +30,15 @@ TEST(ServerBuffer, DoublesOnEachDrySpellAndHalvesAfterCalmWithTheSpeakerOff) {
   ServerBuffer buffer(0);
   const Step steps[] = {
       {1, false, true, false, 8},              // calm is not yet long
-      {2, true, false, true, 16},              // dry: at once, speaker on or off
-      {3, true, false, true, 32},              //
-      {4, true, true, false, 32},              // no larger than the largest
-      {kCalm + 4, false, true, false, 32},     // the last dry spell restarts the calm
-      {kCalm + 5, false, false, false, 32},    // calm, but a tone sounds
-      {kCalm + 5, false, true, true, 16},      // calm and the speaker off
-      {kCalm + 6, false, true, false, 16},     // each halving restarts the calm
-      {2 * kCalm + 6, false, true, true, 8},   //
-      {4 * kCalm + 6, false, true, false, 8},  // no smaller than the smallest
+      {2, true, false, true, 32},              // dry: the largest at once, speaker on or off
+      {3, true, true, false, 32},              //
+      {kCalm + 3, false, true, false, 32},     // the last dry spell restarts the calm
+      {kCalm + 4, false, false, false, 32},    // calm, but a tone sounds
+      {kCalm + 4, false, true, true, 16},      // calm and the speaker off
+      {kCalm + 5, false, true, false, 16},     // each halving restarts the calm
+      {2 * kCalm + 5, false, true, true, 8},   //
+      {4 * kCalm + 5, false, true, false, 8},  // no smaller than the smallest
+      {4 * kCalm + 6, true, false, true, 32},  //
   };
   for (const Step& step : steps) {
     EXPECT_EQ(buffer.Fit(step.At, step.Dry, step.Off), step.Changed) << step.At;
