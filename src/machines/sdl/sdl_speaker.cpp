@@ -24,6 +24,7 @@ constexpr uint16_t kBlockSamples = 128;
 // a little late at times.
 constexpr int64_t kLateRequestMicros = 1500;
 constexpr int64_t kRetryMicros = 2000000;
+constexpr int64_t kStartingMicros = 1000000;
 
 // The sound card's callback is kept out while the speaker changes, if there
 // is a card.
@@ -91,7 +92,7 @@ bool SdlSpeaker::OpenDevice() {
   }
   if (device_ == 0) return false;
   blockMicros_ = int64_t{got.samples} * 1000000 / got.freq;
-  lastFill_ = 0;
+  opened_ = lastFill_ = clock_.RealMicros();
   ranDry_ = false;
   output_.Start(got.freq, blockMicros_ + kLateRequestMicros, clock_.NowMicros());
   SDL_PauseAudioDevice(device_, 0);
@@ -159,7 +160,8 @@ void SdlSpeaker::FitServerBuffer() {
 void SdlSpeaker::Fill(void* self, uint8_t* stream, int bytes) {
   auto* speaker = static_cast<SdlSpeaker*>(self);
   const int64_t now = speaker->clock_.RealMicros();
-  if (speaker->lastFill_ != 0 &&
+  // A stream that starts waits for the server to start playing it.
+  if (now - speaker->opened_ > kStartingMicros &&
       speaker->buffer_.RanDry(speaker->lastFill_, now, speaker->blockMicros_)) {
     speaker->ranDry_ = true;
   }

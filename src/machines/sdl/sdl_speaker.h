@@ -104,9 +104,10 @@ class SdlSpeaker {
   // PULSE_LATENCY_MSEC.
   bool playerSetBuffer_;
   ServerBuffer buffer_;
-  // The card's thread's: when it asked last (real time), and whether it
-  // found the server run dry since the machine last looked.
-  int64_t lastFill_ = 0;
+  // When the card opened, and the card's thread's: when it asked last (real
+  // time), and whether it found the server run dry since the machine last
+  // looked.
+  int64_t opened_ = 0, lastFill_ = 0;
   std::atomic<bool> ranDry_{false};
 };
 
