@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -149,7 +150,11 @@ bool ServerBuffer::Fit(int64_t nowMicros, bool ranDry, bool speakerOff) {
 // A new stream is the only way to another buffer: the old one's end and
 // the new one's start are a gap.
 void SdlSpeaker::FitServerBuffer() {
-  if (device_ == 0 || playerSetBuffer_ ||
+  // Only PulseAudio's client library reads the buffer from PULSE_LATENCY_MSEC;
+  // another driver's late request is no sign of a server run dry.
+  const char* driver = SDL_GetCurrentAudioDriver();
+  if (device_ == 0 || playerSetBuffer_ || driver == nullptr ||
+      std::strcmp(driver, "pulseaudio") != 0 ||
       !buffer_.Fit(clock_.RealMicros(), ranDry_.exchange(false), hz_ == 0)) {
     return;
   }
