@@ -3,7 +3,9 @@
 # folder given in an X server (Xvfb) of its own and with its sound on a
 # null sink of a PulseAudio server of the benchmark's own, all of them side
 # by side in the same run. For each it reports, beside its limit:
-#   - the CPU time the game takes per second of play;
+#   - the CPU time the game takes per second of play, and each thread's
+#     share of it; its resident memory and its threads as the measured
+#     time starts;
 #   - from its frame trace, the period of the frames (median, 99th
 #     percentile, longest);
 #   - from its speaker log and the onsets heard at its sink's monitor, how
@@ -95,17 +97,50 @@ PLAYER=""
 
 # The wall clock and the user and system time of process $1 so far (in
 # clock ticks), once a second while it runs the loop measured, by its frame
-# trace $2: a game that is over before the end of the measured time (the
+# trace $2, and its threads' in $3 (thread_ticks) as last seen: a game that is over before the end of the measured time (the
 # fish is not steered) still tells its CPU, without its game-over screen.
 sample_cpu() {
   while [ -r "/proc/$1/stat" ] && tail -n 1 "$2" | grep -q "\"loop\":\"$LOOP\""; do
     awk -v t="$(now)" '{ print t, $14 + $15 }' "/proc/$1/stat" 2>/dev/null || break
+    thread_ticks "$1" >"$3.new"
+    [ "$(wc -l <"$3.new")" -le 1 ] || mv "$3.new" "$3"
     sleep 1
   done
 }
 
 now() {
   date +%s.%N
+}
+
+# The time and each thread's user and system time so far (in clock ticks) of
+# process $1, a line each: "tid name ticks".
+thread_ticks() {
+  now
+  cat /proc/"$1"/task/*/stat 2>/dev/null | awk '{
+    match($0, /\(.*\)/); name = substr($0, RSTART + 1, RLENGTH - 2); gsub(/ /, "_", name)
+    split(substr($0, RSTART + RLENGTH + 1), f, " "); print $1, name, f[12] + f[13] }'
+}
+
+# Each thread's share of a core between the two samples $1 and $2 of
+# thread_ticks, by name, the largest first; a thread that came or went
+# counts with what it had.
+thread_shares() {
+  awk -v hz="$(getconf CLK_TCK)" '
+    FNR == 1 { t[++file] = $1; next }
+    file == 1 { before[$1] = $3; next }
+    { ticks[$2] += $3 - before[$1] }
+    END { for (name in ticks) printf "%.2f %s\n", 100 * ticks[name] / hz / (t[2] - t[1]), name }' "$1" "$2" |
+    sort -rn | awk '{ printf "%s%s %s %%", (NR > 1 ? ", " : ""), $2, $1 }'
+}
+
+# The resident memory in MB and the number of threads of process $1, and how
+# its sound thread is scheduled.
+memory_and_threads() {
+  awk '/^VmRSS:/ { rss = $2 } /^Threads:/ { n = $2 } END { printf "%.1f MB, %d threads", rss / 1024, n }' "/proc/$1/status"
+  cat /proc/"$1"/task/*/stat 2>/dev/null | awk '{
+    match($0, /\(.*\)/); name = substr($0, RSTART + 1, RLENGTH - 2)
+    split(substr($0, RSTART + RLENGTH + 1), f, " ")
+    if (name ~ /^SDLAudio/) printf "; the sound thread %s", f[39] == 0 ? "SCHED_OTHER, nice " f[17] : (f[39] == 2 ? "SCHED_RR" : "SCHED_FIFO") ", priority " f[38] }'
 }
 
 # How late the starts of the game's tones were heard at the monitor: each
@@ -192,7 +227,9 @@ $PLAYER setsid "$PROBE" "$SECONDS_OF_PLAY" >"$WORK/probe" &
 OTHER_PIDS="$OTHER_PIDS $!"
 
 for n in $(seq "$COUNT"); do
-  sample_cpu "$(cat "$WORK/$n.pid")" "$WORK/$n.trace" >"$WORK/$n.ticks" &
+  thread_ticks "$(cat "$WORK/$n.pid")" >"$WORK/$n.threads.before"
+  memory_and_threads "$(cat "$WORK/$n.pid")" >"$WORK/$n.memory"
+  sample_cpu "$(cat "$WORK/$n.pid")" "$WORK/$n.trace" "$WORK/$n.threads.after" >"$WORK/$n.ticks" &
   OTHER_PIDS="$OTHER_PIDS $!"
 done
 if [ "$PRESSES" -gt 0 ]; then
@@ -226,6 +263,7 @@ for n in $(seq "$COUNT"); do
       printf "  CPU: %.2f %% of one core (limit %s %% in level 1, quiet)%s\n", 100 * (last - first) / hz / (to - from), limit,
         over ? sprintf(", over %.0f s: the game was over before the end", to - from) : ""
     }' "$WORK/$n.ticks"
+  echo "  memory: $(cat "$WORK/$n.memory"); by thread: $(thread_shares "$WORK/$n.threads.before" "$WORK/$n.threads.after")"
   # Periods between the ends of consecutive frames of the loop measured,
   # within the measured time; the first frame of a loop may be short, so
   # its end only starts the count. A frame that changed the score or the
@@ -245,7 +283,10 @@ for n in $(seq "$COUNT"); do
         n, at(0.5), at(0.99), frame + p99, v[n], frame + longest, over(frame + p99), frame + p99
     }
     function over(ms,   i, c) { for (i = 1; i <= n; i++) c += v[i] > ms; return c }' "$WORK/$n.periods"
-  [ "$AUDIO" = dummy ] || speaker_latency "$WORK/$n.speaker" "$WORK/$n.onsets"
+  if [ "$AUDIO" = dummy ]; then :
+  elif [ -e "$WORK/$n.speaker" ]; then speaker_latency "$WORK/$n.speaker" "$WORK/$n.onsets"
+  else echo "  speaker: this build writes no speaker log"
+  fi
   # shellcheck disable=SC2086
   [ "$PRESSES" -eq 0 ] || python3 "$HERE/key_share.py" "$PLACE" "$(cat "$WORK/$n.dir")" "$WORK/$n.trace" \
     "$WORK/$n.speaker" "$WORK/$n.keys" "$(cat "$WORK/$n.started")" $WATCH

@@ -1,5 +1,6 @@
-// What the recording that every run keeps costs: its memory after an hour,
-// and saving it as a file.
+// What the recording that every run keeps costs: an hour recorded, replayed
+// and replayed into a WAV file, its memory after an hour, and saving it as a
+// file.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -11,9 +12,11 @@
 #include "machines/desktop/recording_disk.h"
 #include "machines/headless/headless_backend.h"
 #include "machines/recording/recording_backend.h"
+#include "machines/recording/replay_backend.h"
 #include "pc/machine.h"
 #include "programs/recorded_runs.h"
 #include "programs/recording_files.h"
+#include "programs/wav_file.h"
 
 namespace wellenfloh {
 namespace {
@@ -43,6 +46,48 @@ RecordedHour& Hour() {
   }();
   return hour;
 }
+
+// What wellenfloh-sim --until 3600000 --record does but for the file.
+void BM_RecordAnHour(benchmark::State& state) {
+  Hour();
+  for (auto _ : state) {
+    RecordedHour hour;
+    benchmark::DoNotOptimize(hour.recorder.Recorded().Bytes().data());
+  }
+}
+BENCHMARK(BM_RecordAnHour)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The hour replayed on the headless machine, every frame's page checked, as
+// wellenfloh-sim --replay does; with wav, its sound written as --wav does.
+void ReplayTheHour(benchmark::State& state, bool wav) {
+  const std::vector<uint8_t>& bytes = Hour().recorder.Recorded().Bytes();
+  const int64_t frames = Hour().recorder.Recorded().Frames();
+  const std::string wavPath = std::string(WELLENFLOH_GAME_DIR) + "/bench-hour.wav";
+  for (auto _ : state) {
+    Recording recording;
+    std::string error;
+    if (!ParseRecording(bytes.data(), bytes.size(), recording, error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    HeadlessBackend stage{HeadlessBackend::Options()};
+    ReplayBackend replay(std::move(recording), stage, 1, "wellenfloh-bench");
+    Machine machine(replay);
+    machine.Console = [](std::string_view) {};
+    RunReplayed(machine, replay);
+    if (replay.Frames() != frames) state.SkipWithError("the replay departed");
+    if (wav && !WriteSpeakerWav(wavPath, stage.SpeakerLog(), stage.NowMicros(), error)) {
+      state.SkipWithError(error.c_str());
+    }
+  }
+  std::filesystem::remove(wavPath);
+}
+
+void BM_ReplayAnHour(benchmark::State& state) { ReplayTheHour(state, false); }
+BENCHMARK(BM_ReplayAnHour)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ReplayAnHourIntoAWav(benchmark::State& state) { ReplayTheHour(state, true); }
+BENCHMARK(BM_ReplayAnHourIntoAWav)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_RecordingOfAnHour(benchmark::State& state) {
   const std::vector<uint8_t>& bytes = Hour().recorder.Recorded().Bytes();

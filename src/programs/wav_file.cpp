@@ -1,5 +1,6 @@
 #include "programs/wav_file.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -93,13 +94,19 @@ bool WriteSpeakerWav(const std::string& path, const std::vector<SpeakerChange>& 
             RenderSpeakerLog(
                 log, endMicros,
                 [&](const int16_t* samples, size_t count) {
-                  bytes.resize(count * kBytesPerSample);
-                  for (size_t i = 0; i < count; ++i) {
-                    const auto s = static_cast<uint16_t>(samples[i]);
-                    bytes[2 * i] = static_cast<uint8_t>(s & 0xFF);
-                    bytes[2 * i + 1] = static_cast<uint8_t>(s >> 8);
+                  // The samples are the file's bytes where the processor is
+                  // little-endian, as WAV is.
+                  if constexpr (std::endian::native == std::endian::little) {
+                    return std::fwrite(samples, kBytesPerSample, count, file) == count;
+                  } else {
+                    bytes.resize(count * kBytesPerSample);
+                    for (size_t i = 0; i < count; ++i) {
+                      const auto s = static_cast<uint16_t>(samples[i]);
+                      bytes[2 * i] = static_cast<uint8_t>(s & 0xFF);
+                      bytes[2 * i + 1] = static_cast<uint8_t>(s >> 8);
+                    }
+                    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
                   }
-                  return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
                 },
                 kRate);
   int problem = errno;

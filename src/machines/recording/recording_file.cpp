@@ -1,7 +1,6 @@
 #include "machines/recording/recording_file.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace wellenfloh {
@@ -263,26 +262,7 @@ Fault ReadBlocks(const uint8_t* bytes, Cursor& in, EventReader& events, std::str
   return Fault::None;
 }
 
-std::array<uint32_t, 256> Crc32Table() {
-  std::array<uint32_t, 256> table{};
-  for (uint32_t n = 0; n < 256; ++n) {
-    uint32_t c = n;
-    for (int bit = 0; bit < 8; ++bit) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
-  }
-  return table;
-}
-
 }  // namespace
-
-// The CRC-32 of zip, PNG and zlib, so that any tool can check it.
-uint32_t Crc32(const void* bytes, size_t size, uint32_t previous) {
-  static const std::array<uint32_t, 256> table = Crc32Table();
-  const auto* p = static_cast<const uint8_t*>(bytes);
-  uint32_t c = ~previous;
-  for (size_t i = 0; i < size; ++i) c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
-  return ~c;
-}
 
 bool ParseRecording(const uint8_t* bytes, size_t size, Recording& recording, std::string& error) {
   recording = Recording{};

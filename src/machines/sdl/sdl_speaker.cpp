@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <thread>
 
 #include "machines/desktop/quiet_stderr.h"
@@ -16,18 +18,14 @@ namespace wellenfloh {
 namespace {
 
 constexpr int kSampleRate = SpeakerSynth::kDefaultRate;
-// Small blocks keep a change's wait for the next block short. The sound
-// server holds enough of them (kServerBufferMs) that the card's thread,
-// which a player's game runs without real-time priority, may be late by
-// several milliseconds on a busy machine without a gap in the sound: with
-// every core busy, 8 ms gave a gap every few seconds, 16 ms a few a
-// minute, 24 ms one every few minutes, 32 ms none.
+// Small blocks keep a change's wait for the next block short; the sound
+// server holds some of them (ServerBuffer).
 constexpr uint16_t kBlockSamples = 128;
-constexpr const char* kServerBufferMs = "32";
 // A change waits up to a block for the next request, and the request comes
 // a little late at times.
 constexpr int64_t kLateRequestMicros = 1500;
 constexpr int64_t kRetryMicros = 2000000;
+constexpr int64_t kStartingMicros = 1000000;
 
 // The sound card's callback is kept out while the speaker changes, if there
 // is a card.
@@ -48,7 +46,10 @@ class DeviceLock {
 
 }  // namespace
 
-SdlSpeaker::SdlSpeaker(const SdlClock& clock) : clock_(clock) {}
+SdlSpeaker::SdlSpeaker(const SdlClock& clock)
+    : clock_(clock),
+      playerSetBuffer_(SDL_getenv("PULSE_LATENCY_MSEC") != nullptr),
+      buffer_(clock.RealMicros()) {}
 
 SdlSpeaker::~SdlSpeaker() { Close(); }
 
@@ -75,7 +76,14 @@ bool SdlSpeaker::OpenDevice() {
     const QuietStderr quietLibraries;
     // PulseAudio's client library (also PipeWire's) buffers as long as this
     // says, unless the player has said otherwise.
-    SDL_setenv("PULSE_LATENCY_MSEC", kServerBufferMs, 0);
+    if (!playerSetBuffer_) {
+      SDL_setenv("PULSE_LATENCY_MSEC", std::to_string(buffer_.Ms()).c_str(), 1);
+    }
+    // SDL's sound thread asks for the highest priority it may have: real-time
+    // scheduling where the desktop grants it without privilege (rtkit, the
+    // desktop portal), so that the card's requests come on time on a busy
+    // machine. Elsewhere it goes without, as before.
+    SDL_SetHint(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, "1");
     if (!audioStarted_) audioStarted_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (audioStarted_) {
       device_ =
@@ -85,18 +93,28 @@ bool SdlSpeaker::OpenDevice() {
   }
   if (device_ == 0) return false;
   blockMicros_ = int64_t{got.samples} * 1000000 / got.freq;
+  opened_ = lastFill_ = clock_.RealMicros();
+  ranDry_ = false;
   output_.Start(got.freq, blockMicros_ + kLateRequestMicros, clock_.NowMicros());
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
 
-void SdlSpeaker::DeviceRemoved(uint32_t device) {
-  if (device == 0 || device != device_) return;
+void SdlSpeaker::CloseDevice() {
   SDL_CloseAudioDevice(device_);
   device_ = 0;
   output_.Stop();
+}
+
+void SdlSpeaker::LoseDevice() {
+  CloseDevice();
   lost_ = true;
   nextRetry_ = clock_.NowMicros() + kRetryMicros;
+}
+
+void SdlSpeaker::DeviceRemoved(uint32_t device) {
+  if (device == 0 || device != device_) return;
+  LoseDevice();
   std::fprintf(stderr, "wellenfloh: the sound device is gone; the game plays on silently\n");
 }
 
@@ -107,6 +125,7 @@ void SdlSpeaker::DeviceAdded() {
 }
 
 void SdlSpeaker::RetryIfGone() {
+  FitServerBuffer();
   if (!lost_ || clock_.NowMicros() < nextRetry_) return;
   nextRetry_ = clock_.NowMicros() + kRetryMicros;
   // The sound library's link to a server that ended stays broken until the
@@ -116,8 +135,42 @@ void SdlSpeaker::RetryIfGone() {
   DeviceAdded();
 }
 
+bool ServerBuffer::Fit(int64_t nowMicros, bool ranDry, bool speakerOff) {
+  const int before = ms_;
+  if (ranDry) {
+    ms_ = kLargestMs;
+    calmSince_ = nowMicros;
+  } else if (nowMicros - calmSince_ > kCalmMicros && speakerOff) {
+    ms_ = std::max(ms_ / 2, kSmallestMs);
+    calmSince_ = nowMicros;
+  }
+  return ms_ != before;
+}
+
+// A new stream is the only way to another buffer: the old one's end and
+// the new one's start are a gap.
+void SdlSpeaker::FitServerBuffer() {
+  // Only PulseAudio's client library reads the buffer from PULSE_LATENCY_MSEC;
+  // another driver's late request is no sign of a server run dry.
+  const char* driver = SDL_GetCurrentAudioDriver();
+  if (device_ == 0 || playerSetBuffer_ || driver == nullptr ||
+      std::strcmp(driver, "pulseaudio") != 0 ||
+      !buffer_.Fit(clock_.RealMicros(), ranDry_.exchange(false), hz_ == 0)) {
+    return;
+  }
+  CloseDevice();
+  if (!OpenDevice()) LoseDevice();
+}
+
 void SdlSpeaker::Fill(void* self, uint8_t* stream, int bytes) {
   auto* speaker = static_cast<SdlSpeaker*>(self);
+  const int64_t now = speaker->clock_.RealMicros();
+  // A stream that starts waits for the server to start playing it.
+  if (now - speaker->opened_ > kStartingMicros &&
+      speaker->buffer_.RanDry(speaker->lastFill_, now, speaker->blockMicros_)) {
+    speaker->ranDry_ = true;
+  }
+  speaker->lastFill_ = now;
   speaker->output_.Fill(speaker->clock_.NowMicros(), reinterpret_cast<float*>(stream),
                         static_cast<size_t>(bytes) / sizeof(float));
 }
@@ -127,6 +180,7 @@ void SdlSpeaker::Set(uint16_t hz) {
     const DeviceLock lock(device_);
     output_.Set(clock_.NowMicros(), hz);
   }
+  hz_ = hz;
   if (log_.is_open()) {
     const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::steady_clock::now().time_since_epoch());
@@ -162,9 +216,7 @@ void SdlSpeaker::Close() {
       output_.Silence();
     }
     std::this_thread::sleep_for(std::chrono::microseconds(2 * blockMicros_));
-    SDL_CloseAudioDevice(device_);
-    device_ = 0;
-    output_.Stop();
+    CloseDevice();
   }
   if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   audioStarted_ = false;

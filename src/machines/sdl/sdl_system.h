@@ -17,6 +17,11 @@ void TakeEndRequests(void (*note)(int));
 // changes apart.
 void WakeOnTime();
 
+// Whether a graphics card is there for the program to draw with. Without
+// one, OpenGL is drawn by the processor, and its driver costs some 70 MB
+// and a thread per core only to be dropped for SDL's own software renderer.
+bool GraphicsCardThere();
+
 // The connection to the display breaking ends the program at once, with
 // code 0, as a closed window ends it, once duties have been done (what must
 // be kept: files being written, the settings). Called before the window

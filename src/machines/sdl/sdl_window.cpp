@@ -142,12 +142,15 @@ bool SdlWindow::OpenWindow() {
   if (window_ == nullptr) return false;
   SDL_SetWindowMinimumSize(window_, kSmallestWindowWidth, kSmallestWindowHeight);
   SDL_GetWindowSize(window_, &openedWidth_, &openedHeight_);
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ != nullptr && RendersOnCpu(renderer_)) {
-    SDL_DestroyRenderer(renderer_);
+  if (GraphicsCardThere()) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr || RendersOnCpu(renderer_)) {
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
+  SDL_RendererInfo info;
+  keepsPicture_ = renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                  (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   if (renderer_ == nullptr || !CreateTextures()) return false;
 
   SDL_DisplayMode mode;
@@ -282,18 +285,28 @@ bool SdlWindow::Show() {
   if ((area.W != scaler_.Width() || area.H != scaler_.Height()) && !CreateTextures()) return false;
   const Screen::Page& page = screen_->Visible();
   PixelRect changed{0, 0, kScreenWidth, kScreenHeight};
+  const bool whole = redrawWanted_ || !pageLoaded_ || !keepsPicture_;
   if (pageLoaded_ && !FindChange(page, shown_, changed)) {
     if (!redrawWanted_) return false;
   } else {
     DrawChange(page, changed);
   }
   redrawWanted_ = false;
-  if (area.W < width || area.H < height) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+  if (whole) {
+    if (area.W < width || area.H < height) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+    }
+    const SDL_Rect target = ToSdl(area);
+    SDL_RenderCopy(renderer_, picture_, nullptr, &target);
+  } else {
+    // The window's pixels still hold the picture shown before: only the
+    // change is copied, a few rows of the 1280 x 960 a frame.
+    const PixelRect reach = scaler_.Reach(changed);
+    const SDL_Rect from = ToSdl(reach);
+    const SDL_Rect to{area.X + reach.X, area.Y + reach.Y, reach.W, reach.H};
+    SDL_RenderCopy(renderer_, picture_, &from, &to);
   }
-  const SDL_Rect target = ToSdl(area);
-  SDL_RenderCopy(renderer_, picture_, nullptr, &target);
   DrawMark(area);
   SDL_RenderPresent(renderer_);
   nextShow_ = clock_.NowMicros() + refreshMicros_;

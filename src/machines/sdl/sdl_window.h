@@ -93,6 +93,9 @@ class SdlWindow {
   int openedWidth_ = 0, openedHeight_ = 0;  // the window's size when it opened
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  // SDL's software renderer draws into the window's own pixels, which keep
+  // what was drawn from one showing to the next; other renderers' may not.
+  bool keepsPicture_ = false;
   SDL_Texture* picture_ = nullptr;  // the visual page at the window's size
   SDL_Texture* mark_ = nullptr;     // markText_ at markScale_
   std::string markText_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace wellenfloh {
 namespace {
@@ -70,33 +71,80 @@ void SpeakerSynth::Apply(uint16_t hz, double late) {
   sounding_ = true;
 }
 
-float SpeakerSynth::NextSample() {
+void SpeakerSynth::ApplyDueChanges() {
   while (!pending_.empty() && pending_.front().Sample <= static_cast<double>(sample_)) {
     Apply(pending_.front().Hz,
           std::min(0.999, static_cast<double>(sample_) - pending_.front().Sample));
     pending_.pop_front();
   }
-  ++sample_;
-  level_ += std::clamp(targetLevel_ - level_, -levelStep_, levelStep_);
-  const float fade = gainStep_ * (1 + fadeLead_);
-  fadeLead_ = 0;
-  gain_ = sounding_ ? std::min(1.0f, gain_ + fade) : std::max(0.0f, gain_ - fade);
-  float wave = 0;
-  if (gain_ > 0) {
-    const double fall = phase_ < 0.5 ? phase_ + 0.5 : phase_ - 0.5;  // from the falling edge
-    double square = phase_ < 0.5 ? 1 : -1;
-    square += PolyBlep(phase_, step_);
-    square -= PolyBlep(fall, step_);
-    wave = static_cast<float>(square) * gain_ * level_;
-    phase_ += step_;
-    if (phase_ >= 1) phase_ -= 1;
+}
+
+size_t SpeakerSynth::SamplesBeforeNextChange(size_t count) const {
+  if (pending_.empty()) return count;
+  const auto due = static_cast<int64_t>(std::ceil(pending_.front().Sample)) - sample_;
+  return static_cast<size_t>(std::clamp<int64_t>(due, 0, static_cast<int64_t>(count)));
+}
+
+bool SpeakerSynth::AtRest() const {
+  return !sounding_ && gain_ == 0 && lowPass_ == 0 && fadeLead_ == 0 && level_ == targetLevel_;
+}
+
+// The state is held in locals for the length of a stretch: out may point
+// anywhere, so a member would be read back from memory after every sample.
+template <bool kSounding>
+size_t SpeakerSynth::RenderStretch(float* out, size_t count) {
+  const double step = step_;
+  const float target = targetLevel_;
+  double phase = phase_;
+  float gain = gain_, lead = fadeLead_, lowPass = lowPass_, level = level_;
+  size_t n = 0;
+  while (n < count) {
+    if (level != target) level += std::clamp(target - level, -levelStep_, levelStep_);
+    const float fade = gainStep_ * (1 + lead);
+    lead = 0;
+    gain = kSounding ? std::min(1.0f, gain + fade) : std::max(0.0f, gain - fade);
+    float wave = 0;
+    if (gain > 0) {
+      const double fall = phase < 0.5 ? phase + 0.5 : phase - 0.5;  // from the falling edge
+      double square = phase < 0.5 ? 1 : -1;
+      square += PolyBlep(phase, step);
+      square -= PolyBlep(fall, step);
+      wave = static_cast<float>(square) * gain * level;
+      phase += step;
+      if (phase >= 1) phase -= 1;
+    }
+    lowPass += lowPassCoefficient_ * (wave - lowPass);
+    // The cone's last swing ends where a float runs out of precision: numbers
+    // that small (subnormal) take the processor many times as long, and a
+    // tail that never ended would keep the silence from being skipped.
+    if (std::abs(lowPass) < std::numeric_limits<float>::min()) lowPass = 0;
+    out[n++] = lowPass;
+    if (!kSounding && gain == 0 && lowPass == 0 && level == target) break;
   }
-  lowPass_ += lowPassCoefficient_ * (wave - lowPass_);
-  return lowPass_;
+  sample_ += static_cast<int64_t>(n);
+  phase_ = phase;
+  gain_ = gain;
+  fadeLead_ = lead;
+  lowPass_ = lowPass;
+  level_ = level;
+  return n;
 }
 
 void SpeakerSynth::Render(float* out, size_t count) {
-  for (size_t i = 0; i < count; ++i) out[i] = NextSample();
+  for (size_t i = 0; i < count;) {
+    ApplyDueChanges();
+    const size_t stretch = SamplesBeforeNextChange(count - i);
+    if (AtRest()) {
+      // Each sample up to the next change would come out zero and leave the
+      // synth as it is.
+      std::fill_n(out + i, stretch, 0.0f);
+      sample_ += static_cast<int64_t>(stretch);
+      i += stretch;
+    } else {
+      i += sounding_ ? RenderStretch<true>(out + i, stretch)
+                     : RenderStretch<false>(out + i, stretch);
+    }
+  }
 }
 
 LiveSpeaker::LiveSpeaker(int sampleRate, int64_t latencyMicros)
@@ -164,7 +212,10 @@ bool RenderSpeakerLog(const std::vector<SpeakerChange>& log, int64_t endMicros,
     synth.Render(wave.data(), count);
     std::transform(wave.begin(), wave.begin() + static_cast<std::ptrdiff_t>(count), samples.begin(),
                    [](float v) {
-                     return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767));
+                     // std::lround, halves away from zero, without its call:
+                     // a float and a half add up exactly in a double.
+                     const double scaled = std::clamp(v, -1.0f, 1.0f) * 32767;
+                     return static_cast<int16_t>(scaled + std::copysign(0.5, scaled));
                    });
     if (!write(samples.data(), count)) return false;
   }

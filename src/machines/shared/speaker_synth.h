@@ -47,7 +47,16 @@ class SpeakerSynth {
   };
   // late: how far, in samples, the sample now being made lies past the change.
   void Apply(uint16_t hz, double late);
-  float NextSample();
+  // Applies the changes whose time has come at the sample now to be made.
+  void ApplyDueChanges();
+  // How many of the next count samples come before the next change is due.
+  size_t SamplesBeforeNextChange(size_t count) const;
+  // Silent and settled: every sample is zero until the next change.
+  bool AtRest() const;
+  // Renders up to count samples with the speaker on (kSounding) or off,
+  // fewer if the synth comes to rest; how many.
+  template <bool kSounding>
+  size_t RenderStretch(float* out, size_t count);
 
   int rate_;
   int64_t sample_ = 0;
