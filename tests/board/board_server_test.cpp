@@ -293,7 +293,11 @@ TEST_F(BoardServer, TakesNoMoreThan32UploadsAtOnce) {
   Answer busy;
   httplib::Client client = board.Client();
   const std::vector<uint8_t> damaged = Game("shots", Change::ByteInTheMiddle);
-  for (int attempt = 0; attempt < 50 && busy.Status != 503; ++attempt) {
+  // The board takes the 32 in its own time: a loaded machine or the
+  // sanitizers can make that seconds.
+  const auto busyBy = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (int attempt = 0; busy.Status != 503 && std::chrono::steady_clock::now() < busyBy;
+       ++attempt) {
     const auto res = client.Post(
         "/api/runs?name=x", {{"X-Forwarded-For", "198.51.100." + std::to_string(attempt)}},
         reinterpret_cast<const char*>(damaged.data()), damaged.size(), "application/octet-stream");
@@ -305,7 +309,8 @@ TEST_F(BoardServer, TakesNoMoreThan32UploadsAtOnce) {
   for (int socket : waiting) ::close(socket);
   // The refused ones take their room with them.
   Answer after;
-  for (int attempt = 0; attempt < 50 && after.Status != 201; ++attempt) {
+  const auto freeBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (after.Status != 201 && std::chrono::steady_clock::now() < freeBy) {
     after = Upload(board, Game("game over"), "x");
     if (after.Status != 201) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
