@@ -290,8 +290,11 @@ TEST_F(BoardServer, TakesNoMoreThan32UploadsAtOnce) {
   for (int i = 0; i < 32; ++i)
     waiting.push_back(BeginUpload(board, "192.0.2." + std::to_string(i)));
   // Once the board has begun to take all 32, another client is refused.
-  Answer busy;
+  // An answer to a read on a new connection says the board has accepted
+  // the connections that came before it.
   httplib::Client client = board.Client();
+  ASSERT_TRUE(client.Get("/api/runs"));
+  Answer busy;
   const std::vector<uint8_t> damaged = Game("shots", Change::ByteInTheMiddle);
   // The board takes the 32 in its own time: a loaded machine or the
   // sanitizers can make that seconds.
