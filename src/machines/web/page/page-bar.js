@@ -31,10 +31,18 @@ export class PageBar extends PagePart {
       $('trouble-note').title = text + ' (' + detail + ')';
       $('trouble-note').hidden = false;
     });
-    this.listen($('more'), 'click', () => {
-      const open = $('bar').classList.toggle('open');
-      $('more').setAttribute('aria-expanded', String(open));
-      this.bus.send('focus-screen');
-    });
+    this.listen($('more'), 'click', () => this.#open(!$('bar').classList.contains('open')));
+    // The panel lies over the picture: it closes once one of its buttons
+    // did its work, and on a touch or click anywhere outside the bar.
+    this.listen($('tools'), 'click', (event) => { if (event.target.closest('button')) this.#open(false); });
+    this.listen(window, 'pointerdown', (event) => { if (!$('bar').contains(event.target)) this.#open(false); },
+                { capture: true });
+  }
+
+  #open(open) {
+    if ($('bar').classList.contains('open') === open) return;
+    $('bar').classList.toggle('open', open);
+    $('more').setAttribute('aria-expanded', String(open));
+    this.bus.send('focus-screen');
   }
 }
