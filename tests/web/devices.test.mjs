@@ -14,7 +14,7 @@ before(async () => {
 after(async () => { await Promise.all([chromium.close(), firefox.close()]); server.close(); });
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const kUpScan = 0x48, kRightScan = 0x4D, kSpace = 32;
+const kUpScan = 0x48, kLeftScan = 0x4B, kRightScan = 0x4D, kSpace = 32;
 const phoneLandscape = { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 2, isLandscape: true };
 
 const middleOf = (page, label) => page.$eval(`[aria-label="${label}"]`, (b) => {
@@ -61,6 +61,36 @@ test('by touch alone: Enter into level 1, then a move and a shot with two finger
   assert.ok(ups >= 2, `Up typed and repeated: ${JSON.stringify(keys)}`);
   assert.equal(keys.filter(([, char]) => char === kSpace).length, 1, 'one shot');
   assert.ok((await run(page)).running);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('Left held and Leer tapped by a second finger: Left goes on, lit only while it types', async () => {
+  const { page, errors } = await openGame(chromium, server.url, { viewport: phoneLandscape });
+  await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 2);
+  const left = await page.touchscreen.touchStart(...Object.values(await middleOf(page, 'Links')));
+  await sleep(100);
+  const fire = await page.touchscreen.touchStart(...Object.values(await middleOf(page, 'Leertaste')));
+  assert.deepEqual(await heldOnDpad(page), [], 'Leer types, not Left');
+  await sleep(100);
+  await fire.end();
+  assert.deepEqual(await heldOnDpad(page), ['Links']);
+  const since = (await run(page)).now;
+  await sleep(1200);
+  const lefts = (await typed(page, since)).filter(([, , scan]) => scan === kLeftScan).length;
+  await left.end();
+  assert.ok(lefts >= 2, `Left typed ${lefts} times after the shot`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a tap on the picture starts the sound', async () => {
+  const { page, errors } = await openGame(chromium, server.url, { viewport: phoneLandscape });
+  await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 2);
+  assert.equal((await page.evaluate(() => window.wellenflohTest.sound())).state, 'none');
+  const canvas = await page.$eval('#screen', (c) => { const r = c.getBoundingClientRect(); return [r.x + r.width / 2, r.y + 20]; });
+  await page.touchscreen.tap(...canvas);
+  await page.waitForFunction(() => window.wellenflohTest.sound().state === 'running', { timeout: 5000 });
   assert.deepEqual(errors, []);
   await page.close();
 });
