@@ -72,6 +72,7 @@ export class PageKeys extends PagePart {
   // Ctrl+S.
   #onKeyDown(event) {
     this.bus.send('input');
+    if (this.bus.call('page-key', event)) return;
     const machine = this.bus.call('machine-key-of', event);
     if (machine !== 0 && machine === this.bus.call('machine-key-named', 'fullscreen')) {
       // Browsers go fullscreen only inside the key's own event.

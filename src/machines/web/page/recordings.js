@@ -144,10 +144,11 @@ export class Recordings extends PagePart {
   }
   #makeButtons() {
     const bar = $('recordings');
-    const button = (text, title, click) => {
+    const button = (text, title, click, ctrlKey = '') => {
       const b = document.createElement('button');
       b.textContent = text;
       b.title = title;
+      if (ctrlKey) b.dataset.ctrlKey = ctrlKey;
       this.listen(b, 'click', () => { click(); this.bus.send('focus-screen'); });
       bar.appendChild(b);
       this.undoOnDestroy(() => b.remove());
@@ -157,8 +158,8 @@ export class Recordings extends PagePart {
     const typeKey = (code, text) => () => this.bus.send('type-key', code, text);
     this.#playing = [
       button('Aufnahme speichern', 'Das Spiel bis hierher als Datei (Strg+A)', machineKey('save-recording')),
-      button('Letzte Partie', 'Die zuletzt beendete Partie als Datei', () => this.#saveLast()),
-      button('Abspielen …', 'Eine Aufnahme (.wfr) abspielen', () => this.#picker.click()),
+      button('Letzte Partie', 'Die zuletzt beendete Partie als Datei (Strg+E)', () => this.#saveLast(), 'KeyE'),
+      button('Abspielen …', 'Eine Aufnahme (.wfr) abspielen (Strg+O)', () => this.#picker.click(), 'KeyO'),
     ];
     this.#replaying = [
       button('Pause', 'Anhalten und weiter (Pause)', machineKey('pause')),
