@@ -69,6 +69,20 @@ function departingAt(bytes, frame) {
   return out;
 }
 
+test('a file larger than any recording is refused unread: the program\'s memory stays as it was', async () => {
+  const file = join(work, 'large.wfr');
+  writeFileSync(file, Buffer.alloc(50 << 20, 0x57));
+  const { page, errors } = await openGame(browsers.chromium, server.url);
+  await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 2);
+  const before = await page.evaluate(() => window.wellenflohTest.memory());
+  await (await page.$('#recordings input[type=file]')).uploadFile(file);
+  await page.waitForFunction(() => /größer als 16 MiB/.test(window.wellenflohRecordings.note()));
+  assert.equal(await page.evaluate(() => window.wellenflohTest.memory()), before);
+  assert.ok((await run(page)).running);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 for (const name of ['chromium', 'firefox']) {
   test(`${name}: Ctrl+A saves the run so far, and the sim replays it up to there`, async () => {
     const { page, errors } = await openGame(browsers[name], server.url);

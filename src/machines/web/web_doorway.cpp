@@ -218,10 +218,13 @@ EMSCRIPTEN_KEEPALIVE int wf_recording_ended() {
 
 // Why the file in the inbox cannot be replayed, empty if it can: the page
 // asks before it ends the run going on.
+// The file is given again to be replayed, so its room goes back here.
 EMSCRIPTEN_KEEPALIVE const char* wf_replay_refusal() {
   Recording recording;
   std::string error;
-  return Handed(ParseRecording(inbox.data(), inbox.size(), recording, error) ? "" : error);
+  const bool parsed = ParseRecording(inbox.data(), inbox.size(), recording, error);
+  std::vector<uint8_t>().swap(inbox);
+  return Handed(parsed ? "" : error);
 }
 
 // Replays the recording in the inbox at speed, ending the run that goes on.
@@ -237,5 +240,8 @@ EMSCRIPTEN_KEEPALIVE const char* wf_replay_state() {
 
 // How long an address that carries a recording may be (page-links.js).
 EMSCRIPTEN_KEEPALIVE int wf_longest_link() { return static_cast<int>(kLongestLink); }
+
+// How large a recording can be: the page refuses a larger file unread.
+EMSCRIPTEN_KEEPALIVE int wf_largest_recording() { return static_cast<int>(kLargestRecording); }
 
 }  // extern "C"

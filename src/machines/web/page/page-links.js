@@ -178,7 +178,7 @@ export class PageLinks extends PagePart {
   }
   async #replayLaunched(files) {
     if (files && files.length) {
-      this.bus.call('replay-recording', new Uint8Array(await (await files[0].getFile()).arrayBuffer()));
+      this.bus.call('replay-file', await files[0].getFile());
     }
   }
 

@@ -70,6 +70,7 @@ export class Recordings extends PagePart {
     // For the links (page-links.js): a recording to replay, a note for the
     // bar, and the last finished run's bytes (null for none).
     this.handle('replay-recording', (bytes) => this.#replay(bytes));
+    this.handle('replay-file', (file) => this.#replayFile(file));
     this.handle('recordings-say', (text) => this.#say(text));
     this.handle('last-run', () => this.#keep().then(() => this.#store.get('last')));
     // The run is written whole each time, so a long one is written less
@@ -193,6 +194,7 @@ export class Recordings extends PagePart {
   // ---- Replays: a file the program takes ends the run going on.
   #replay(bytes) {
     if (!this.bus.call('program-ready')) return setTimeout(() => this.#replay(bytes), 100);
+    if (this.#tooLarge(bytes.length)) return;
     const refusal = this.bus.call('replay-refusal', bytes);
     if (refusal) return this.#say('Diese Datei kann nicht abgespielt werden: ' + refusal + '.');
     this.#keep();
@@ -201,8 +203,15 @@ export class Recordings extends PagePart {
     this.#say('Die Aufnahme wird abgespielt …');
     this.bus.send('restart');
   }
+  // A file larger than any recording is refused unread.
   #replayFile(file) {
-    if (file) file.arrayBuffer().then((buffer) => this.#replay(new Uint8Array(buffer)));
+    if (file && !this.#tooLarge(file.size)) file.arrayBuffer().then((buffer) => this.#replay(new Uint8Array(buffer)));
+  }
+  #tooLarge(size) {
+    const largest = this.bus.call('program-ready') ? this.bus.call('largest-recording') : Infinity;
+    if (size <= largest) return false;
+    this.#say(`Diese Datei ist größer als ${largest >> 20} MiB und damit keine Aufnahme.`);
+    return true;
   }
   #takeFiles() {
     this.listen(this.#picker, 'change', () => { this.#replayFile(this.#picker.files[0]); this.#picker.value = ''; });
