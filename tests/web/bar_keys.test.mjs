@@ -1,6 +1,7 @@
 // The bar from the keyboard, in both engines: Ctrl+B takes the focus to it,
 // Tab and Enter are the browser's there, Esc goes back to the picture, and
-// the game sees none of these keys.
+// the game sees none of these keys; the notes and marks are said to a
+// screen reader.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { engines, launch, openGame, run, serve, waitForRun } from './harness.mjs';
@@ -14,6 +15,7 @@ before(async () => {
 after(async () => { await Promise.all(Object.values(browsers).map((b) => b.close())); server.close(); });
 
 const focused = (page) => page.evaluate(() => document.activeElement.id || document.activeElement.textContent);
+const spoken = (page) => page.$eval('#spoken', (region) => region.textContent);
 const chord = async (page, key) => {
   await page.keyboard.down('Control');
   await page.keyboard.press(key);
@@ -21,7 +23,7 @@ const chord = async (page, key) => {
 };
 
 for (const engine of engines) {
-  test(`${engine}: Ctrl+B, Tab and Enter press a bar button, Esc goes back, the game sees none of them`, async () => {
+  test(`${engine}: Ctrl+B, Tab and Enter press a bar button, Esc goes back, the game sees none of them; notes and marks are spoken`, async () => {
     const { page, errors } = await openGame(browsers[engine], server.url);
     await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 2);
     const since = (await run(page)).now;
@@ -44,6 +46,10 @@ for (const engine of engines) {
     await page.waitForFunction(() => document.getElementById('recordings-note').textContent === 'Noch keine beendete Partie.');
     await new Promise((resolve) => setTimeout(resolve, 300));
     assert.deepEqual((await run(page)).keys.filter(([t]) => t > since), []);
+    // The note, and the mark on the picture, go to the screen reader.
+    assert.equal(await spoken(page), 'Noch keine beendete Partie.');
+    await chord(page, 'KeyP');
+    await page.waitForFunction(() => document.getElementById('spoken').textContent === 'PAUSE');
     assert.deepEqual(errors, []);
     await page.close();
   });

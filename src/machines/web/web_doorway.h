@@ -51,6 +51,9 @@ bool TakePageKey(PageKey& key);
 bool PageRestartWanted();
 // The program ended (false) or runs again (true).
 void TellPageRunning(bool running);
+// The mark on the picture changed to mark (empty: none), for the page to
+// say it to a screen reader.
+void TellPageMark(const std::string& mark);
 
 // The loudness the player set on an earlier visit, which the page keeps in
 // the browser; the usual one on a first visit.

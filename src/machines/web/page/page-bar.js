@@ -34,6 +34,24 @@ export class PageBar extends PagePart {
     // Opened by the keyboard, the panel takes the focus to its buttons.
     this.listen($('more'), 'click', (event) => this.#open(!$('bar').classList.contains('open'), event.detail === 0));
     this.handle('page-key', (event) => this.#takeKey(event));
+    this.#speakNotes();
+  }
+
+  // Every note the bar shows, whoever writes it, and every mark on the
+  // picture go to the polite live region as they come.
+  #speakNotes() {
+    const said = new Map();  // note -> its text last said
+    const speak = () => {
+      const news = [...$('notes').children].filter((note) => !note.hidden && note.textContent !== said.get(note));
+      for (const note of $('notes').children) said.set(note, note.hidden ? '' : note.textContent);
+      if (news.length > 0) $('spoken').textContent = news.map((note) => note.textContent.trim()).join(' ');
+    };
+    const watch = new MutationObserver(speak);
+    watch.observe($('notes'), { subtree: true, childList: true, characterData: true, attributes: true,
+                                attributeFilter: ['hidden'] });
+    this.undoOnDestroy(() => watch.disconnect());
+    this.on('mark', (mark) => { if (mark) $('spoken').textContent = mark; });
+    speak();
     // The panel lies over the picture: it closes once one of its buttons
     // did its work, and on a touch or click anywhere outside the bar.
     this.listen($('tools'), 'click', (event) => { if (event.target.closest('button')) this.#open(false); });
