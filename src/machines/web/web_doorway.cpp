@@ -83,6 +83,18 @@ constexpr NamedMachineKey kNamedMachineKeys[] = {
 static_assert(std::size(kNamedMachineKeys) == static_cast<size_t>(MachineKey::SaveRecording),
               "a name for every machine key");
 
+// Why a file cannot be replayed, by its kind, in the page's German.
+constexpr const char* kTroubleWords[] = {
+    "",
+    "sie ist leer",
+    "sie ist keine Aufnahme von WELLENFLOH",
+    "sie stammt von einem neueren WELLENFLOH",
+    "sie ist unvollständig",
+    "sie ist beschädigt",
+};
+static_assert(std::size(kTroubleWords) == static_cast<size_t>(RecordingTrouble::Damaged) + 1,
+              "words for every trouble");
+
 // The recording the page asks about, if there is one.
 const RecordingEncoder* Recorded() { return program != nullptr ? program->Recorded() : nullptr; }
 
@@ -224,9 +236,10 @@ EMSCRIPTEN_KEEPALIVE int wf_recording_ended() {
 EMSCRIPTEN_KEEPALIVE const char* wf_replay_refusal() {
   Recording recording;
   std::string error;
-  const bool parsed = ParseRecording(inbox.data(), inbox.size(), recording, error);
+  RecordingTrouble trouble = RecordingTrouble::None;
+  ParseRecording(inbox.data(), inbox.size(), recording, error, trouble);
   std::vector<uint8_t>().swap(inbox);
-  return Handed(parsed ? "" : error);
+  return kTroubleWords[static_cast<size_t>(trouble)];
 }
 
 // Replays the recording in the inbox at speed, ending the run that goes on.
