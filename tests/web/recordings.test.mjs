@@ -71,7 +71,7 @@ function departingAt(bytes, frame) {
 
 // Every reason in German, in both engines.
 for (const name of ['chromium', 'firefox']) {
-  test(`${name}: a damaged, foreign or empty file is told in German only`, async () => {
+  test(`${name}: a damaged, foreign, empty or missing file is told in German only`, async () => {
     const { bytes } = simRecording();
     const damaged = Buffer.from(bytes);
     damaged[40] ^= 1;
@@ -86,6 +86,12 @@ for (const name of ['chromium', 'firefox']) {
     assert.ok((await run(page)).running);
     assert.deepEqual(errors, []);
     await page.close();
+    // A recording named in the address that the site lacks: not the server's words.
+    const missing = (await openGame(browsers[name], server.url, { search: '?testhook&replay=fehlt.wfr' })).page;
+    await missing.waitForFunction(() => window.wellenflohRecordings && window.wellenflohRecordings.note() !== '');
+    assert.equal(await missing.evaluate(() => window.wellenflohRecordings.note()),
+                 'Die Aufnahme lädt nicht: die Seite antwortet mit Fehler 404.');
+    await missing.close();
   });
 }
 

@@ -228,10 +228,11 @@ export class Recordings extends PagePart {
     // Never on to where the site sends it: a redirect could name any host.
     fetch(url, { redirect: 'manual' }).then((response) => {
       if (response.type === 'opaqueredirect') throw new Error(elsewhere);
-      if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+      if (!response.ok) throw new Error('die Seite antwortet mit Fehler ' + response.status);
       return response.arrayBuffer();
-    }).then((buffer) => this.#replay(new Uint8Array(buffer)),
+    }, () => { throw new Error('keine Verbindung zur Seite'); })
+      .then((buffer) => this.#replay(new Uint8Array(buffer)),
             (error) => this.#say(error.message === elsewhere ? elsewhere
-                                                           : 'Die Aufnahme lädt nicht (' + error.message + ').'));
+                                                           : 'Die Aufnahme lädt nicht: ' + error.message + '.'));
   }
 }
