@@ -112,6 +112,10 @@ PageRoom PageRoomSize() {
 
 int PagePixelRatio() { return wf_page_pixel_ratio(); }
 
+const char* TroubleWords(RecordingTrouble trouble) {
+  return kTroubleWords[static_cast<size_t>(trouble)];
+}
+
 void PagePlaceCanvas(int x, int y, int width, int height) {
   wf_page_place_canvas(x, y, width, height);
 }
@@ -239,7 +243,7 @@ EMSCRIPTEN_KEEPALIVE const char* wf_replay_refusal() {
   RecordingTrouble trouble = RecordingTrouble::None;
   ParseRecording(inbox.data(), inbox.size(), recording, error, trouble);
   std::vector<uint8_t>().swap(inbox);
-  return kTroubleWords[static_cast<size_t>(trouble)];
+  return TroubleWords(trouble);
 }
 
 // Replays the recording in the inbox at speed, ending the run that goes on.
