@@ -206,8 +206,10 @@ void PageRuns::RunRecordedOn(PageMachine& page, Backend& machine) {
 void PageRuns::RunReplayOn(PageMachine& page, Backend& machine) {
   Recording recording;
   std::string error;
-  if (!ParseRecording(replayBytes_.data(), replayBytes_.size(), recording, error)) {
-    replayReport_ = "Diese Datei kann nicht abgespielt werden: " + error + ".";
+  RecordingTrouble trouble = RecordingTrouble::None;
+  if (!ParseRecording(replayBytes_.data(), replayBytes_.size(), recording, error, trouble)) {
+    replayReport_ =
+        std::string("Diese Datei kann nicht abgespielt werden: ") + TroubleWords(trouble) + ".";
     SayOnStderr(kProgram, "cannot replay the file: " + error);
     return;
   }

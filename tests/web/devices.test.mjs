@@ -14,7 +14,7 @@ before(async () => {
 after(async () => { await Promise.all([chromium.close(), firefox.close()]); server.close(); });
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const kUpScan = 0x48, kRightScan = 0x4D, kSpace = 32;
+const kUpScan = 0x48, kLeftScan = 0x4B, kRightScan = 0x4D, kSpace = 32;
 const phoneLandscape = { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 2, isLandscape: true };
 
 const middleOf = (page, label) => page.$eval(`[aria-label="${label}"]`, (b) => {
@@ -61,6 +61,36 @@ test('by touch alone: Enter into level 1, then a move and a shot with two finger
   assert.ok(ups >= 2, `Up typed and repeated: ${JSON.stringify(keys)}`);
   assert.equal(keys.filter(([, char]) => char === kSpace).length, 1, 'one shot');
   assert.ok((await run(page)).running);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('Left held and Leer tapped by a second finger: Left goes on, lit only while it types', async () => {
+  const { page, errors } = await openGame(chromium, server.url, { viewport: phoneLandscape });
+  await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 2);
+  const left = await page.touchscreen.touchStart(...Object.values(await middleOf(page, 'Links')));
+  await sleep(100);
+  const fire = await page.touchscreen.touchStart(...Object.values(await middleOf(page, 'Leertaste')));
+  assert.deepEqual(await heldOnDpad(page), [], 'Leer types, not Left');
+  await sleep(100);
+  await fire.end();
+  assert.deepEqual(await heldOnDpad(page), ['Links']);
+  const since = (await run(page)).now;
+  await sleep(1200);
+  const lefts = (await typed(page, since)).filter(([, , scan]) => scan === kLeftScan).length;
+  await left.end();
+  assert.ok(lefts >= 2, `Left typed ${lefts} times after the shot`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a tap on the picture starts the sound', async () => {
+  const { page, errors } = await openGame(chromium, server.url, { viewport: phoneLandscape });
+  await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 2);
+  assert.equal((await page.evaluate(() => window.wellenflohTest.sound())).state, 'none');
+  const canvas = await page.$eval('#screen', (c) => { const r = c.getBoundingClientRect(); return [r.x + r.width / 2, r.y + 20]; });
+  await page.touchscreen.tap(...canvas);
+  await page.waitForFunction(() => window.wellenflohTest.sound().state === 'running', { timeout: 5000 });
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -115,6 +145,9 @@ const kScreens = [
   { name: 'tablet, portrait', width: 768, height: 1024, touch: true },
   { name: 'tablet, landscape', width: 1024, height: 768, touch: true },
   { name: 'desktop', width: 1366, height: 768, touch: false },
+  { name: 'narrow phone, portrait', width: 360, height: 740, touch: true },
+  { name: 'narrow phone, landscape', width: 740, height: 360, touch: true },
+  { name: 'big tablet, landscape', width: 1366, height: 1024, touch: true },
 ];
 
 // Where the page's parts lie, and whether any is cut off or lies over another.
@@ -136,7 +169,24 @@ function layoutOf(page) {
   });
 }
 
-test('every screen: the picture at 4:3 as large as its room, nothing cut off; a turn mid-game lays it out again', async () => {
+// With "Mehr" open: the controls and the bar's own buttons that lie under
+// something else at their middle, and every target smaller than least.
+function coveredWithPanelOpen(page, least) {
+  return page.evaluate((least) => {
+    document.getElementById('more').click();
+    const targets = [...document.querySelectorAll('#controls button, #bar button')].filter((b) => b.getClientRects().length);
+    const covered = targets.filter((b) => {
+      if (b.closest('#tools')) return false;
+      const r = b.getBoundingClientRect();
+      return !b.contains(document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2));
+    });
+    const small = targets.filter((b) => b.getBoundingClientRect().width < least || b.getBoundingClientRect().height < least);
+    document.getElementById('more').click();
+    return { covered: covered.map((b) => b.textContent), small: small.map((b) => b.textContent) };
+  }, least);
+}
+
+test('every screen: the picture at 4:3 as large as its room, nothing cut off or covered by the panel, thumb-sized targets; a turn mid-game lays it out again', async () => {
   const { page, errors } = await openGame(chromium, server.url, { viewport: { width: 412, height: 846, isMobile: true, hasTouch: true } });
   await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 2);
   for (const screen of kScreens) {
@@ -149,6 +199,9 @@ test('every screen: the picture at 4:3 as large as its room, nothing cut off; a 
     assert.ok(Math.abs(canvas.w - room.w) < 1.5 || Math.abs(canvas.h - room.h) < 1.5, `${screen.name}: fills its room`);
     assert.deepEqual(layout.cut, [], `${screen.name}: cut off`);
     assert.deepEqual(layout.overlapping, [], `${screen.name}: over the picture`);
+    if (screen.touch) {
+      assert.deepEqual(await coveredWithPanelOpen(page, 48), { covered: [], small: [] }, `${screen.name}: panel open`);
+    }
     if (screen.width < screen.height) assert.ok(canvas.w >= screen.width - 1, `${screen.name}: as wide as the screen`);
     if (screen.width > screen.height) {
       assert.ok(canvas.h >= screen.height * 0.6, `${screen.name}: ${canvas.w} x ${canvas.h} of ${screen.width} x ${screen.height}`);

@@ -4,7 +4,7 @@
 // manifest names its icons, all of which are there.
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
-import { cpSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -103,9 +103,9 @@ test('a new version on the site is fetched meanwhile and used from the next star
 for (const engine of engines) {
   test(`${engine}: a file of the offline copy that comes cut short is fetched again, never kept`, async () => {
     const seen = [];
-    // The page's own load is the first request of the program; the worker's
-    // is the second, and comes cut short with 200.
-    const own = await serve({ cut: { 'wellenfloh.wasm': [2] }, seen });
+    // The worker takes what the page loaded from the browser's cache; an
+    // icon only the worker asks for comes cut short with 200 the first time.
+    const own = await serve({ cut: { 'icon-maskable-512.png': [1] }, seen });
     const browser = await launch([], { engine });
     try {
       const { page } = await openGame(browser, own.url);
@@ -114,10 +114,32 @@ for (const engine of engines) {
         await navigator.serviceWorker.ready;
         const names = await caches.keys();
         const cache = await caches.open(names.find((n) => n.startsWith('wellenfloh-')));
-        return (await (await cache.match('wellenfloh.wasm')).arrayBuffer()).byteLength;
+        return (await (await cache.match('icon-maskable-512.png')).arrayBuffer()).byteLength;
       });
-      assert.equal(kept, statSync(join(webDir, 'wellenfloh.wasm')).size);
-      assert.equal(seen.filter((url) => url.endsWith('/wellenfloh.wasm')).length, 3);
+      assert.equal(kept, statSync(join(webDir, 'icon-maskable-512.png')).size);
+      assert.equal(seen.filter((url) => url.endsWith('/icon-maskable-512.png')).length, 2);
+      await page.close();
+    } finally {
+      await browser.close();
+      own.close();
+    }
+  });
+}
+
+for (const engine of engines) {
+  test(`${engine}: a first visit downloads each file once, the offline copy included`, async () => {
+    const seen = [];
+    const own = await serve({ seen });
+    const browser = await launch([], { engine });
+    try {
+      const { page } = await openGame(browser, own.url);
+      await waitForRun(page, (r) => r.loop === 'menu');
+      await page.evaluate(async () => { await navigator.serviceWorker.ready; });
+      const sizeOf = (path) => statSync(join(webDir, path)).size;
+      const site = readdirSync(webDir).filter((f) => statSync(join(webDir, f)).isFile()).reduce((sum, f) => sum + sizeOf(f), 0);
+      const paths = seen.map((url) => new URL(url, own.url).pathname.slice(1) || 'index.html');
+      const bytes = paths.reduce((sum, path) => sum + sizeOf(path), 0);
+      assert.ok(bytes <= 1.1 * site, `${bytes} bytes in ${seen.length} requests for a site of ${site}: ${paths.sort()}`);
       await page.close();
     } finally {
       await browser.close();

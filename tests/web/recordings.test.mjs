@@ -69,6 +69,46 @@ function departingAt(bytes, frame) {
   return out;
 }
 
+// Every reason in German, in both engines.
+for (const name of ['chromium', 'firefox']) {
+  test(`${name}: a damaged, foreign, empty or missing file is told in German only`, async () => {
+    const { bytes } = simRecording();
+    const damaged = Buffer.from(bytes);
+    damaged[40] ^= 1;
+    const { page, errors } = await openGame(browsers[name], server.url);
+    await waitForRun(page, (r) => r.loop === 'menu');
+    for (const [file, reason] of [[damaged, 'sie ist beschädigt'], [Buffer.from('PNG\r\n'), 'sie ist keine Aufnahme von WELLENFLOH'],
+                                  [Buffer.alloc(0), 'sie ist leer'], [bytes.subarray(0, 10), 'sie ist unvollständig']]) {
+      await page.evaluate((b) => window.wellenflohRecordings.replay(b), Array.from(file));
+      const note = await page.evaluate(() => window.wellenflohRecordings.note());
+      assert.equal(note, `Diese Datei kann nicht abgespielt werden: ${reason}.`);
+    }
+    assert.ok((await run(page)).running);
+    assert.deepEqual(errors, []);
+    await page.close();
+    // A recording named in the address that the site lacks: not the server's words.
+    const missing = (await openGame(browsers[name], server.url, { search: '?testhook&replay=fehlt.wfr' })).page;
+    await missing.waitForFunction(() => window.wellenflohRecordings && window.wellenflohRecordings.note() !== '');
+    assert.equal(await missing.evaluate(() => window.wellenflohRecordings.note()),
+                 'Die Aufnahme lädt nicht: die Seite antwortet mit Fehler 404.');
+    await missing.close();
+  });
+}
+
+test('a file larger than any recording is refused unread: the program\'s memory stays as it was', async () => {
+  const file = join(work, 'large.wfr');
+  writeFileSync(file, Buffer.alloc(50 << 20, 0x57));
+  const { page, errors } = await openGame(browsers.chromium, server.url);
+  await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 2);
+  const before = await page.evaluate(() => window.wellenflohTest.memory());
+  await (await page.$('#recordings input[type=file]')).uploadFile(file);
+  await page.waitForFunction(() => /größer als 16 MiB/.test(window.wellenflohRecordings.note()));
+  assert.equal(await page.evaluate(() => window.wellenflohTest.memory()), before);
+  assert.ok((await run(page)).running);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 for (const name of ['chromium', 'firefox']) {
   test(`${name}: Ctrl+A saves the run so far, and the sim replays it up to there`, async () => {
     const { page, errors } = await openGame(browsers[name], server.url);

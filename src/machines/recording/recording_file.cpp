@@ -59,8 +59,9 @@ class Cursor {
   size_t pos_ = 0;
 };
 
-// Why a read stopped: the bytes ran out, or they made no sense.
-enum class Fault { None, Short, Damaged };
+// Why a read stopped: the bytes ran out, or they made no sense, or they are
+// another file's or a newer format's.
+enum class Fault { None, Short, Damaged, Foreign, Newer };
 
 Fault ReadHeader(Cursor& in, RecordingHeader& header, std::string& error) {
   char magic[sizeof kRecordingMagic];
@@ -68,14 +69,14 @@ Fault ReadHeader(Cursor& in, RecordingHeader& header, std::string& error) {
   in.Bytes(magic, have);
   if (std::memcmp(magic, kRecordingMagic, have) != 0) {
     error = "it is not a WELLENFLOH recording";
-    return Fault::Damaged;
+    return Fault::Foreign;
   }
   uint64_t format = 0, length = 0, checksum = 0, timeOfDay = 0;
   if (have < sizeof magic || !in.Little(format, 2)) return Fault::Short;
   if (format > kRecordingFormat) {
     error = "it was made by a newer WELLENFLOH (recording format " + std::to_string(format) +
             "; this one reads format " + std::to_string(kRecordingFormat) + ")";
-    return Fault::Damaged;
+    return Fault::Newer;
   }
   if (format == 0) return Fault::Damaged;
   if (!in.Little(length, 1)) return Fault::Short;
@@ -264,11 +265,14 @@ Fault ReadBlocks(const uint8_t* bytes, Cursor& in, EventReader& events, std::str
 
 }  // namespace
 
-bool ParseRecording(const uint8_t* bytes, size_t size, Recording& recording, std::string& error) {
+bool ParseRecording(const uint8_t* bytes, size_t size, Recording& recording, std::string& error,
+                    RecordingTrouble& trouble) {
   recording = Recording{};
   error.clear();
+  trouble = RecordingTrouble::None;
   if (size == 0) {
     error = "it is empty";
+    trouble = RecordingTrouble::Empty;
     return false;
   }
   Cursor in(bytes, size);
@@ -282,6 +286,10 @@ bool ParseRecording(const uint8_t* bytes, size_t size, Recording& recording, std
   if (fault == Fault::Short) error = "it is cut short (" + std::to_string(size) + " bytes)";
   if (fault == Fault::Damaged && error.empty())
     error = "it is damaged at byte " + std::to_string(in.Pos());
+  constexpr RecordingTrouble kTroubleOfFault[] = {
+      RecordingTrouble::None, RecordingTrouble::Short, RecordingTrouble::Damaged,
+      RecordingTrouble::Foreign, RecordingTrouble::Newer};
+  trouble = kTroubleOfFault[static_cast<int>(fault)];
   if (fault != Fault::None) return false;
   recording.Events = RecordedEvents(std::move(events.Bytes));
   recording.Ended = events.Ended;

@@ -84,6 +84,10 @@ struct RecordingHeader {
   uint16_t Format = kRecordingFormat;  // the format it was read in
 };
 
+// What is wrong with bytes that are no recording to replay, in a word that
+// a machine can put in the player's language.
+enum class RecordingTrouble { None, Empty, Foreign, Newer, Short, Damaged };
+
 // The events of a recording as its file holds them, a byte or a few each,
 // read one after the other: replayed, a recording takes no more memory than
 // its file, however many events it holds. The last one is an end, if the
@@ -114,7 +118,8 @@ class RecordedEvents {
   Place First() const;
 
  private:
-  friend bool ParseRecording(const uint8_t*, size_t, struct Recording&, std::string&);
+  friend bool ParseRecording(const uint8_t*, size_t, struct Recording&, std::string&,
+                             RecordingTrouble&);
   explicit RecordedEvents(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
   // The events the reader found whole, of every block one after the other:
   // the clock and the calls count on across blocks.
@@ -130,9 +135,16 @@ struct Recording {
 };
 
 // Reads a recording from its bytes; false with a one-line reason in error
-// ("is not a WELLENFLOH recording", "is damaged at byte 7", ...) for
-// anything but an undamaged recording, whole or cut off after a block.
-bool ParseRecording(const uint8_t* bytes, size_t size, Recording& recording, std::string& error);
+// ("is not a WELLENFLOH recording", "is damaged at byte 7", ...) and its
+// kind in trouble for anything but an undamaged recording, whole or cut off
+// after a block.
+bool ParseRecording(const uint8_t* bytes, size_t size, Recording& recording, std::string& error,
+                    RecordingTrouble& trouble);
+inline bool ParseRecording(const uint8_t* bytes, size_t size, Recording& recording,
+                           std::string& error) {
+  RecordingTrouble trouble = RecordingTrouble::None;
+  return ParseRecording(bytes, size, recording, error, trouble);
+}
 
 // Writes a recording in memory as the run goes: the bytes are a whole file
 // after every block, up to its last frame (or its end).

@@ -44,6 +44,7 @@ EM_JS(int, wf_page_take_key, (char* code, int codeBytes, char* text, int textByt
 });
 EM_JS(int, wf_page_restart_wanted, (), { return Module.page.restartWanted() ? 1 : 0; });
 EM_JS(void, wf_page_running, (int running), { Module.page.programRunning(running !== 0); });
+EM_JS(void, wf_page_mark, (const char* mark), { Module.page.mark(mark); });
 // The kept percent and mute (0 or 1); 0 if none is kept.
 EM_JS(int, wf_page_saved_loudness, (int* percent, int* muted), {
   return Module.page.savedLoudness(percent, muted) ? 1 : 0;
@@ -82,6 +83,18 @@ constexpr NamedMachineKey kNamedMachineKeys[] = {
 static_assert(std::size(kNamedMachineKeys) == static_cast<size_t>(MachineKey::SaveRecording),
               "a name for every machine key");
 
+// Why a file cannot be replayed, by its kind, in the page's German.
+constexpr const char* kTroubleWords[] = {
+    "",
+    "sie ist leer",
+    "sie ist keine Aufnahme von WELLENFLOH",
+    "sie stammt von einem neueren WELLENFLOH",
+    "sie ist unvollständig",
+    "sie ist beschädigt",
+};
+static_assert(std::size(kTroubleWords) == static_cast<size_t>(RecordingTrouble::Damaged) + 1,
+              "words for every trouble");
+
 // The recording the page asks about, if there is one.
 const RecordingEncoder* Recorded() { return program != nullptr ? program->Recorded() : nullptr; }
 
@@ -98,6 +111,10 @@ PageRoom PageRoomSize() {
 }
 
 int PagePixelRatio() { return wf_page_pixel_ratio(); }
+
+const char* TroubleWords(RecordingTrouble trouble) {
+  return kTroubleWords[static_cast<size_t>(trouble)];
+}
 
 void PagePlaceCanvas(int x, int y, int width, int height) {
   wf_page_place_canvas(x, y, width, height);
@@ -130,6 +147,7 @@ bool TakePageKey(PageKey& key) {
 
 bool PageRestartWanted() { return wf_page_restart_wanted() != 0; }
 void TellPageRunning(bool running) { wf_page_running(running ? 1 : 0); }
+void TellPageMark(const std::string& mark) { wf_page_mark(mark.c_str()); }
 
 Loudness SavedLoudness() {
   Loudness loudness;
@@ -218,10 +236,14 @@ EMSCRIPTEN_KEEPALIVE int wf_recording_ended() {
 
 // Why the file in the inbox cannot be replayed, empty if it can: the page
 // asks before it ends the run going on.
+// The file is given again to be replayed, so its room goes back here.
 EMSCRIPTEN_KEEPALIVE const char* wf_replay_refusal() {
   Recording recording;
   std::string error;
-  return Handed(ParseRecording(inbox.data(), inbox.size(), recording, error) ? "" : error);
+  RecordingTrouble trouble = RecordingTrouble::None;
+  ParseRecording(inbox.data(), inbox.size(), recording, error, trouble);
+  std::vector<uint8_t>().swap(inbox);
+  return TroubleWords(trouble);
 }
 
 // Replays the recording in the inbox at speed, ending the run that goes on.
@@ -237,5 +259,8 @@ EMSCRIPTEN_KEEPALIVE const char* wf_replay_state() {
 
 // How long an address that carries a recording may be (page-links.js).
 EMSCRIPTEN_KEEPALIVE int wf_longest_link() { return static_cast<int>(kLongestLink); }
+
+// How large a recording can be: the page refuses a larger file unread.
+EMSCRIPTEN_KEEPALIVE int wf_largest_recording() { return static_cast<int>(kLargestRecording); }
 
 }  // extern "C"

@@ -129,7 +129,9 @@ void WebPlatform::ShowIfDue() {
 }
 
 void WebPlatform::ShowMark(const std::string& mark, bool) {
-  if (canvas_.SetMark(mark)) showWanted_ = true;
+  if (!canvas_.SetMark(mark)) return;
+  showWanted_ = true;
+  TellPageMark(mark);
 }
 
 void WebPlatform::TakeScreenshot() {

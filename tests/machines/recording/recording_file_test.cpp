@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -188,18 +189,25 @@ TEST(RecordingFile, NamesWhatIsWrong) {
   length[kHeaderBytes] ^= 1;
   std::vector<uint8_t> block = whole;
   block.back() ^= 1;
-  const std::vector<std::pair<std::vector<uint8_t>, std::string>> cases = {
-      {{}, "it is empty"},
-      {{'G', 'I', 'F', '8', '9', 'a'}, "it is not a WELLENFLOH recording"},
-      {{'W', 'F'}, "it is cut short (2 bytes)"},
-      {newer, "it was made by a newer WELLENFLOH (recording format 3; this one reads format 2)"},
-      {longer, "it is damaged: bytes follow the end of the run"},
-      {header, "it is damaged: its header's checksum does not match"},
-      {length, "it is damaged at byte " + std::to_string(kHeaderBytes)},
-      {block, "it is damaged: the checksum of the block at byte "},
+  using Trouble = RecordingTrouble;
+  const std::vector<std::tuple<std::vector<uint8_t>, std::string, Trouble>> cases = {
+      {{}, "it is empty", Trouble::Empty},
+      {{'G', 'I', 'F', '8', '9', 'a'}, "it is not a WELLENFLOH recording", Trouble::Foreign},
+      {{'W', 'F'}, "it is cut short (2 bytes)", Trouble::Short},
+      {newer, "it was made by a newer WELLENFLOH (recording format 3; this one reads format 2)",
+       Trouble::Newer},
+      {longer, "it is damaged: bytes follow the end of the run", Trouble::Damaged},
+      {header, "it is damaged: its header's checksum does not match", Trouble::Damaged},
+      {length, "it is damaged at byte " + std::to_string(kHeaderBytes), Trouble::Damaged},
+      {block, "it is damaged: the checksum of the block at byte ", Trouble::Damaged},
   };
-  for (const auto& [bytes, why] : cases) {
+  for (const auto& [bytes, why, kind] : cases) {
     EXPECT_EQ(Refusal(bytes).substr(0, why.size()), why);
+    Recording recording;
+    std::string error;
+    Trouble trouble = Trouble::None;
+    ParseRecording(bytes.data(), bytes.size(), recording, error, trouble);
+    EXPECT_EQ(trouble, kind) << why;
   }
 }
 

@@ -31,10 +31,69 @@ export class PageBar extends PagePart {
       $('trouble-note').title = text + ' (' + detail + ')';
       $('trouble-note').hidden = false;
     });
-    this.listen($('more'), 'click', () => {
-      const open = $('bar').classList.toggle('open');
-      $('more').setAttribute('aria-expanded', String(open));
+    // Opened by the keyboard, the panel takes the focus to its buttons.
+    this.listen($('more'), 'click', (event) => this.#open(!$('bar').classList.contains('open'), event.detail === 0));
+    this.handle('page-key', (event) => this.#takeKey(event));
+    this.#speakNotes();
+  }
+
+  // Every note the bar shows, whoever writes it, and every mark on the
+  // picture go to the polite live region as they come.
+  #speakNotes() {
+    const said = new Map();  // note -> its text last said
+    const speak = () => {
+      const news = [...$('notes').children].filter((note) => !note.hidden && note.textContent !== said.get(note));
+      for (const note of $('notes').children) said.set(note, note.hidden ? '' : note.textContent);
+      if (news.length > 0) $('spoken').textContent = news.map((note) => note.textContent.trim()).join(' ');
+    };
+    const watch = new MutationObserver(speak);
+    watch.observe($('notes'), { subtree: true, childList: true, characterData: true, attributes: true,
+                                attributeFilter: ['hidden'] });
+    this.undoOnDestroy(() => watch.disconnect());
+    this.on('mark', (mark) => { if (mark) $('spoken').textContent = mark; });
+    speak();
+    // The panel lies over the picture: it closes once one of its buttons
+    // did its work, and on a touch or click anywhere outside the bar.
+    this.listen($('tools'), 'click', (event) => { if (event.target.closest('button')) this.#open(false); });
+    this.listen(window, 'pointerdown', (event) => { if (!$('bar').contains(event.target)) this.#open(false); },
+                { capture: true });
+  }
+
+  #open(open, byKeyboard = false) {
+    if ($('bar').classList.contains('open') === open) return;
+    $('bar').classList.toggle('open', open);
+    $('more').setAttribute('aria-expanded', String(open));
+    if (open && byKeyboard) this.#focusBar();
+    else this.bus.send('focus-screen');
+  }
+
+  #focusBar() {
+    const shown = [...$('bar').querySelectorAll('button')].filter((b) => b.getClientRects().length > 0);
+    if (shown.length > 0) shown[0].focus();
+  }
+
+  // The keys of the bar, which the game never sees (whether event was one):
+  // Ctrl+B opens the panel and takes the focus to the bar, where Tab, Enter
+  // and Space are the browser's and Esc goes back to the picture; a
+  // button's own Ctrl key (data-ctrl-key, a KeyboardEvent.code) presses it.
+  #takeKey(event) {
+    const ctrl = event.ctrlKey && !event.altKey && !event.shiftKey && !event.metaKey;
+    const button = ctrl && $('bar').querySelector(`button[data-ctrl-key="${event.code}"]`);
+    if (button || (ctrl && event.code === 'KeyB')) {
+      event.preventDefault();
+      if (button) button.click();
+      else {
+        this.#open(true, true);
+        this.#focusBar();
+      }
+      return true;
+    }
+    if (!$('bar').contains(document.activeElement)) return false;
+    if (event.code === 'Escape') {
+      event.preventDefault();
+      this.#open(false);
       this.bus.send('focus-screen');
-    });
+    }
+    return true;
   }
 }

@@ -36,6 +36,8 @@ export class PageKeys extends PagePart {
     });
     this.listen(window, 'keydown', (event) => this.#onKeyDown(event));
     this.listen(window, 'keyup', (event) => this.#tell({ what: 'up', code: event.code }));
+    // A click or tap anywhere is a gesture too, which lets the sound start.
+    this.listen(window, 'pointerup', () => this.bus.send('input'), { capture: true });
     // Keys let go of in another window are never seen going up.
     this.listen(window, 'blur', () => this.#tell({ what: 'blur' }));
   }
@@ -70,6 +72,7 @@ export class PageKeys extends PagePart {
   // Ctrl+S.
   #onKeyDown(event) {
     this.bus.send('input');
+    if (this.bus.call('page-key', event)) return;
     const machine = this.bus.call('machine-key-of', event);
     if (machine !== 0 && machine === this.bus.call('machine-key-named', 'fullscreen')) {
       // Browsers go fullscreen only inside the key's own event.

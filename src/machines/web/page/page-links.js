@@ -178,7 +178,7 @@ export class PageLinks extends PagePart {
   }
   async #replayLaunched(files) {
     if (files && files.length) {
-      this.bus.call('replay-recording', new Uint8Array(await (await files[0].getFile()).arrayBuffer()));
+      this.bus.call('replay-file', await files[0].getFile());
     }
   }
 
@@ -186,7 +186,8 @@ export class PageLinks extends PagePart {
   #makeButton() {
     const button = document.createElement('button');
     button.textContent = 'Teilen';
-    button.title = 'Die zuletzt beendete Partie als Link';
+    button.title = 'Die zuletzt beendete Partie als Link (Strg+K)';
+    button.dataset.ctrlKey = 'KeyK';
     this.listen(button, 'click', async () => {
       const bytes = await this.bus.call('last-run').catch(() => null);
       if (bytes) this.shareRecording(bytes, 'wellenfloh-letzte-partie.wfr');

@@ -74,6 +74,7 @@ export class PageProgram extends PagePart {
       },
       restartWanted: () => bus.call('take-restart'),
       programRunning: (running) => bus.send('program-running', running),
+      mark: (mark) => bus.send('mark', this.#stringAt(mark)),
       savedLoudness: (percent, muted) => {
         const saved = bus.call('saved-loudness');
         if (!saved) return false;
@@ -129,6 +130,8 @@ export class PageProgram extends PagePart {
     this.handle('replay-state', () => (running() ? this.#json(this.#module._wf_replay_state()) : null));
     // How long an address that carries a recording may be.
     this.handle('longest-link', () => this.#module._wf_longest_link());
+    // How large a file that holds a recording may be.
+    this.handle('largest-recording', () => this.#module._wf_largest_recording());
     // The read-only views of the page's tests.
     this.handle('shown-page', () => {
       const at = this.#module._wf_shown_page();
@@ -136,5 +139,6 @@ export class PageProgram extends PagePart {
     });
     this.handle('text-screen', () => this.#stringAt(this.#module._wf_text_screen()));
     this.handle('run-state', () => this.#json(this.#module._wf_run_state()));
+    this.handle('program-memory', () => this.#module.HEAPU8.length);
   }
 }

@@ -53,6 +53,9 @@ export class PageSound extends PagePart {
   }
 
   #start() {
+    // A context made before the browser counted a gesture waits for one.
+    const waiting = this.#audio && this.#audio.context;
+    if (waiting && waiting.state === 'suspended' && !document.hidden) waiting.resume();
     if (this.#audio) return;
     if (!window.AudioContext || !window.AudioWorkletNode) {
       this.#audio = { context: null };

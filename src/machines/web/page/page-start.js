@@ -19,6 +19,7 @@ window.wellenflohStart = (() => {
   }
   const serveHint = 'Bitte mit "make web" bauen und den Ordner build/web über einen Webserver ' +
                     'öffnen, etwa mit "make serve-web", dann die Seite neu laden.';
+  const reloadHint = 'Bitte die Seite neu laden; bleibt es dabei, fehlt die Datei auf dem Server.';
   // The first of the page's files the server does not give, if any.
   async function missingFile() {
     for (const file of files) {
@@ -34,8 +35,9 @@ window.wellenflohStart = (() => {
   async function fail(what) {
     if (failed) return;
     const missing = await missingFile();
+    // The player's words: a file the site lacks is for its host to mend.
     message('WELLENFLOH kann nicht starten',
-            (missing ? 'Die Datei ' + missing + ' fehlt oder lädt nicht.' : what) + ' ' + serveHint);
+            (missing ? 'Die Datei ' + missing + ' fehlt oder lädt nicht.' : what) + ' ' + reloadHint);
   }
 
   if (location.protocol === 'file:') {

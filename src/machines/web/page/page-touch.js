@@ -2,7 +2,10 @@
 // first touch on. Each button is a PC key, held for as long as a finger is
 // on it, so the machine repeats it as it repeats the keyboard's; several
 // fingers play at once. The d-pad acts like the cursor keys: one direction
-// at a time, the one a finger pressed or slid to last.
+// at a time, the one a finger pressed or slid to last. As on the PC the
+// control pressed last is the one that repeats, and only it is lit; unlike
+// the PC's keyboard, letting go of it hands the repeat back to the control
+// a finger still holds, so a shot does not stop the fish.
 import { PagePart } from './page-bus.js';
 
 const $ = (id) => document.getElementById(id);
@@ -12,6 +15,7 @@ export class PageTouch extends PagePart {
   #directions = new Map();  // pointer id -> code under it of the d-pad
   #leading = null;  // the pointer whose direction is held
   #held = null;  // the d-pad's code held
+  #typing = [];  // the buttons held, in the order they went down
   #dpad = null;
 
   init() {
@@ -58,13 +62,32 @@ export class PageTouch extends PagePart {
     this.bus.send('key-down', button.dataset.code, button.dataset.text || '');
   }
 
+  // button held from now on, the one that types.
+  #goDown(button) {
+    this.#typing.push(button);
+    this.#press(button);
+    this.#lightTyping();
+  }
+
+  // button let go of; the control held before it types again unless
+  // another takes its place at once.
+  #goUp(button, handOn = true) {
+    const last = this.#typing.at(-1) === button;
+    this.#typing = this.#typing.filter((b) => b !== button);
+    this.bus.send('key-up', button.dataset.code);
+    if (last && handOn && this.#typing.length > 0) this.#press(this.#typing.at(-1));
+    this.#lightTyping();
+  }
+
+  #lightTyping() {
+    for (const b of $('controls').querySelectorAll('.held')) b.classList.remove('held');
+    if (this.#typing.length > 0) this.#typing.at(-1).classList.add('held');
+  }
+
   // ---- The keys beside the d-pad: each finger on a button holds its key.
   #holdButton(button, pointer) {
     const fingers = this.#fingersOn.get(button) || new Set();
-    if (fingers.size === 0) {
-      this.#press(button);
-      button.classList.add('held');
-    }
+    if (fingers.size === 0) this.#goDown(button);
     fingers.add(pointer);
     this.#fingersOn.set(button, fingers);
   }
@@ -72,26 +95,17 @@ export class PageTouch extends PagePart {
   #letGoOfButton(button, pointer) {
     const fingers = this.#fingersOn.get(button);
     if (!fingers || !fingers.delete(pointer) || fingers.size > 0) return;
-    this.bus.send('key-up', button.dataset.code);
-    button.classList.remove('held');
+    this.#goUp(button);
   }
 
   // ---- The d-pad: the direction under the finger that moved last.
-  #showHeld(held) {
-    if (this.#held) this.#dpad.querySelector(`[data-code="${this.#held}"]`).classList.toggle('held', held);
-  }
+  #direction(code) { return this.#dpad.querySelector(`[data-code="${code}"]`); }
 
   #hold(code) {
     if (code === this.#held) return;
-    if (this.#held) {
-      this.bus.send('key-up', this.#held);
-      this.#showHeld(false);
-    }
+    if (this.#held) this.#goUp(this.#direction(this.#held), !code);
     this.#held = code;
-    if (this.#held) {
-      this.bus.send('key-down', this.#held, '');
-      this.#showHeld(true);
-    }
+    if (this.#held) this.#goDown(this.#direction(this.#held));
   }
 
   // The direction of a point from the d-pad's middle; none in the middle.
@@ -119,14 +133,12 @@ export class PageTouch extends PagePart {
   }
 
   #letGoOfAll() {
-    for (const [button, fingers] of this.#fingersOn) {
-      fingers.clear();
-      button.classList.remove('held');
-    }
+    for (const fingers of this.#fingersOn.values()) fingers.clear();
     this.#directions.clear();
     this.#leading = null;
-    this.#showHeld(false);
     this.#held = null;
+    this.#typing = [];
+    this.#lightTyping();
   }
 }
 

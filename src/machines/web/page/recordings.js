@@ -70,6 +70,7 @@ export class Recordings extends PagePart {
     // For the links (page-links.js): a recording to replay, a note for the
     // bar, and the last finished run's bytes (null for none).
     this.handle('replay-recording', (bytes) => this.#replay(bytes));
+    this.handle('replay-file', (file) => this.#replayFile(file));
     this.handle('recordings-say', (text) => this.#say(text));
     this.handle('last-run', () => this.#keep().then(() => this.#store.get('last')));
     // The run is written whole each time, so a long one is written less
@@ -144,10 +145,11 @@ export class Recordings extends PagePart {
   }
   #makeButtons() {
     const bar = $('recordings');
-    const button = (text, title, click) => {
+    const button = (text, title, click, ctrlKey = '') => {
       const b = document.createElement('button');
       b.textContent = text;
       b.title = title;
+      if (ctrlKey) b.dataset.ctrlKey = ctrlKey;
       this.listen(b, 'click', () => { click(); this.bus.send('focus-screen'); });
       bar.appendChild(b);
       this.undoOnDestroy(() => b.remove());
@@ -157,8 +159,8 @@ export class Recordings extends PagePart {
     const typeKey = (code, text) => () => this.bus.send('type-key', code, text);
     this.#playing = [
       button('Aufnahme speichern', 'Das Spiel bis hierher als Datei (Strg+A)', machineKey('save-recording')),
-      button('Letzte Partie', 'Die zuletzt beendete Partie als Datei', () => this.#saveLast()),
-      button('Abspielen …', 'Eine Aufnahme (.wfr) abspielen', () => this.#picker.click()),
+      button('Letzte Partie', 'Die zuletzt beendete Partie als Datei (Strg+E)', () => this.#saveLast(), 'KeyE'),
+      button('Abspielen …', 'Eine Aufnahme (.wfr) abspielen (Strg+O)', () => this.#picker.click(), 'KeyO'),
     ];
     this.#replaying = [
       button('Pause', 'Anhalten und weiter (Pause)', machineKey('pause')),
@@ -192,6 +194,7 @@ export class Recordings extends PagePart {
   // ---- Replays: a file the program takes ends the run going on.
   #replay(bytes) {
     if (!this.bus.call('program-ready')) return setTimeout(() => this.#replay(bytes), 100);
+    if (this.#tooLarge(bytes.length)) return;
     const refusal = this.bus.call('replay-refusal', bytes);
     if (refusal) return this.#say('Diese Datei kann nicht abgespielt werden: ' + refusal + '.');
     this.#keep();
@@ -200,8 +203,15 @@ export class Recordings extends PagePart {
     this.#say('Die Aufnahme wird abgespielt …');
     this.bus.send('restart');
   }
+  // A file larger than any recording is refused unread.
   #replayFile(file) {
-    if (file) file.arrayBuffer().then((buffer) => this.#replay(new Uint8Array(buffer)));
+    if (file && !this.#tooLarge(file.size)) file.arrayBuffer().then((buffer) => this.#replay(new Uint8Array(buffer)));
+  }
+  #tooLarge(size) {
+    const largest = this.bus.call('program-ready') ? this.bus.call('largest-recording') : Infinity;
+    if (size <= largest) return false;
+    this.#say(`Diese Datei ist größer als ${largest >> 20} MiB und damit keine Aufnahme.`);
+    return true;
   }
   #takeFiles() {
     this.listen(this.#picker, 'change', () => { this.#replayFile(this.#picker.files[0]); this.#picker.value = ''; });
@@ -218,10 +228,11 @@ export class Recordings extends PagePart {
     // Never on to where the site sends it: a redirect could name any host.
     fetch(url, { redirect: 'manual' }).then((response) => {
       if (response.type === 'opaqueredirect') throw new Error(elsewhere);
-      if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+      if (!response.ok) throw new Error('die Seite antwortet mit Fehler ' + response.status);
       return response.arrayBuffer();
-    }).then((buffer) => this.#replay(new Uint8Array(buffer)),
+    }, () => { throw new Error('keine Verbindung zur Seite'); })
+      .then((buffer) => this.#replay(new Uint8Array(buffer)),
             (error) => this.#say(error.message === elsewhere ? elsewhere
-                                                           : 'Die Aufnahme lädt nicht (' + error.message + ').'));
+                                                           : 'Die Aufnahme lädt nicht: ' + error.message + '.'));
   }
 }

@@ -17,11 +17,13 @@ async function sha256(bytes) {
   return Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('');
 }
 
-// The file as the build made it, or an error.
+// The file as the build made it, or an error. The first try takes what the
+// page fetched already, from the browser's HTTP cache, so that a first
+// visit downloads each file once; a file that is not this version's (one
+// kept from before) comes again past that cache.
 async function fetchWhole(file) {
   for (let tries = 1; ; ++tries) {
-    // Past the browser's HTTP cache: the file of this version, not of one before.
-    const response = await fetch(new Request(file, { cache: 'reload' }));
+    const response = await fetch(new Request(file, { cache: tries === 1 ? 'force-cache' : 'reload' }));
     if (response.ok && (await sha256(await response.clone().arrayBuffer())) === kDigests[file]) return response;
     if (tries === kTries) throw new Error(`${file} is not the build's (${response.status})`);
   }

@@ -67,6 +67,7 @@ function startPage() {
       run: () => bus.call('run-state'),
       sound: () => bus.call('sound-state'),
       showControls: () => bus.call('show-controls'),
+      memory: () => bus.call('program-memory'),
     };
   }
 }
