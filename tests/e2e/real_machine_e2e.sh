@@ -58,7 +58,7 @@ last_frame_ms() {
 start_level() {
   start_game
   wait_for_title
-  xdotool windowfocus --sync "$WINDOW"
+  focus_window
   xdotool key Return
   wait_for_loop level 60
 }
@@ -67,7 +67,7 @@ start_level() {
 # window manager): Esc a second later, when the text screen is up. Should it
 # come too early, the text screen ends the program by itself.
 choose_ende_unseen() {
-  xdotool windowfocus --sync "$WINDOW"
+  focus_window
   xdotool key --delay 100 Right Right Return
   sleep 1
   xdotool key Escape
@@ -105,51 +105,65 @@ no_display() {
   expect_banner
 }
 
+# The number of level frames from ms $1 up to (not with) ms $2.
+frames_between() {
+  level_frames "$1" | awk -v to="$2" '$1 < to { n++ } END { print n + 0 }'
+}
+
+# True once the trace has a level frame after ms $1.
+frame_after() { [ -n "$(level_frames $(($1 + 1)))" ]; }
+
 held_key() {
   start_level
   sleep 0.5
   held=$(last_frame_ms)
   xdotool keydown Right
   sleep 1.2
+  down_until=$(last_frame_ms)
   xdotool keyup Right
   released=$(last_frame_ms)
-  sleep 1
-  # Moves of 50 pixels while the key was down: the press, then from 500 ms a
-  # repeat whenever the game has read the one before, about 6 in all; none
-  # from 200 ms after the frame the release fell in.
-  moves=$(level_frames "$held" | awk 'NR > 1 && $2 != x { n++ } { x = $2 } END { print n + 0 }')
+  poll 100 0.1 frame_after $((released + 700)) || fail "the level stopped after the key was let go of"
+  # Steps of 50 pixels while the key was down: the press, then from 500 ms a
+  # repeat whenever the game has read the one before, one a frame, in every
+  # frame until the key is let go of; none from 200 ms after the frame the
+  # release fell in. The frames' times are the game's own, so a loaded
+  # machine's late frames or key events change how many frames the key was
+  # down for, not what each of them does.
   after=$(level_frames $((released + 165 + 200)) | awk '{ print $2 }' | sort -u | wc -l)
-  [ "$moves" -ge 6 ] && [ "$moves" -le 10 ] || fail "a key held for 1.2 s moved the fish $moves times"
   [ "$after" -eq 1 ] || fail "the fish moved on after the key was let go of: $(level_frames "$released" | head -n 8 | tr '\n' ' ')"
+  steps=$(level_frames "$held" | awk 'NR == 1 { from = $2 } { to = $2 } END { print (to - from) / 50 }')
   first=$(level_frames "$held" | awk 'NR == 1 { x = $2 } $2 != x { print $1; exit }')
+  [ -n "$first" ] || fail "a key held for 1.2 s did not move the fish"
   second=$(level_frames "$first" | awk 'NR == 1 { x = $2 } $2 != x { print $1; exit }')
+  [ -n "$second" ] || fail "a key held for 1.2 s did not repeat"
   [ $((second - first)) -ge 400 ] || fail "the first repeat came $((second - first)) ms after the press"
+  # Every frame from half a second after the press (and a frame more, for
+  # where in its frame the key came) to the last one seen while the key was
+  # down took a step; none took two.
+  least=$((1 + $(frames_between $((first + 500 + 165)) $((down_until + 1)))))
+  most=$((1 + $(frames_between $((first + 1)) $((released + 165 + 200)))))
+  [ "$steps" -ge "$least" ] && [ "$steps" -le "$most" ] ||
+    fail "a key held for 1.2 s moved the fish $steps steps, not $least to $most: $(level_frames "$held" | tr '\n' ' ')"
 }
 
 pause() {
   start_level
   xdotool key Pause
-  sleep 0.4
+  poll 100 0.1 pause_mark_shown || fail "no pause mark"
   lines=$(wc -l <"$WORK/trace.jsonl")
   stood=$(last_frame_ms)
-  import -window "$WINDOW" "$WORK/paused.png"
-  # The mark's black box at the picture's top left corner, its P in white.
-  [ "$("$CONVERT" "$WORK/paused.png" -format '%[hex:p{10,10}]' info:)" = 000000 ] &&
-    [ "$("$CONVERT" "$WORK/paused.png" -format '%[hex:p{17,17}]' info:)" = FFFFFF ] ||
-    fail "no pause mark"
   sleep 1
   [ "$(wc -l <"$WORK/trace.jsonl")" -eq "$lines" ] || fail "frames ran in the pause"
   x=$(level_frames 0 | tail -n 1 | awk '{ print $2 }')
   xdotool key Left
-  sleep 0.5
+  poll 100 0.1 frame_after "$stood" || fail "no frame after the pause"
+  # The pause took more than a second: a clock that had gone on in it would
+  # put the next frame a second or more after the last.
   went_on=$(level_frames $((stood + 1)) | head -n 1 | awk '{ print $1 }')
-  [ -n "$went_on" ] && [ $((went_on - stood)) -lt 400 ] ||
-    fail "after the pause the frames went on at ${went_on:-none}, from $stood"
+  [ $((went_on - stood)) -lt 1000 ] || fail "after the pause the frames went on at $went_on, from $stood"
   [ "$(level_frames 0 | tail -n 1 | awk '{ print $2 }')" -eq "$x" ] ||
     fail "the key that ended the pause moved the fish"
-  import -window "$WINDOW" "$WORK/after.png"
-  [ "$("$CONVERT" "$WORK/after.png" -format '%[hex:p{10,10}]' info:)" != 000000 ] ||
-    fail "the pause mark stayed"
+  poll 50 0.1 pause_mark_gone || fail "the pause mark stayed"
   kill -TERM "$GAME_PID"
   wait_for_end 2
 }
@@ -158,7 +172,7 @@ settings() {
   start_game --window 800x600
   wait_for_title
   [ "$(window_size)" = 800x600 ] || fail "--window 800x600 opened a window of $(window_size)"
-  xdotool windowfocus --sync "$WINDOW"
+  focus_window
   xdotool key alt+Return
   sleep 0.5
   choose_ende_unseen
@@ -170,7 +184,7 @@ settings() {
   # and leaves the remembered settings as they were.
   cp "$SETTINGS" "$WORK/settings.before"
   start_game
-  sleep 3
+  wait_for_loop menu 30
   choose_ende_unseen
   wait_for_end 10
   cmp -s "$SETTINGS" "$WORK/settings.before" || fail "a run without changes changed the settings"
@@ -183,24 +197,29 @@ settings() {
     fail "a damaged settings file did not give one line on stderr"
 }
 
+# The pictures folder's files are written whole under their own name.
+screenshot_written() {
+  set -- "$WORK"/pictures/wellenfloh-*.png
+  [ -f "$1" ]
+}
+
 screenshots() {
   mkdir "$WORK/pictures"
   XDG_PICTURES_DIR=$WORK/pictures start_game --window 800x600
   wait_for_title
-  xdotool windowfocus --sync "$WINDOW"
+  focus_window
   xdotool key ctrl+s
-  sleep 1
+  poll 100 0.1 screenshot_written || fail "Ctrl+S wrote no screenshot"
   choose_ende
   wait_for_end 10
   set -- "$WORK"/pictures/wellenfloh-*.png
-  [ -f "$1" ] || fail "Ctrl+S wrote no screenshot"
   [ "$("$CONVERT" "$1" -format '%w %h' info:)" = "800 600" ] || fail "the screenshot is not the window's picture"
   [ "$(ega_pixel 160 145 "$1")" = 00AAAA ] || fail "the screenshot does not show the title"
   XDG_PICTURES_DIR=$WORK/no-such-folder start_game
   wait_for_title
-  xdotool windowfocus --sync "$WINDOW"
+  focus_window
   xdotool key ctrl+s
-  sleep 1
+  poll 100 0.1 grep -q "no screenshot in" "$WORK/err" || fail "Ctrl+S without a pictures folder said nothing"
   choose_ende
   wait_for_end 10
   [ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -q "no screenshot in $WORK/no-such-folder" "$WORK/err" ||
@@ -212,7 +231,7 @@ screenshots() {
 end_screen() {
   start_game
   wait_for_title
-  xdotool windowfocus --sync "$WINDOW"
+  focus_window
   xdotool key --delay 100 Right Right Return
   wait_for_end_screen
   xdotool key Return
@@ -227,6 +246,9 @@ end_screen() {
 
 trace_lines() { wc -l <"$WORK/trace.jsonl"; }
 
+# True once more than $2 frames have run since the trace had $1 lines.
+frames_since() { [ "$(trace_lines)" -gt $(($1 + $2)) ]; }
+
 faults() {
   rc=0
   env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy timeout 10 "$GAME" \
@@ -240,8 +262,7 @@ faults() {
   # game plays with sound and says nothing.
   SDL_AUDIODRIVER=alsa "$GAME" >"$WORK/out" 2>"$WORK/err" &
   GAME_PID=$!
-  WINDOW=$(timeout 20 xdotool search --sync --name '^WELLENFLOH$' | head -n 1)
-  [ -n "$WINDOW" ] || fail "no window"
+  wait_for_window
   wait_for_title
   choose_ende
   wait_for_end 10
@@ -256,24 +277,22 @@ faults() {
   sleep 0.5
   [ "$(trace_lines)" -eq "$before" ] || fail "the game ran on while stopped"
   kill -CONT "$GAME_PID"
-  sleep 1.5
-  [ "$(trace_lines)" -gt $((before + 4)) ] || fail "the game did not go on after SIGCONT"
-  xdotool windowfocus --sync "$WINDOW"
+  poll 100 0.1 frames_since "$before" 4 || fail "the game did not go on after SIGCONT"
+  focus_window
   xdotool key --delay 60 alt+Return alt+Return alt+Return alt+Return alt+Return alt+Return
   # Without a window manager Xvfb leaves the window's picture where SDL's
   # fullscreen put it, so the game is checked by its frames and its keys.
   before=$(trace_lines)
-  sleep 1
-  [ "$(trace_lines)" -gt $((before + 3)) ] || fail "fullscreen on and off stopped the game"
+  poll 100 0.1 frames_since "$before" 3 || fail "fullscreen on and off stopped the game"
   choose_ende_unseen
   wait_for_end 10
   [ "$CODE" -eq 0 ] || fail "\"Ende\" after fullscreen on and off gave exit code $CODE"
 
   start_game
   wait_for_title
-  xdotool windowfocus --sync "$WINDOW"
+  focus_window
   xdotool key Return # "Spielbeginn": the start animation and the level
-  sleep 3
+  wait_for_loop start-dots 10
   kill "$XVFB_PID"
   XVFB_PID=""
   wait_for_end 1
