@@ -46,7 +46,9 @@ poll() {
 # process in XVFB_PID.
 start_x_server() {
   name=${1:-main}
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$WORK/$name.display" 2>"$WORK/$name.log" &
+  # Without -noreset the server resets whenever its last client leaves (an
+  # xdotool, an import), and a game that connects meanwhile finds no display.
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$WORK/$name.display" 2>"$WORK/$name.log" &
   XVFB_PID=$!
   XVFB_PIDS="$XVFB_PIDS $XVFB_PID"
   poll 100 0.1 test -s "$WORK/$name.display" || { cat "$WORK/$name.log" >&2; fail "Xvfb did not start"; }
