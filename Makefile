@@ -19,11 +19,11 @@ build:
 	@cmake --preset default >/dev/null
 	@cmake --build --preset default -j $(JOBS)
 
-# Only the game and its sprite files.
+# Both programs and the sprite files; then the game.
 play:
 	@$(DEPS) game
 	@$(GAME_BUILD)
-	@cmake --build --preset default -j $(JOBS) --target wellenfloh wellenfloh-sprites
+	@cmake --build --preset default -j $(JOBS) --target wellenfloh wellenfloh-sim wellenfloh-sprites
 	@cd build/game && ./wellenfloh
 
 install:

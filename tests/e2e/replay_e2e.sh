@@ -34,7 +34,7 @@ WORK=$(mktemp -d)
 # Starts the game as start_game does, with the keys' focus on its window.
 start_focused_game() {
   start_game "$@"
-  xdotool windowfocus --sync "$WINDOW"
+  focus_window
 }
 
 keys() {
@@ -74,7 +74,7 @@ sleep 1
 keys space             # closes it
 keys Left Return       # "Spielbeginn"
 sleep 1
-OTHER_PIDS=$GAME_PID GAME_PID=""
+OTHER_PIDS=$GAME_PID GAME_PID="" MAIN_WINDOW=$WINDOW
 
 # 2. Across midnight, ended by "Ende".
 use_x_server side
@@ -107,13 +107,13 @@ cmp -s "$WORK/window.frames" "$WORK/sim.frames" || fail "the replay's frames dif
 # 1. The game, played: moves, shots, speed changes, Esc; SIGTERM while the
 # reef drains.
 use_x_server main
-TRACE=game.jsonl LAST=game.png GAME_PID=$OTHER_PIDS OTHER_PIDS=""
+TRACE=game.jsonl LAST=game.png GAME_PID=$OTHER_PIDS OTHER_PIDS="" WINDOW=$MAIN_WINDOW
 wait_for_loop level 45
 keys Up Up Right Right space
 # The machine's pause: no frame runs, and the key that ends it is the
 # machine's; neither is in the recording, and the replay does not notice.
 keys Pause
-sleep 0.3
+poll 100 0.1 pause_mark_shown || fail "no pause mark"
 paused=$(wc -l <"$WORK/game.jsonl")
 sleep 1
 [ "$(wc -l <"$WORK/game.jsonl")" -eq "$paused" ] || fail "frames ran in the pause"

@@ -46,12 +46,19 @@ poll() {
 # process in XVFB_PID.
 start_x_server() {
   name=${1:-main}
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$WORK/$name.display" 2>"$WORK/$name.log" &
+  # Without -noreset the server resets whenever its last client leaves (an
+  # xdotool, an import), and a game that connects meanwhile finds no display.
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$WORK/$name.display" 2>"$WORK/$name.log" &
   XVFB_PID=$!
   XVFB_PIDS="$XVFB_PIDS $XVFB_PID"
   poll 100 0.1 test -s "$WORK/$name.display" || { cat "$WORK/$name.log" >&2; fail "Xvfb did not start"; }
   use_x_server "$name"
+  # The number comes as the server opens its sockets; the games connect once
+  # it answers.
+  poll 100 0.1 x_server_answers || { cat "$WORK/$name.log" >&2; fail "Xvfb does not answer on $DISPLAY"; }
 }
+
+x_server_answers() { xdotool getdisplaygeometry >/dev/null 2>&1; }
 
 use_x_server() {
   DISPLAY=:$(head -n 1 "$WORK/$1.display")
@@ -62,15 +69,42 @@ use_x_server() {
 # trace in $WORK/$TRACE (trace.jsonl unless set) and, if LAST is set, its
 # last page in $WORK/$LAST, and waits for its window.
 start_game() {
+  rm -f "$WORK/${TRACE:-trace.jsonl}"
   WELLENFLOH_TRACE=$WORK/${TRACE:-trace.jsonl} WELLENFLOH_LAST_PAGE=${LAST:+$WORK/$LAST} \
     SDL_AUDIODRIVER=dummy "$GAME" "$@" >"$WORK/out" 2>"$WORK/err" &
   GAME_PID=$!
-  # The pipe's status is head's: an empty answer is what tells of no window.
-  WINDOW=$(timeout 20 xdotool search --sync --name '^WELLENFLOH$' | head -n 1)
-  [ -n "$WINDOW" ] || fail "no window titled WELLENFLOH"
+  wait_for_window
 }
 
 game_ended() { ! kill -0 "$GAME_PID" 2>/dev/null; }
+
+# True once a window titled WELLENFLOH is shown, its id in WINDOW. Each look
+# is a search of its own: xdotool's --sync dies of the X error when a window
+# it looks at goes away meanwhile, as Wine's do while a program starts.
+window_found() {
+  WINDOW=$(xdotool search --onlyvisible --name '^WELLENFLOH$' 2>/dev/null | head -n 1)
+  [ -n "$WINDOW" ]
+}
+
+window_found_or_ended() { window_found || game_ended; }
+
+# Waits up to 30 s for the game's window; fails at once if the game ends.
+wait_for_window() {
+  poll 300 0.1 window_found_or_ended || fail "no window titled WELLENFLOH"
+  if game_ended; then
+    CODE=0
+    wait "$GAME_PID" || CODE=$?
+    fail "the game ended with code $CODE before its window showed"
+  fi
+}
+
+# Gives the window the keys' focus; waits up to 10 s for the X server to say
+# so (where a window gone meanwhile lets xdotool wait for ever).
+focus_window() {
+  timeout 10 xdotool windowfocus --sync "$WINDOW" 2>/dev/null ||
+    { window_found && timeout 10 xdotool windowfocus --sync "$WINDOW"; } ||
+    fail "the window took no focus"
+}
 
 # Waits up to $1 seconds for the game to end; its exit code in CODE.
 wait_for_end() {
@@ -97,9 +131,10 @@ ega_pixel() {
   "$CONVERT" "$3" -format "%[hex:p{$x,$y}]" info:
 }
 
-# True once the title shows water and the cyan name box.
+# True once the title shows water and the cyan name box. A window that has
+# gone is looked for anew.
 title_shown() {
-  import -window "$WINDOW" "$WORK/title.png" 2>/dev/null || return 1
+  timeout 10 import -window "$WINDOW" "$WORK/title.png" 2>/dev/null || { window_found; return 1; }
   [ "$(ega_pixel 480 130 "$WORK/title.png")" = 5555FF ] &&
     [ "$(ega_pixel 320 165 "$WORK/title.png")" = 5555FF ] &&
     [ "$(ega_pixel 160 145 "$WORK/title.png")" = 00AAAA ] &&
@@ -130,10 +165,20 @@ wait_for_end_screen() {
   poll 40 0.1 end_screen_shown || fail "the text screen did not appear at the end"
 }
 
+# True while the picture's top left corner shows the pause mark: its black
+# box, its P in white.
+pause_mark_shown() {
+  timeout 10 import -window "$WINDOW" "$WORK/paused.png" 2>/dev/null &&
+    [ "$("$CONVERT" "$WORK/paused.png" -format '%[hex:p{10,10}]' info:)" = 000000 ] &&
+    [ "$("$CONVERT" "$WORK/paused.png" -format '%[hex:p{17,17}]' info:)" = FFFFFF ]
+}
+
+pause_mark_gone() { ! pause_mark_shown; }
+
 # Cursor right twice and Enter: "Ende" from the menu; then Esc on the text
 # screen that follows, which ends the program.
 choose_ende() {
-  xdotool windowfocus --sync "$WINDOW"
+  focus_window
   xdotool key --delay 100 Right Right Return
   wait_for_end_screen
   xdotool key Escape

@@ -210,7 +210,12 @@ done
   { tail -n 40 "$WORK/copy.log" >&2; fail "configuring a copy of the source tree failed"; }
 printf '#!/bin/sh\ntouch "%s"\nexit 1\n' "$WORK/npm-asked" >"$WORK/bin/npm"
 chmod +x "$WORK/bin/npm"
-offline() { PATH=$WORK/bin:$PATH npm_config_registry=http://127.0.0.1:9/ "$@"; }
+# Compiled anew, not from ccache's objects of the first build: the copy's
+# package is to show that the build does not depend on its folder. Through
+# ccache still, where the first build went through it, since ccache names
+# the sources in the debug info (and so in the build ids) relative to the
+# folder.
+offline() { PATH=$WORK/bin:$PATH npm_config_registry=http://127.0.0.1:9/ CCACHE_RECACHE=1 "$@"; }
 # Niced: the end-to-end tests beside it play in real time.
 offline nice -n 10 make -C "$COPY" package JOBS="${JOBS:-$(nproc)}" >>"$WORK/copy.log" 2>&1 ||
   { tail -n 40 "$WORK/copy.log" >&2; fail "make package in a copy of the source tree failed"; }
