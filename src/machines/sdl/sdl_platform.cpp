@@ -23,14 +23,8 @@ using Kind = PlayerEvent::Kind;
 // How long a wait for a key or a pause sleeps before it looks again.
 constexpr int64_t kIdleMicros = 50000;
 
-PlayerEvent EventOf(Kind what) {
-  PlayerEvent event;
-  event.What = what;
-  return event;
-}
-
 PlayerEvent KeyEventOf(const SDL_KeyboardEvent& key) {
-  PlayerEvent event = EventOf(key.type == SDL_KEYDOWN ? Kind::KeyDown : Kind::KeyUp);
+  PlayerEvent event = PlayerEvent::Of(key.type == SDL_KEYDOWN ? Kind::KeyDown : Kind::KeyUp);
   event.Id = key.keysym.scancode;
   event.Key = PcKeyOf(key.keysym.scancode);
   event.Machine = MachineKeyOf(KeyPressOf(key.keysym));
@@ -40,7 +34,7 @@ PlayerEvent KeyEventOf(const SDL_KeyboardEvent& key) {
 }
 
 PlayerEvent PadEventOf(const PadPress& press) {
-  PlayerEvent event = EventOf(press.Down ? Kind::KeyDown : Kind::KeyUp);
+  PlayerEvent event = PlayerEvent::Of(press.Down ? Kind::KeyDown : Kind::KeyUp);
   event.Id = press.Control;
   event.Key = press.Key;
   // Any button ends a pause; the stick does not.
@@ -92,14 +86,14 @@ void SdlPlatform::ResumeTime() {
 void SdlPlatform::TranslateWindowEvent(const SDL_Event& event, const PlayerEventSink& events) {
   switch (event.window.event) {
     case SDL_WINDOWEVENT_CLOSE:
-      events(EventOf(Kind::Close));
+      events(PlayerEvent::Of(Kind::Close));
       return;
     case SDL_WINDOWEVENT_FOCUS_LOST:
     case SDL_WINDOWEVENT_MINIMIZED:
-      events(EventOf(Kind::AttentionLost));
+      events(PlayerEvent::Of(Kind::AttentionLost));
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      events(EventOf(Kind::AttentionBack));
+      events(PlayerEvent::Of(Kind::AttentionBack));
       break;
   }
   window_.HandleWindowEvent(event.window);
@@ -111,7 +105,7 @@ void SdlPlatform::Translate(const SDL_Event& event, const PlayerEventSink& event
   }
   switch (event.type) {
     case SDL_QUIT:
-      events(EventOf(Kind::Close));
+      events(PlayerEvent::Of(Kind::Close));
       break;
     case SDL_WINDOWEVENT:
       TranslateWindowEvent(event, events);
@@ -130,13 +124,13 @@ void SdlPlatform::Translate(const SDL_Event& event, const PlayerEventSink& event
       events(KeyEventOf(event.key));
       break;
     case SDL_TEXTINPUT: {
-      PlayerEvent text = EventOf(Kind::Text);
+      PlayerEvent text = PlayerEvent::Of(Kind::Text);
       text.Text = event.text.text;
       events(text);
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
-      events(EventOf(Kind::Click));
+      events(PlayerEvent::Of(Kind::Click));
       break;
   }
 }
@@ -146,7 +140,7 @@ void SdlPlatform::TakeEvents(const PlayerEventSink& events) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) Translate(event, events);
   }
-  if (SdlClock::EndRequested()) events(EventOf(Kind::Close));
+  if (SdlClock::EndRequested()) events(PlayerEvent::Of(Kind::Close));
 }
 
 void SdlPlatform::SleepUntil(int64_t micros, int64_t realBy) {

@@ -44,6 +44,13 @@ struct PlayerEvent {
   // What the key typed, where the platform knows it with the press; the
   // text of Kind::Text.
   std::string Text;
+
+  // An event of kind what, with nothing more to tell.
+  static PlayerEvent Of(Kind what) {
+    PlayerEvent event;
+    event.What = what;
+    return event;
+  }
 };
 
 using PlayerEventSink = std::function<void(const PlayerEvent&)>;

@@ -19,16 +19,10 @@ constexpr int64_t kRefreshMicros = 16667;
 // page wakes the program sooner when it has news).
 constexpr int64_t kIdleMicros = 1000000;
 
-PlayerEvent EventOf(Kind what) {
-  PlayerEvent event;
-  event.What = what;
-  return event;
-}
-
-PlayerEvent EventOf(const PageKey& key) {
+PlayerEvent KeyEventOf(const PageKey& key) {
   switch (key.What) {
     case PageKey::Down: {
-      PlayerEvent event = EventOf(Kind::KeyDown);
+      PlayerEvent event = PlayerEvent::Of(Kind::KeyDown);
       event.Id = KeyIdOfCode(key.Code);
       event.Key = PcKeyOfCode(key.Code);
       event.Machine = key.Machine;
@@ -37,14 +31,14 @@ PlayerEvent EventOf(const PageKey& key) {
       return event;
     }
     case PageKey::Up: {
-      PlayerEvent event = EventOf(Kind::KeyUp);
+      PlayerEvent event = PlayerEvent::Of(Kind::KeyUp);
       event.Id = KeyIdOfCode(key.Code);
       return event;
     }
     case PageKey::Blur:
       break;
   }
-  return EventOf(Kind::KeysLost);
+  return PlayerEvent::Of(Kind::KeysLost);
 }
 
 }  // namespace
@@ -90,13 +84,13 @@ void WebPlatform::ResumeTime() {
 
 void WebPlatform::TakeEvents(const PlayerEventSink& events) {
   if (endWanted_) {
-    events(EventOf(Kind::Close));
+    events(PlayerEvent::Of(Kind::Close));
     return;
   }
   // The bar's button is asked only after the run, which it starts again.
-  if (onTextScreen_ && PageRestartWanted()) events(EventOf(Kind::Again));
+  if (onTextScreen_ && PageRestartWanted()) events(PlayerEvent::Of(Kind::Again));
   PageKey key;
-  while (TakePageKey(key)) events(EventOf(key));
+  while (TakePageKey(key)) events(KeyEventOf(key));
 }
 
 void WebPlatform::SleepUntil(int64_t micros, int64_t realBy) {

@@ -124,8 +124,7 @@ PlayerEvent Key(PcKey key, uint32_t id, const char* text = "") {
 }
 PlayerEvent Letter(const char* text) { return Key(PcKey::Other, text[0], text); }
 PlayerEvent Up(uint32_t id) {
-  PlayerEvent event;
-  event.What = Kind::KeyUp;
+  PlayerEvent event = PlayerEvent::Of(Kind::KeyUp);
   event.Id = id;
   return event;
 }
@@ -141,8 +140,7 @@ PlayerEvent Modifier() {
   return event;
 }
 PlayerEvent Text(const char* text) {
-  PlayerEvent event;
-  event.What = Kind::Text;
+  PlayerEvent event = PlayerEvent::Of(Kind::Text);
   event.Text = text;
   return event;
 }
@@ -150,11 +148,7 @@ PlayerEvent Repeat(PlayerEvent event) {
   event.Repeat = true;
   return event;
 }
-PlayerEvent Of(Kind what) {
-  PlayerEvent event;
-  event.What = what;
-  return event;
-}
+PlayerEvent Of(Kind what) { return PlayerEvent::Of(what); }
 
 constexpr uint32_t kRight = 1, kKeypad8 = 2;
 
