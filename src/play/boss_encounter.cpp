@@ -30,8 +30,6 @@ constexpr int16_t kFightBossY = 30;
 // Below the screen: no boss test can be true.
 constexpr int16_t kBossGone = 1000;
 
-constexpr int16_t kHitsToWin = 5;
-
 // Projectiles leave the mouth every 15th frame, while fewer than 9 fly.
 constexpr int16_t kVolleyEvery = 15;
 constexpr int16_t kVolleyRoom = 9;

@@ -6,6 +6,9 @@
 
 namespace wellenfloh {
 
+// The hits that beat the dragon.
+inline constexpr int16_t kHitsToWin = 5;
+
 // The end of level 1: the reef drains, the dragon rises and fights.
 void BossFight(BossShotTable& boss);
 // frame is the fight's frame number: 2 in its first frame.

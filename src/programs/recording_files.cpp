@@ -6,10 +6,11 @@
 
 namespace wellenfloh {
 
-std::optional<Recording> LoadRecording(const std::string& path, const char* program) {
+std::optional<Recording> LoadRecording(const std::string& path, const char* program,
+                                       std::vector<uint8_t>* file) {
   Recording recording;
   std::string error;
-  if (!ReadRecording(path, recording, error)) {
+  if (!ReadRecording(path, recording, error, file)) {
     SayOnStderr(program, "cannot replay " + path + ": " + error);
     return std::nullopt;
   }

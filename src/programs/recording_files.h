@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "machines/desktop/recording_disk.h"
 #include "machines/recording/recording_backend.h"
@@ -11,8 +12,9 @@ namespace wellenfloh {
 // The recording in path, for a replay; nothing, with one line on stderr
 // naming program, if there is none to replay. A recording of another game
 // version or other sprite files replays, after a warning, as far as it goes
-// on alike.
-std::optional<Recording> LoadRecording(const std::string& path, const char* program);
+// on alike. The file's bytes go to file if it is given.
+std::optional<Recording> LoadRecording(const std::string& path, const char* program,
+                                       std::vector<uint8_t>* file = nullptr);
 
 // The run that recorder records, written to a file as it goes (--record).
 // Trouble is told once on stderr, naming program; the run goes on.

@@ -12,7 +12,9 @@
 #include "machines/shared/stderr_line.h"
 #include "pc/machine.h"
 #include "programs/data_directory.h"
+#include "machines/recording/sha256.h"
 #include "programs/frame_trace.h"
+#include "programs/proven_run.h"
 #include "programs/recorded_runs.h"
 #include "programs/recording_link.h"
 #include "programs/recording_files.h"
@@ -71,6 +73,16 @@ void SayWhatWasNotReached(const SimOptions& options, const std::vector<bool>& sh
   }
 }
 
+// What the replay proved of the run, as --verify prints it.
+void PrintProvenRun(const ProvenRunWatch& watch, int code, const ReplayBackend& replay,
+                    HeadlessBackend& stage, const std::vector<uint8_t>& file) {
+  ProvenRun run = watch.Result(code, replay.MachineEnded());
+  run.Frames = replay.Frames();
+  run.GameMs = stage.NowMicros() / 1000;
+  run.Checksum = Sha256Hex(file.data(), file.size());
+  std::printf("%s\n", ProvenRunJson(run).c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,7 +106,11 @@ int main(int argc, char** argv) {
 
   UseInstalledDataDirectory();
   std::optional<Recording> recording;
-  if (!options.Replay.empty() && !(recording = LoadRecording(options.Replay, kProgram))) return 2;
+  std::vector<uint8_t> recordingFile;
+  if (!options.Replay.empty() &&
+      !(recording = LoadRecording(options.Replay, kProgram, &recordingFile))) {
+    return 2;
+  }
   HeadlessBackend backend(options.Machine);
   const uint32_t heapBytes = options.HeapBytes.value_or(Machine::kDefaultHeapBytes);
   // The machine the program runs on: the headless one, or a replay or a
@@ -110,6 +126,13 @@ int main(int argc, char** argv) {
     if (!file.emplace(*recorder, kProgram).Open(options.Record)) return 2;
   }
   Machine machine(*platform, heapBytes);
+  ProvenRunWatch proving;
+  std::optional<ObserverScope> provingScope;
+  if (options.Verify) {
+    // A proof's stdout is its result alone.
+    machine.Console = [](std::string_view) {};
+    provingScope.emplace(proving);
+  }
   // Whether every file asked for was written whole.
   bool outputsWritten = true;
   std::vector<bool> shotsTaken(options.Shots.size());
@@ -128,6 +151,7 @@ int main(int argc, char** argv) {
   if (!code || (file && !file->Finish())) return 2;
   SayWhatWasNotReached(options, shotsTaken, backend.NowMicros());
   outputsWritten &= !traceLost;
+  if (options.Verify) PrintProvenRun(proving, *code, *replay, backend, recordingFile);
 
   if (!options.FinalShot.empty()) outputsWritten &= WriteShot(options.FinalShot, machine);
   if (!options.SoundLog.empty() && !WriteSoundLog(options.SoundLog, backend)) {

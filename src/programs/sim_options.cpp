@@ -97,11 +97,12 @@ bool CheckReplay(const std::vector<std::string>& args, SimOptions& options, std:
     if (!options.Machine.UntilMs) options.Machine.BoundMs = kSimBoundMs;
     return true;
   }
-  for (const char* own : {"--keys", "--clock", "--no-display", "--record"}) {
-    if (std::find(args.begin(), args.end(), own) != args.end()) {
-      error = std::string(
-                  "--replay takes the keys, the clock and the display from the recording; "
-                  "leave out ") +
+  const std::string replay = options.Verify ? "--verify" : "--replay";
+  for (const char* own : {"--keys", "--clock", "--no-display", "--record", "--replay"}) {
+    if (own != replay && std::find(args.begin(), args.end(), own) != args.end()) {
+      error = replay +
+              " takes the keys, the clock and the display from the recording; "
+              "leave out " +
               own;
       return false;
     }
@@ -211,6 +212,18 @@ const SimOption kOptions[] = {
       "before anything runs"},
      "a file name",
      TakeFile<&SimOptions::Replay>},
+    {{"--verify", "FILE",
+      "replay the recording in FILE as --replay does, without the console text, and print "
+      "what it proves as one line of JSON: score, lives (fish left), level (the level reached, "
+      "0 before play), dragon_beaten, frames (that replayed as recorded), game_ms (virtual "
+      "time from start to end), ended (game_over, both_levels, ende, closed, failed, cut_short "
+      "or departed) and checksum (the file's SHA-256). Every number comes from the replay, "
+      "none from the file's word; a file that is no recording prints nothing"},
+     "a file name",
+     [](SimOptions& o, const std::string& v, std::string&) {
+       o.Verify = true;
+       return !(o.Replay = v).empty();
+     }},
     {{"--link", "BASEURL",
       "print the address of the page at BASEURL (where the browser build is served, or any "
       "copy of it) that plays the recording FILE, given after it, and nothing else; a game "

@@ -28,6 +28,8 @@ struct SimOptions {
   std::string Replay;
   std::string LinkBase;  // print the page's link to LinkFile, and nothing else
   std::string LinkFile;
+  // The replay is one to prove: its result as JSON on stdout.
+  bool Verify = false;
   bool Help = false;
   bool Version = false;
 };

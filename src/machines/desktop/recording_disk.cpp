@@ -48,10 +48,15 @@ bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
 
 }  // namespace
 
-bool ReadRecording(const std::string& path, Recording& recording, std::string& error) {
+bool ReadRecording(const std::string& path, Recording& recording, std::string& error,
+                   std::vector<uint8_t>* file) {
   std::vector<uint8_t> bytes;
-  if (!ReadWhole(path, bytes, error)) return false;
-  return ParseRecording(bytes.data(), bytes.size(), recording, error);
+  if (!ReadWhole(path, bytes, error) ||
+      !ParseRecording(bytes.data(), bytes.size(), recording, error)) {
+    return false;
+  }
+  if (file != nullptr) *file = std::move(bytes);
+  return true;
 }
 
 bool ReadRecordingBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {

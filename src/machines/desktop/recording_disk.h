@@ -13,8 +13,10 @@ namespace wellenfloh {
 
 // Reads the recording in path; false with a one-line reason in error (as
 // ParseRecording words it, or "is a directory", "is too large to be a
-// WELLENFLOH recording", ...) if there is none to replay.
-bool ReadRecording(const std::string& path, Recording& recording, std::string& error);
+// WELLENFLOH recording", ...) if there is none to replay. The file's bytes,
+// as they were read, go to file if it is given.
+bool ReadRecording(const std::string& path, Recording& recording, std::string& error,
+                   std::vector<uint8_t>* file = nullptr);
 // The file in path as it stands, if it holds a recording that ReadRecording
 // would take.
 bool ReadRecordingBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);

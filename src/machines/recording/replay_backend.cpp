@@ -128,6 +128,7 @@ bool ReplayBackend::DeliverKeys(const KeystrokeSink& keys) {
     const RecordedEvent event = next_.Event();
     if (event.What == RecordedEvent::MachineEnd) {
       ShowUntil(event.At);
+      machineEnded_ = true;
       Stop(static_cast<int>(event.Value));
     }
     if (event.What != RecordedEvent::Key) break;

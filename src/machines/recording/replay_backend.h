@@ -42,6 +42,9 @@ class ReplayBackend : public ForwardingBackend {
   void OnSpeedChange(std::function<void(int speed)> told) { speedTold_ = std::move(told); }
   // The frames that ended as recorded.
   int64_t Frames() const { return frames_; }
+  // Whether the replay ended where the recorded machine ended the program
+  // (its window closed).
+  bool MachineEnded() const { return machineEnded_; }
 
   bool OpenDisplay() override;
   int64_t NowMicros() override;
@@ -89,6 +92,7 @@ class ReplayBackend : public ForwardingBackend {
   int64_t stageSpeedSince_ = 0;  // the stage's time then
   uint64_t calls_ = 0;
   int64_t frames_ = 0;  // that ended as recorded
+  bool machineEnded_ = false;
   int64_t shown_ = 0;
   bool stageKeyTyped_ = false;
   KeystrokeSink stageKeys_;

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/run_observer.h"
+
+namespace wellenfloh {
+
+// What a replay proves of a run: the play record as the last frame that
+// replayed as recorded left it, never what a file claims.
+struct ProvenRun {
+  int16_t Score = 0;
+  int16_t Lives = 0;
+  // 1 or 2 once a game is under way, 0 before.
+  int16_t Level = 0;
+  bool DragonBeaten = false;
+  int64_t Frames = 0;
+  // Virtual milliseconds from the program's start to the run's end.
+  int64_t GameMs = 0;
+  // How the run ended: "game_over", "both_levels", "ende" (chosen in the
+  // menu), "closed" (the machine ended it, a window closed), "failed" (a
+  // start-up check or the machine failed), "cut_short" (the recording ends
+  // before the run did), "departed" (the replay left the recording).
+  std::string Ended;
+  // The recording file's SHA-256.
+  std::string Checksum;
+};
+
+// Watches a replay frame by frame for what it proves. Observe it outside the
+// replay's own page checks, so that a frame that departs is not counted, and
+// ask for the result before another run starts.
+class ProvenRunWatch : public RunObserver {
+ public:
+  void FrameEnded(const char* loop, int16_t frame) override;
+
+  // The run, once it has ended with exit code code (the machine ended it
+  // inside a call that takes keys if machineEnded).
+  ProvenRun Result(int code, bool machineEnded) const;
+
+ private:
+  // What of the play record a proven run tells.
+  struct Play {
+    int16_t Score = 0;
+    int16_t Lives = 0;
+    int16_t Part = 0;
+    int16_t BossHits = 0;
+  };
+  static Play PlayNow();
+
+  bool menuSeen_ = false;
+  bool levelSeen_ = false;
+  Play play_;
+};
+
+// The run as one line of JSON, for a machine to read.
+std::string ProvenRunJson(const ProvenRun& run);
+
+}  // namespace wellenfloh
