@@ -12,7 +12,7 @@
 // When a run ends by itself, the window shows the text screen it left, and
 // Enter there runs the program again on a fresh PC. Every run is recorded
 // in memory. A recording to a file or a replay holds one run: the window
-// closes when it ends.
+// closes when it ends, a replay's once the viewer has seen its last picture.
 
 #include <cstdio>
 #include <cstdlib>
@@ -92,7 +92,13 @@ int Play(PlayerMachine& player, const WellenflohOptions& options, const RunWatch
   ReplayBackend replay(std::move(*recording), player, options.Speed, kProgram);
   replay.OnSpeedChange([&player](int speed) { player.ShowReplaySpeed(speed); });
   Machine machine(replay);
-  return Finish(machine, RunReplayed(machine, replay, Traced(watch)), lastPage);
+  const std::optional<int> code = RunReplayed(machine, replay, Traced(watch));
+  const int exitCode = Finish(machine, code, lastPage);
+  // The viewer who ended it has seen enough.
+  if (code && !replay.EndedByViewer()) {
+    player.AfterReplay(ReplayReport(*code, replay.Frames()), SdlPlatform::kAfterRun);
+  }
+  return exitCode;
 }
 
 int Run(int argc, char** argv) {

@@ -110,20 +110,6 @@ class FrameLog : public RunObserver {
 
 constexpr char kProgram[] = "wellenfloh";
 
-// What the page says of a replay that ended with code after frames frames,
-// in its language.
-std::string ReplayReport(int code, int64_t frames) {
-  switch (code) {
-    case ReplayBackend::kDepartureExitCode:
-      return "Die Wiedergabe weicht bei Bild " + std::to_string(frames + 1) +
-             " von der Aufnahme ab.";
-    case ReplayBackend::kCutOffExitCode:
-      return "Die Aufnahme endet bei Bild " + std::to_string(frames) + ", vor dem Ende des Spiels.";
-    default:
-      return "Die Wiedergabe ist zu Ende (" + std::to_string(frames) + " Bilder).";
-  }
-}
-
 // text as a JSON string.
 std::string JsonString(const std::string& text) {
   std::string json = "\"";
@@ -158,7 +144,8 @@ class PageRuns : public PageProgram {
 
  private:
   void RunRecordedOn(PageMachine& page, Backend& machine);
-  void RunReplayOn(PageMachine& page, Backend& machine);
+  // Whether the replay had its time after it.
+  bool RunReplayOn(PageMachine& page, Backend& machine);
 
   PageMachine* current_ = nullptr;
   FrameLog* frames_ = nullptr;
@@ -203,13 +190,13 @@ void PageRuns::RunRecordedOn(PageMachine& page, Backend& machine) {
 
 // Replays the recording the page gave, on machine over page; a file that
 // is none is told to the page.
-void PageRuns::RunReplayOn(PageMachine& page, Backend& machine) {
+bool PageRuns::RunReplayOn(PageMachine& page, Backend& machine) {
   Recording recording;
   std::string error;
   if (!ParseRecording(replayBytes_.data(), replayBytes_.size(), recording, error)) {
     replayReport_ = "Diese Datei kann nicht abgespielt werden: " + error + ".";
     SayOnStderr(kProgram, "cannot replay the file: " + error);
-    return;
+    return false;
   }
   WarnIfRecordedOtherwise(recording, "the recording", kProgram);
   ReplayBackend replay(std::move(recording), machine, replaySpeed_, kProgram);
@@ -219,6 +206,11 @@ void PageRuns::RunReplayOn(PageMachine& page, Backend& machine) {
   const int code = RunReplayed(game, replay).value_or(0);
   replayReport_ = ReplayReport(code, replay.Frames());
   replaying_ = nullptr;
+  // A replay the viewer ended, or one that gave way to another, is not held.
+  if (replay.EndedByViewer() || replayWanted_) return false;
+  running_ = false;
+  page.Player.AfterReplay(replayReport_, WebPlatform::kAfterRun);
+  return true;
 }
 
 void PageRuns::RunForever() {
@@ -233,8 +225,9 @@ void PageRuns::RunForever() {
     running_ = true;
     const bool replay = replayWanted_;
     replayWanted_ = false;
+    bool answered = false;
     if (replay) {
-      RunReplayOn(page, keys);
+      answered = RunReplayOn(page, keys);
     } else {
       RunRecordedOn(page, keys);
     }
@@ -243,7 +236,7 @@ void PageRuns::RunForever() {
     // one that is.
     if (replayWanted_) recorded_ = nullptr;
     // A replay asked for during the run starts at once.
-    if (!replayWanted_) page.Player.AfterRun("", WebPlatform::kAfterRun);
+    if (!replayWanted_ && !answered) page.Player.AfterRun("", WebPlatform::kAfterRun);
     frames_ = nullptr;
     current_ = nullptr;
   }

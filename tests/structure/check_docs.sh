@@ -1,8 +1,8 @@
 #!/bin/sh
 # Fails when the README's tables and the programs' own tables disagree in a
 # word: each program's options, the machine keys (with what each does after
-# the game), the other answers to the text screen after the game and the
-# exit codes stand
+# the game), the other answers to the text screen after the game and to a
+# replay's last picture, and the exit codes stand
 # in the README as the programs give them (wellenfloh-manpage --readme), row
 # for row, in the programs' order.
 #
@@ -11,7 +11,8 @@
 # The README's tables: an options table under "### `wellenfloh`" and one
 # under "### `wellenfloh-sim`", the machine keys' table (header "| Machine
 # key | ..."), the table of the time after the game (header "| After the
-# game | ..."), and the exit codes' table (header "| Code | `wellenfloh` |
+# game | ..."), the one of a replay's end (header "| At a replay's end |
+# ..."), and the exit codes' table (header "| Code | `wellenfloh` |
 # `wellenfloh-sim` |", "—" where a program has no such code).
 set -u
 tool=$1
@@ -27,6 +28,7 @@ awk '
   /^### `wellenfloh-sim`/ { table = "options wellenfloh-sim" }
   /^\| Machine key \|/ { table = "keys"; next }
   /^\| After the game \|/ { table = "after"; next }
+  /^\| At a replay.s end \|/ { table = "replay"; next }
   /^\| Code \|/ { table = "exit"; next }
   /^\| Option \|/ { next }
   /^\|(-|\|)+$/ { next }

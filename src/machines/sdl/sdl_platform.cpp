@@ -250,15 +250,20 @@ std::optional<std::string> SdlPlatform::TakeNote() {
 }
 
 bool SdlPlatform::ShowTextScreen(std::string_view console) {
-  if (displayFailed_ || !window_.Open(/*quiet=*/true)) return false;
+  if (!HoldLastPicture()) return false;
   TextScreen text;
   text.Write(console);
   textScreen_.Pages[0] = text.PageWithCursor();
+  onTextScreen_ = true;
+  PresentTextScreen();
+  return true;
+}
+
+bool SdlPlatform::HoldLastPicture() {
+  if (displayFailed_ || !window_.Open(/*quiet=*/true)) return false;
   // What was typed while the game ended is not an answer to the screen.
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEBUTTONUP);
-  onTextScreen_ = true;
-  PresentTextScreen();
   return true;
 }
 

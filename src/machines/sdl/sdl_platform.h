@@ -81,6 +81,7 @@ class SdlPlatform : public PlayerPlatform {
   void SaveRecording(const RecordingEncoder& recording) override;
   std::optional<std::string> TakeNote() override;
   bool ShowTextScreen(std::string_view console) override;
+  bool HoldLastPicture() override;
   void TextScreenDone(bool leave) override;
   void EndAtOnce() override { CloseAll(); }
 
