@@ -5,6 +5,7 @@
 
 #include "core/game_state.h"
 #include "machines/recording/replay_backend.h"
+#include "machines/recording/sha256.h"
 #include "play/boss_encounter.h"
 
 namespace wellenfloh {
@@ -53,6 +54,15 @@ ProvenRun ProvenRunWatch::Result(int code, bool machineEnded) const {
   } else {
     run.Ended = "failed";
   }
+  return run;
+}
+
+ProvenRun ProofOf(const ProvenRunWatch& watch, int code, const ReplayBackend& replay,
+                  int64_t gameMicros, const std::vector<uint8_t>& file) {
+  ProvenRun run = watch.Result(code, replay.MachineEnded());
+  run.Frames = replay.Frames();
+  run.GameMs = gameMicros / 1000;
+  run.Checksum = Sha256Hex(file.data(), file.size());
   return run;
 }
 

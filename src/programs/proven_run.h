@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/run_observer.h"
 
@@ -52,6 +53,13 @@ class ProvenRunWatch : public RunObserver {
   bool levelSeen_ = false;
   Play play_;
 };
+
+class ReplayBackend;
+
+// What the replay of the recording file proved, watched by watch, once it
+// ended with exit code code at the stage's time gameMicros.
+ProvenRun ProofOf(const ProvenRunWatch& watch, int code, const ReplayBackend& replay,
+                  int64_t gameMicros, const std::vector<uint8_t>& file);
 
 // The run as one line of JSON, for a machine to read.
 std::string ProvenRunJson(const ProvenRun& run);

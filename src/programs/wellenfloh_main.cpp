@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "machines/sdl/sdl_platform.h"
 #include "machines/shared/stderr_line.h"
 #include "pc/machine.h"
+#include "programs/best_runs.h"
 #include "programs/data_directory.h"
 #include "programs/frame_trace.h"
 #include "programs/recorded_runs.h"
@@ -55,6 +57,26 @@ int Finish(const Machine& machine, std::optional<int> code, const std::string& l
   return code.value_or(kBadCommandLine);
 }
 
+// A run that reached a level, proven by replaying its recording and kept if
+// it is among the best; a line on stderr if it cannot be kept.
+void KeepIfAmongTheBest(const RecordingEncoder& recorded) {
+  const std::string folder = BestRunsFolder();
+  std::string error;
+  const std::optional<ProvenRun> proof = ProveRecording(recorded.Bytes(), kProgram, error);
+  if (folder.empty() || !proof || proof->Level == 0 || proof->Ended == "departed") return;
+  const BestRun run{*proof, static_cast<int64_t>(std::time(nullptr))};
+  if (!BestRuns(folder, kProgram).Keep(run, recorded.Bytes(), error) && !error.empty()) {
+    SayOnStderr(kProgram, "the run is not kept among the best: " + error);
+  }
+}
+
+// --best: the best runs kept, a line each, on stdout.
+int PrintBestRuns() {
+  const std::vector<BestRun> runs = BestRuns(BestRunsFolder(), kProgram).Load();
+  for (size_t i = 0; i < runs.size(); ++i) std::printf("%s\n", BestRunLine(i + 1, runs[i]).c_str());
+  return StandardOutputWritten() ? 0 : kOutputLostExitCode;
+}
+
 // Runs, each on a fresh PC and recorded in memory from its start, for as
 // long as the end screen asks for another; the exit code of the last. With
 // --record one run, its recording written to the file as it goes.
@@ -76,6 +98,7 @@ int PlayRecorded(PlayerMachine& player, const std::string& recordPath, const Run
     const std::optional<int> ended = RunRecorded(machine, recorder, Traced(watch));
     const int code = Finish(machine, ended, lastPage);
     if (file) file->Finish();
+    if (ended) KeepIfAmongTheBest(recorder.Recorded());
     const bool again =
         !file && ended &&
         player.AfterRun(console, SdlPlatform::kAfterRun) == PlayerMachine::AfterRunChoice::Again;
@@ -117,6 +140,17 @@ int Run(int argc, char** argv) {
     std::printf("%s %s\n", kProgram, kGameVersion);
     return StandardOutputWritten() ? 0 : kOutputLostExitCode;
   }
+  UseInstalledDataDirectory();
+  if (options.Best) return PrintBestRuns();
+  if (options.ReplayBest != 0) {
+    const std::vector<BestRun> runs = BestRuns(BestRunsFolder(), kProgram).Load();
+    if (static_cast<size_t>(options.ReplayBest) > runs.size()) {
+      SayOnStderr(kProgram, "no best run " + std::to_string(options.ReplayBest) + " is kept");
+      return kBadCommandLine;
+    }
+    options.Replay = BestRuns(BestRunsFolder(), kProgram)
+                         .RecordingPath(runs[options.ReplayBest - 1].Proof.Checksum);
+  }
   std::optional<int64_t> startTimeOfDay;
   if (const std::string clock = Environment("WELLENFLOH_CLOCK"); !clock.empty()) {
     int64_t micros = 0;
@@ -126,7 +160,6 @@ int Run(int argc, char** argv) {
     }
     startTimeOfDay = micros;
   }
-  UseInstalledDataDirectory();
 
   const std::string settingsPath = SettingsPath();
   const WindowSettings start = WithOptions(LoadSettings(settingsPath), options);
