@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cstddef>
 #include <cstdio>
 #include <ctime>
 #include <sstream>
@@ -116,8 +117,8 @@ std::vector<BestRun> BestRuns::Load() const {
 }
 
 std::optional<size_t> BestRuns::Keep(const BestRun& run, const std::vector<uint8_t>& file,
-                                     std::string& error) const {
-  std::vector<BestRun> runs = Load();
+                                     std::vector<BestRun>& runs, std::string& error) const {
+  runs = Load();
   // The same recording twice is one run.
   for (const BestRun& kept : runs) {
     if (kept.Proof.Checksum == run.Proof.Checksum) return std::nullopt;

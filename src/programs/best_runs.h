@@ -40,9 +40,10 @@ class BestRuns {
   // The runs kept, best first, each proved again by its replay.
   std::vector<BestRun> Load() const;
   // Keeps run, whose recording file is, if it is among the best: its place
-  // in the list from 0, or nothing (why in error if keeping failed).
+  // in the list from 0, or nothing (why in error if keeping failed). runs
+  // is the list as it stands then.
   std::optional<size_t> Keep(const BestRun& run, const std::vector<uint8_t>& file,
-                             std::string& error) const;
+                             std::vector<BestRun>& runs, std::string& error) const;
   std::string RecordingPath(const std::string& checksum) const;
 
  private:

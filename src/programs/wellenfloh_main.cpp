@@ -58,16 +58,26 @@ int Finish(const Machine& machine, std::optional<int> code, const std::string& l
 }
 
 // A run that reached a level, proven by replaying its recording and kept if
-// it is among the best; a line on stderr if it cannot be kept.
-void KeepIfAmongTheBest(const RecordingEncoder& recorded) {
+// it is among the best; a line on stderr if it cannot be kept. The panel
+// for the end screen: the best runs, this one marked, or none.
+std::vector<std::string> KeepIfAmongTheBest(const RecordingEncoder& recorded) {
   const std::string folder = BestRunsFolder();
   std::string error;
   const std::optional<ProvenRun> proof = ProveRecording(recorded.Bytes(), kProgram, error);
-  if (folder.empty() || !proof || proof->Level == 0 || proof->Ended == "departed") return;
+  if (folder.empty() || !proof || proof->Level == 0 || proof->Ended == "departed") return {};
   const BestRun run{*proof, static_cast<int64_t>(std::time(nullptr))};
-  if (!BestRuns(folder, kProgram).Keep(run, recorded.Bytes(), error) && !error.empty()) {
+  std::vector<BestRun> runs;
+  const std::optional<size_t> place =
+      BestRuns(folder, kProgram).Keep(run, recorded.Bytes(), runs, error);
+  if (!place && !error.empty())
     SayOnStderr(kProgram, "the run is not kept among the best: " + error);
+  if (runs.empty()) return {};
+  std::vector<std::string> panel = {place == size_t{0} ? "Bestenliste: Neuer Rekord!"
+                                                       : "Bestenliste"};
+  for (size_t i = 0; i < runs.size(); ++i) {
+    panel.push_back(BestRunLine(i + 1, runs[i]) + (place == i ? " <" : ""));
   }
+  return panel;
 }
 
 // --best: the best runs kept, a line each, on stdout.
@@ -80,8 +90,8 @@ int PrintBestRuns() {
 // Runs, each on a fresh PC and recorded in memory from its start, for as
 // long as the end screen asks for another; the exit code of the last. With
 // --record one run, its recording written to the file as it goes.
-int PlayRecorded(PlayerMachine& player, const std::string& recordPath, const RunWatch& watch,
-                 const std::string& lastPage) {
+int PlayRecorded(PlayerMachine& player, SdlPlatform& window, const std::string& recordPath,
+                 const RunWatch& watch, const std::string& lastPage) {
   for (;;) {
     RecordingBackend recorder(player, kGameVersion, SpriteFilesChecksum());
     std::optional<RecordingToFile> file;
@@ -98,7 +108,7 @@ int PlayRecorded(PlayerMachine& player, const std::string& recordPath, const Run
     const std::optional<int> ended = RunRecorded(machine, recorder, Traced(watch));
     const int code = Finish(machine, ended, lastPage);
     if (file) file->Finish();
-    if (ended) KeepIfAmongTheBest(recorder.Recorded());
+    if (ended) window.SetEndPanel(KeepIfAmongTheBest(recorder.Recorded()));
     const bool again =
         !file && ended &&
         player.AfterRun(console, SdlPlatform::kAfterRun) == PlayerMachine::AfterRunChoice::Again;
@@ -107,9 +117,9 @@ int PlayRecorded(PlayerMachine& player, const std::string& recordPath, const Run
   }
 }
 
-int Play(PlayerMachine& player, const WellenflohOptions& options, const RunWatch& watch,
-         const std::string& lastPage) {
-  if (options.Replay.empty()) return PlayRecorded(player, options.Record, watch, lastPage);
+int Play(PlayerMachine& player, SdlPlatform& window, const WellenflohOptions& options,
+         const RunWatch& watch, const std::string& lastPage) {
+  if (options.Replay.empty()) return PlayRecorded(player, window, options.Record, watch, lastPage);
   std::optional<Recording> recording = LoadRecording(options.Replay, kProgram);
   if (!recording) return kBadCommandLine;
   ReplayBackend replay(std::move(*recording), player, options.Speed, kProgram);
@@ -172,9 +182,9 @@ int Run(int argc, char** argv) {
   // The loudness and mute changed in play are kept however the window ends.
   window.Window.WhenTheDisplayGoes(
       [&] { SaveSettingChanges(settingsPath, start, window.Window.Settings()); });
-  const int code =
-      Play(window.Player, options, {window.Player, Environment("WELLENFLOH_TRACE"), kProgram},
-           Environment("WELLENFLOH_LAST_PAGE"));
+  const int code = Play(window.Player, window.Window, options,
+                        {window.Player, Environment("WELLENFLOH_TRACE"), kProgram},
+                        Environment("WELLENFLOH_LAST_PAGE"));
   SaveSettingChanges(settingsPath, start, window.Window.Settings());
   return code;
 }

@@ -143,7 +143,7 @@ bool ParseWellenflohOptions(const std::vector<std::string>& args, WellenflohOpti
     error = "--record and --replay do not go together";
     return false;
   }
-  if (options.SpeedGiven && options.Replay.empty()) {
+  if (options.SpeedGiven && options.Replay.empty() && options.ReplayBest == 0) {
     error = "--speed is for --replay";
     return false;
   }

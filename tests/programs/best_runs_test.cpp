@@ -71,10 +71,13 @@ TEST_F(BestRunsTest, KeepsProvenRunsInRankOrder) {
   const SimGame both = Recorded("1000:Enter 20000:Esc", dir_.Path().string());
   BestRuns best(folder, "test");
   std::string error;
-  EXPECT_EQ(best.Keep(Proven(over.File, 200), over.File, error), std::optional<size_t>(0)) << error;
-  EXPECT_EQ(best.Keep(Proven(both.File, 100), both.File, error).has_value(), true) << error;
-  EXPECT_FALSE(best.Keep(Proven(both.File, 300), both.File, error));
-  const std::vector<BestRun> runs = best.Load();
+  std::vector<BestRun> runs;
+  EXPECT_EQ(best.Keep(Proven(over.File, 200), over.File, runs, error), std::optional<size_t>(0))
+      << error;
+  EXPECT_EQ(best.Keep(Proven(both.File, 100), both.File, runs, error).has_value(), true) << error;
+  EXPECT_FALSE(best.Keep(Proven(both.File, 300), both.File, runs, error));
+  EXPECT_EQ(runs.size(), 2u);
+  runs = best.Load();
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_FALSE(RanksBefore(runs[1], runs[0]));
   for (const auto& [game, date] : {std::pair{&over, 200}, std::pair{&both, 100}}) {
@@ -101,16 +104,17 @@ TEST_F(BestRunsTest, ADamagedEntryIsSkippedNotTheList) {
   const SimGame both = Recorded("1000:Enter 20000:Esc", dir_.Path().string());
   BestRuns best(folder, "test");
   std::string error;
+  std::vector<BestRun> runs;
   const BestRun kept = Proven(over.File, 1);
-  ASSERT_TRUE(best.Keep(kept, over.File, error)) << error;
+  ASSERT_TRUE(best.Keep(kept, over.File, runs, error)) << error;
   const BestRun swapped = Proven(both.File, 2);
-  ASSERT_TRUE(best.Keep(swapped, both.File, error)) << error;
+  ASSERT_TRUE(best.Keep(swapped, both.File, runs, error)) << error;
   std::ofstream(best.RecordingPath(swapped.Proof.Checksum), std::ios::binary)
       .write(reinterpret_cast<const char*>(over.File.data()),
              static_cast<std::streamsize>(over.File.size()));
   std::ofstream(folder + "/best-runs.txt", std::ios::app)
       << "garbage\n3 " << std::string(64, 'a') << "\n";
-  const std::vector<BestRun> runs = best.Load();
+  runs = best.Load();
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].Proof.Checksum, kept.Proof.Checksum);
 }
@@ -131,7 +135,8 @@ TEST_F(BestRunsTest, AKillWhileKeepingLeavesTheListReadable) {
     if (child == 0) {
       BestRuns best(folder, "test");
       std::string error;
-      for (size_t i = 0; i < games.size(); ++i) best.Keep(proven[i], games[i], error);
+      std::vector<BestRun> runs;
+      for (size_t i = 0; i < games.size(); ++i) best.Keep(proven[i], games[i], runs, error);
       ::_exit(0);
     }
     ::usleep(static_cast<useconds_t>(step * 40000));

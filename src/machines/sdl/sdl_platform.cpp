@@ -253,6 +253,12 @@ bool SdlPlatform::ShowTextScreen(std::string_view console) {
   if (!HoldLastPicture()) return false;
   TextScreen text;
   text.Write(console);
+  // Below the banner, right of what the program wrote.
+  constexpr int kPanelRow = 4, kPanelColumn = 42;
+  for (size_t i = 0; i < endPanel_.size(); ++i) {
+    text.WriteAt(kPanelRow + static_cast<int>(i), kPanelColumn, endPanel_[i]);
+  }
+  endPanel_.clear();
   textScreen_.Pages[0] = text.PageWithCursor();
   onTextScreen_ = true;
   PresentTextScreen();
