@@ -11,11 +11,7 @@
 #include "machines/desktop/recording_disk.h"
 #include "machines/desktop/safe_file.h"
 #include "machines/desktop/user_dirs.h"
-#include "machines/headless/headless_backend.h"
-#include "machines/recording/replay_backend.h"
 #include "machines/shared/stderr_line.h"
-#include "pc/machine.h"
-#include "programs/recorded_runs.h"
 
 namespace wellenfloh {
 
@@ -46,24 +42,6 @@ bool RanksBefore(const BestRun& a, const BestRun& b) {
   if (a.Proof.Score != b.Proof.Score) return a.Proof.Score > b.Proof.Score;
   if (a.Proof.GameMs != b.Proof.GameMs) return a.Proof.GameMs < b.Proof.GameMs;
   return a.Date < b.Date;
-}
-
-std::optional<ProvenRun> ProveRecording(const std::vector<uint8_t>& file, const char* program,
-                                        std::string& error) {
-  Recording recording;
-  if (!ParseRecording(file.data(), file.size(), recording, error)) return std::nullopt;
-  HeadlessBackend stage(HeadlessBackend::Options{});
-  ReplayBackend replay(std::move(recording), stage, 1, program);
-  Machine machine(replay);
-  machine.Console = [](std::string_view) {};
-  ProvenRunWatch watch;
-  const ObserverScope proving(watch);
-  const std::optional<int> code = RunReplayed(machine, replay);
-  if (!code) {
-    error = "its replay could not be watched";
-    return std::nullopt;
-  }
-  return ProofOf(watch, *code, replay, stage.NowMicros(), file);
 }
 
 BestRuns::BestRuns(std::string folder, const char* program)

@@ -21,11 +21,6 @@ struct BestRun {
 // the earlier one.
 bool RanksBefore(const BestRun& a, const BestRun& b);
 
-// What replaying the recording file headless proves, or nothing if it is
-// no recording (why in error).
-std::optional<ProvenRun> ProveRecording(const std::vector<uint8_t>& file, const char* program,
-                                        std::string& error);
-
 // The best runs kept in a folder: a list, one run a line, and each run's
 // recording beside it under its checksum's name. Keeping writes the
 // recording first and then replaces the list whole, so that a program

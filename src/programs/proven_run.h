@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,11 @@ class ReplayBackend;
 // ended with exit code code at the stage's time gameMicros.
 ProvenRun ProofOf(const ProvenRunWatch& watch, int code, const ReplayBackend& replay,
                   int64_t gameMicros, const std::vector<uint8_t>& file);
+
+// What replaying the recording file headless proves, or nothing if it is
+// no recording (why in error).
+std::optional<ProvenRun> ProveRecording(const std::vector<uint8_t>& file, const char* program,
+                                        std::string& error);
 
 // The run as one line of JSON, for a machine to read.
 std::string ProvenRunJson(const ProvenRun& run);

@@ -17,6 +17,7 @@
 #include "machines/web/web_doorway.h"
 #include "machines/web/web_platform.h"
 #include "pc/machine.h"
+#include "programs/proven_run.h"
 #include "programs/recorded_runs.h"
 
 using namespace wellenfloh;
@@ -141,11 +142,13 @@ class PageRuns : public PageProgram {
   const RecordingEncoder* Recorded() const override { return recorded_; }
   void Replay(std::vector<uint8_t> bytes, int speed) override;
   std::string ReplayState() const override;
+  std::string LastProof() const override { return lastProof_; }
 
  private:
   void RunRecordedOn(PageMachine& page, Backend& machine);
   // Whether the replay had its time after it.
   bool RunReplayOn(PageMachine& page, Backend& machine);
+  void ProveLastGame();
 
   PageMachine* current_ = nullptr;
   FrameLog* frames_ = nullptr;
@@ -160,6 +163,7 @@ class PageRuns : public PageProgram {
   int replaySpeed_ = 1;
   const ReplayBackend* replaying_ = nullptr;
   std::string replayReport_;
+  std::string lastProof_ = "null";
 };
 
 void PageRuns::Replay(std::vector<uint8_t> bytes, int speed) {
@@ -213,13 +217,20 @@ bool PageRuns::RunReplayOn(PageMachine& page, Backend& machine) {
   return true;
 }
 
+void PageRuns::ProveLastGame() {
+  std::string error;
+  const std::optional<ProvenRun> proof = ProveRecording(recorded_->Bytes(), kProgram, error);
+  lastProof_ = proof ? ProvenRunJson(*proof) : "null";
+}
+
 void PageRuns::RunForever() {
   Loudness loudness = SavedLoudness();  // the player's, from run to run and visit to visit
   for (;;) {
     PageMachine page(loudness);
     KeyLog keys(page.Player);
     FrameLog log(page.Player, keys);
-    ObserverScope observing(log);
+    std::optional<ObserverScope> observing;
+    observing.emplace(log);
     current_ = &page;
     frames_ = &log;
     running_ = true;
@@ -235,6 +246,12 @@ void PageRuns::RunForever() {
     // A run left for a replay is no finished game: the page keeps the last
     // one that is.
     if (replayWanted_) recorded_ = nullptr;
+    // A finished game is proven by replaying its own recording, here and
+    // now between runs, so that the page lists the score the replay gives.
+    if (!replay && !replayWanted_ && recorded_ != nullptr) {
+      observing.reset();  // the proof's frames are none of the run's
+      ProveLastGame();
+    }
     // A replay asked for during the run starts at once.
     if (!replayWanted_ && !answered) page.Player.AfterRun("", WebPlatform::kAfterRun);
     frames_ = nullptr;

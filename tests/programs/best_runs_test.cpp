@@ -60,31 +60,32 @@ class BestRunsTest : public ::testing::Test {
   }
 
   test::TempDir dir_;
+  const std::string folder_ = (dir_.Path() / "best").string();
+  BestRuns best_{folder_, "test"};
+  std::string error_;
+  std::vector<BestRun> runs_;
 };
 
 // Each run's score is its replay's, the same as the sim's trace ends with;
 // the list ranks by score, then the shorter game, then the earlier date, and
 // a run kept twice is one.
 TEST_F(BestRunsTest, KeepsProvenRunsInRankOrder) {
-  const std::string folder = (dir_.Path() / "best").string();
   const SimGame over = Recorded("1000:Enter", dir_.Path().string());
   const SimGame both = Recorded("1000:Enter 20000:Esc", dir_.Path().string());
-  BestRuns best(folder, "test");
-  std::string error;
-  std::vector<BestRun> runs;
-  EXPECT_EQ(best.Keep(Proven(over.File, 200), over.File, runs, error), std::optional<size_t>(0))
-      << error;
-  EXPECT_EQ(best.Keep(Proven(both.File, 100), both.File, runs, error).has_value(), true) << error;
-  EXPECT_FALSE(best.Keep(Proven(both.File, 300), both.File, runs, error));
-  EXPECT_EQ(runs.size(), 2u);
-  runs = best.Load();
-  ASSERT_EQ(runs.size(), 2u);
-  EXPECT_FALSE(RanksBefore(runs[1], runs[0]));
+  EXPECT_EQ(best_.Keep(Proven(over.File, 200), over.File, runs_, error_), std::optional<size_t>(0))
+      << error_;
+  EXPECT_EQ(best_.Keep(Proven(both.File, 100), both.File, runs_, error_).has_value(), true)
+      << error_;
+  EXPECT_FALSE(best_.Keep(Proven(both.File, 300), both.File, runs_, error_));
+  EXPECT_EQ(runs_.size(), 2u);
+  runs_ = best_.Load();
+  ASSERT_EQ(runs_.size(), 2u);
+  EXPECT_FALSE(RanksBefore(runs_[1], runs_[0]));
   for (const auto& [game, date] : {std::pair{&over, 200}, std::pair{&both, 100}}) {
-    const BestRun& run = runs[0].Date == date ? runs[0] : runs[1];
+    const BestRun& run = runs_[0].Date == date ? runs_[0] : runs_[1];
     EXPECT_EQ(run.Date, date);
     EXPECT_EQ(std::to_string(run.Proof.Score), ScoreOf(game->LastFrame));
-    EXPECT_EQ(ReadBytes(best.RecordingPath(run.Proof.Checksum)), game->File);
+    EXPECT_EQ(ReadBytes(best_.RecordingPath(run.Proof.Checksum)), game->File);
   }
   BestRun a{{}, 5}, b{{}, 6};
   a.Proof.Score = b.Proof.Score = 10;
@@ -99,24 +100,20 @@ TEST_F(BestRunsTest, KeepsProvenRunsInRankOrder) {
 // A damaged line, a recording gone, and a recording that is not the one
 // the line names are each skipped; the rest of the list stands.
 TEST_F(BestRunsTest, ADamagedEntryIsSkippedNotTheList) {
-  const std::string folder = (dir_.Path() / "best").string();
   const SimGame over = Recorded("1000:Enter", dir_.Path().string());
   const SimGame both = Recorded("1000:Enter 20000:Esc", dir_.Path().string());
-  BestRuns best(folder, "test");
-  std::string error;
-  std::vector<BestRun> runs;
   const BestRun kept = Proven(over.File, 1);
-  ASSERT_TRUE(best.Keep(kept, over.File, runs, error)) << error;
+  ASSERT_TRUE(best_.Keep(kept, over.File, runs_, error_)) << error_;
   const BestRun swapped = Proven(both.File, 2);
-  ASSERT_TRUE(best.Keep(swapped, both.File, runs, error)) << error;
-  std::ofstream(best.RecordingPath(swapped.Proof.Checksum), std::ios::binary)
+  ASSERT_TRUE(best_.Keep(swapped, both.File, runs_, error_)) << error_;
+  std::ofstream(best_.RecordingPath(swapped.Proof.Checksum), std::ios::binary)
       .write(reinterpret_cast<const char*>(over.File.data()),
              static_cast<std::streamsize>(over.File.size()));
-  std::ofstream(folder + "/best-runs.txt", std::ios::app)
+  std::ofstream(folder_ + "/best-runs_.txt", std::ios::app)
       << "garbage\n3 " << std::string(64, 'a') << "\n";
-  runs = best.Load();
-  ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0].Proof.Checksum, kept.Proof.Checksum);
+  runs_ = best_.Load();
+  ASSERT_EQ(runs_.size(), 1u);
+  EXPECT_EQ(runs_[0].Proof.Checksum, kept.Proof.Checksum);
 }
 
 // A program killed at any moment while keeping leaves a list that reads

@@ -415,18 +415,33 @@ AfterRunOutcome AnswerAfterRun(const std::vector<FakePlatform::Timed>& events,
           platform.RealMicros() / kMs};
 }
 
+struct AfterRunCase {
+  const char* Name;
+  std::vector<FakePlatform::Timed> Events;
+  AfterRunOutcome Window, Page;
+};
+
+// Each case's answer and when, in the window and on the page, after a run
+// or (with its report) after a replay.
+void ExpectAnswers(const std::vector<AfterRunCase>& cases, const char* replayReport = nullptr) {
+  for (const AfterRunCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (const auto& [limits, expected, where] :
+         {std::tuple{kWindow, c.Window, "window"}, std::tuple{kPage, c.Page, "page"}}) {
+      const AfterRunOutcome got = AnswerAfterRun(c.Events, limits, nullptr, replayReport);
+      EXPECT_STREQ(got.Choice, expected.Choice) << where;
+      EXPECT_EQ(got.RealMs, expected.RealMs) << where;
+    }
+  }
+}
+
 // Timed events after the run -> the answer and when, in the window and on
 // the page (which has no time limit and cannot leave).
 TEST(PlayerMachine, AfterTheRunEachInputAnswersAsTheTableSays) {
-  struct Case {
-    const char* Name;
-    std::vector<FakePlatform::Timed> Events;
-    AfterRunOutcome Window, Page;
-  };
   PlayerEvent padStart = Key(PcKey::Enter, 5000);
   PlayerEvent stick = Key(PcKey::Right, 5001);
   stick.Answers = false;
-  const Case cases[] = {
+  ExpectAnswers({
       {"no answer", {{20000, Of(Kind::Close)}}, {"leave", 6000}, {"leave", 20000}},
       {"Enter", {{1000, Key(PcKey::Enter, 10)}}, {"again", 1000}, {"again", 1000}},
       {"a gamepad's Start", {{1000, padStart}}, {"again", 1000}, {"again", 1000}},
@@ -462,16 +477,7 @@ TEST(PlayerMachine, AfterTheRunEachInputAnswersAsTheTableSays) {
        {{1000, Of(Kind::Again)}},
        {"again", 1000},
        {"again", 1000}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    for (const auto& [limits, expected, where] :
-         {std::tuple{kWindow, c.Window, "window"}, std::tuple{kPage, c.Page, "page"}}) {
-      const AfterRunOutcome got = AnswerAfterRun(c.Events, limits, nullptr);
-      EXPECT_STREQ(got.Choice, expected.Choice) << where;
-      EXPECT_EQ(got.RealMs, expected.RealMs) << where;
-    }
-  }
+  });
 }
 
 // After the run the text screen shows, its hint lies over the picture where
@@ -514,39 +520,27 @@ TEST(PlayerMachine, WithoutATextScreenTheMachineLeavesAtOnce) {
 // the window leaves, the page plays anew. The window's time for an answer
 // holds as after a run.
 TEST(PlayerMachine, AReplaysLastPictureStaysUntilTheViewerAnswers) {
-  struct Case {
-    const char* Name;
-    std::vector<FakePlatform::Timed> Events;
-    AfterRunOutcome Window, Page;
-  };
-  const Case cases[] = {
-      {"no answer", {{20000, Of(Kind::Close)}}, {"leave", 6000}, {"leave", 20000}},
-      {"Enter", {{1000, Key(PcKey::Enter, 10)}}, {"leave", 1000}, {"again", 1000}},
-      {"Esc", {{1000, Key(PcKey::Esc, 11)}}, {"leave", 1000}, {"again", 1000}},
-      {"another key", {{1000, Letter("x")}}, {"leave", 1000}, {"again", 1000}},
-      {"a tap", {{1000, Of(Kind::Click)}}, {"leave", 1000}, {"again", 1000}},
-      {"the desktop's repeat of a key, then nothing",
-       {{1000, Repeat(Letter("x"))}, {20000, Of(Kind::Close)}},
-       {"leave", 6000},
-       {"leave", 20000}},
-      {"a machine key is as in play, and the wait begins again",
-       {{3000, Machine(MachineKey::Mute)}, {20000, Of(Kind::Close)}},
-       {"leave", 9000},
-       {"leave", 20000}},
-      {"the page's own way to play again",
-       {{1000, Of(Kind::Again)}},
-       {"again", 1000},
-       {"again", 1000}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    for (const auto& [limits, expected, where] :
-         {std::tuple{kWindow, c.Window, "window"}, std::tuple{kPage, c.Page, "page"}}) {
-      const AfterRunOutcome got = AnswerAfterRun(c.Events, limits, nullptr, "zu Ende");
-      EXPECT_STREQ(got.Choice, expected.Choice) << where;
-      EXPECT_EQ(got.RealMs, expected.RealMs) << where;
-    }
-  }
+  ExpectAnswers(
+      {
+          {"no answer", {{20000, Of(Kind::Close)}}, {"leave", 6000}, {"leave", 20000}},
+          {"Enter", {{1000, Key(PcKey::Enter, 10)}}, {"leave", 1000}, {"again", 1000}},
+          {"Esc", {{1000, Key(PcKey::Esc, 11)}}, {"leave", 1000}, {"again", 1000}},
+          {"another key", {{1000, Letter("x")}}, {"leave", 1000}, {"again", 1000}},
+          {"a tap", {{1000, Of(Kind::Click)}}, {"leave", 1000}, {"again", 1000}},
+          {"the desktop's repeat of a key, then nothing",
+           {{1000, Repeat(Letter("x"))}, {20000, Of(Kind::Close)}},
+           {"leave", 6000},
+           {"leave", 20000}},
+          {"a machine key is as in play, and the wait begins again",
+           {{3000, Machine(MachineKey::Mute)}, {20000, Of(Kind::Close)}},
+           {"leave", 9000},
+           {"leave", 20000}},
+          {"the page's own way to play again",
+           {{1000, Of(Kind::Again)}},
+           {"again", 1000},
+           {"again", 1000}},
+      },
+      "zu Ende");
   std::vector<std::string> calls;
   AnswerAfterRun({{1000, Letter("x")}}, kPage, &calls, "Die Wiedergabe ist zu Ende (9 Bilder).");
   EXPECT_EQ(Joined(calls),
