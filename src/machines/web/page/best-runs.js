@@ -148,7 +148,7 @@ export class BestRuns extends PagePart {
       }
       const name = `wellenfloh-bestenliste-${i + 1}.wfr`;
       const actions = row.insertCell();
-      actions.style.whiteSpace = 'nowrap';
+      actions.style.whiteSpace = 'normal';
       for (const [text, act] of [
         ['Ansehen', () => { this.#open(false); this.bus.call('replay-recording', run.bytes); }],
         ['Speichern', () => this.bus.call('download', run.bytes, name)],
