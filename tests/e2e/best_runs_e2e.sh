@@ -12,8 +12,6 @@ SIM=$2
 TEST=best_runs_e2e
 WORK=$(mktemp -d)
 . "$(dirname "$0")/x_session.sh"
-XDG_DATA_HOME=$WORK/data
-export XDG_DATA_HOME
 
 start_x_server main
 
