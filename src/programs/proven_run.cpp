@@ -2,11 +2,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "core/game_state.h"
 #include "machines/headless/headless_backend.h"
 #include "machines/recording/replay_backend.h"
+#include "machines/recording/sha256.h"
+#include "pc/machine.h"
 #include "play/boss_encounter.h"
+#include "programs/recorded_runs.h"
 
 namespace wellenfloh {
 
@@ -57,6 +61,33 @@ ProvenRun ProvenRunWatch::Result(int code, bool machineEnded) const {
     run.Ended = "failed";
   }
   return run;
+}
+
+ProvenRun ProofOf(const ProvenRunWatch& watch, int code, const ReplayBackend& replay,
+                  int64_t gameMicros, const std::vector<uint8_t>& file) {
+  ProvenRun run = watch.Result(code, replay.MachineEnded());
+  run.Frames = replay.Frames();
+  run.GameMs = gameMicros / 1000;
+  run.Checksum = Sha256Hex(file.data(), file.size());
+  return run;
+}
+
+std::optional<ProvenRun> ProveRecording(const std::vector<uint8_t>& file, const char* program,
+                                        std::string& error) {
+  Recording recording;
+  if (!ParseRecording(file.data(), file.size(), recording, error)) return std::nullopt;
+  HeadlessBackend stage(HeadlessBackend::Options{});
+  ReplayBackend replay(std::move(recording), stage, 1, program);
+  Machine machine(replay);
+  machine.Console = [](std::string_view) {};
+  ProvenRunWatch watch;
+  const ObserverScope proving(watch);
+  const std::optional<int> code = RunReplayed(machine, replay);
+  if (!code) {
+    error = "its replay could not be watched";
+    return std::nullopt;
+  }
+  return ProofOf(watch, *code, replay, stage.NowMicros(), file);
 }
 
 std::string ProvenRunJson(const ProvenRun& run) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/run_observer.h"
 #include "machines/recording/proven_run.h"
@@ -33,6 +35,18 @@ class ProvenRunWatch : public RunObserver {
   bool levelSeen_ = false;
   Play play_;
 };
+
+class ReplayBackend;
+
+// What the replay of the recording file proved, watched by watch, once it
+// ended with exit code code at the stage's time gameMicros.
+ProvenRun ProofOf(const ProvenRunWatch& watch, int code, const ReplayBackend& replay,
+                  int64_t gameMicros, const std::vector<uint8_t>& file);
+
+// What replaying the recording file headless proves, or nothing if it is
+// no recording (why in error).
+std::optional<ProvenRun> ProveRecording(const std::vector<uint8_t>& file, const char* program,
+                                        std::string& error);
 
 // The run as one line of JSON, for a machine to read.
 std::string ProvenRunJson(const ProvenRun& run);

@@ -86,4 +86,16 @@ void WarnIfRecordedOtherwise(const Recording& recording, const std::string& name
   }
 }
 
+std::string ReplayReport(int code, int64_t frames) {
+  switch (code) {
+    case ReplayBackend::kDepartureExitCode:
+      return "Die Wiedergabe weicht bei Bild " + std::to_string(frames + 1) +
+             " von der Aufnahme ab.";
+    case ReplayBackend::kCutOffExitCode:
+      return "Die Aufnahme endet bei Bild " + std::to_string(frames) + ", vor dem Ende des Spiels.";
+    default:
+      return "Die Wiedergabe ist zu Ende (" + std::to_string(frames) + " Bilder).";
+  }
+}
+
 }  // namespace wellenfloh

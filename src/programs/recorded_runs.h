@@ -36,6 +36,10 @@ std::optional<int> RunRecorded(Machine& machine, RecordingBackend& recorder,
 // code if the run departed), or nothing if run could not watch it.
 std::optional<int> RunReplayed(Machine& machine, ReplayBackend& replay, const ProgramRun& run = {});
 
+// What the player reads of a replay that ended with code after frames
+// frames.
+std::string ReplayReport(int code, int64_t frames);
+
 // Warns on stderr, naming program and the recording's name, if recording
 // was made by another game version or with other sprite files: it replays
 // as far as it goes on alike.

@@ -12,7 +12,6 @@
 #include "machines/shared/stderr_line.h"
 #include "pc/machine.h"
 #include "programs/data_directory.h"
-#include "machines/recording/sha256.h"
 #include "programs/frame_trace.h"
 #include "programs/proven_run.h"
 #include "programs/recorded_runs.h"
@@ -72,16 +71,6 @@ void SayWhatWasNotReached(const SimOptions& options, const std::vector<bool>& sh
   if (options.Machine.UntilMs && endMicros < *options.Machine.UntilMs * 1000) {
     SayOnStderr(kProgram, ended + "--until " + std::to_string(*options.Machine.UntilMs));
   }
-}
-
-// What the replay proved of the run, as --verify prints it.
-void PrintProvenRun(const ProvenRunWatch& watch, int code, const ReplayBackend& replay,
-                    HeadlessBackend& stage, const std::vector<uint8_t>& file) {
-  ProvenRun run = watch.Result(code, replay.MachineEnded());
-  run.Frames = replay.Frames();
-  run.GameMs = stage.NowMicros() / 1000;
-  run.Checksum = Sha256Hex(file.data(), file.size());
-  std::printf("%s\n", ProvenRunJson(run).c_str());
 }
 
 }  // namespace
@@ -152,7 +141,11 @@ int main(int argc, char** argv) {
   if (!code || (file && !file->Finish())) return 2;
   SayWhatWasNotReached(options, shotsTaken, backend.NowMicros());
   outputsWritten &= !traceLost;
-  if (options.Verify) PrintProvenRun(proving, *code, *replay, backend, recordingFile);
+  if (options.Verify) {
+    std::printf("%s\n",
+                ProvenRunJson(ProofOf(proving, *code, *replay, backend.NowMicros(), recordingFile))
+                    .c_str());
+  }
 
   if (!options.FinalShot.empty()) outputsWritten &= WriteShot(options.FinalShot, machine);
   if (!options.SoundLog.empty() && !WriteSoundLog(options.SoundLog, backend)) {

@@ -12,10 +12,11 @@
 // When a run ends by itself, the window shows the text screen it left, and
 // Enter there runs the program again on a fresh PC. Every run is recorded
 // in memory. A recording to a file or a replay holds one run: the window
-// closes when it ends.
+// closes when it ends, a replay's once the viewer has seen its last picture.
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "machines/sdl/sdl_platform.h"
 #include "machines/shared/stderr_line.h"
 #include "pc/machine.h"
+#include "programs/best_runs.h"
 #include "programs/data_directory.h"
 #include "programs/frame_trace.h"
 #include "programs/recorded_runs.h"
@@ -55,11 +57,41 @@ int Finish(const Machine& machine, std::optional<int> code, const std::string& l
   return code.value_or(kBadCommandLine);
 }
 
+// A run that reached a level, proven by replaying its recording and kept if
+// it is among the best; a line on stderr if it cannot be kept. The panel
+// for the end screen: the best runs, this one marked, or none.
+std::vector<std::string> KeepIfAmongTheBest(const RecordingEncoder& recorded) {
+  const std::string folder = BestRunsFolder();
+  std::string error;
+  const std::optional<ProvenRun> proof = ProveRecording(recorded.Bytes(), kProgram, error);
+  if (folder.empty() || !proof || proof->Level == 0 || proof->Ended == "departed") return {};
+  const BestRun run{*proof, static_cast<int64_t>(std::time(nullptr))};
+  std::vector<BestRun> runs;
+  const std::optional<size_t> place =
+      BestRuns(folder, kProgram).Keep(run, recorded.Bytes(), runs, error);
+  if (!place && !error.empty())
+    SayOnStderr(kProgram, "the run is not kept among the best: " + error);
+  if (runs.empty()) return {};
+  std::vector<std::string> panel = {place == size_t{0} ? "Bestenliste: Neuer Rekord!"
+                                                       : "Bestenliste"};
+  for (size_t i = 0; i < runs.size(); ++i) {
+    panel.push_back(BestRunLine(i + 1, runs[i]) + (place == i ? " <" : ""));
+  }
+  return panel;
+}
+
+// --best: the best runs kept, a line each, on stdout.
+int PrintBestRuns() {
+  const std::vector<BestRun> runs = BestRuns(BestRunsFolder(), kProgram).Load();
+  for (size_t i = 0; i < runs.size(); ++i) std::printf("%s\n", BestRunLine(i + 1, runs[i]).c_str());
+  return StandardOutputWritten() ? 0 : kOutputLostExitCode;
+}
+
 // Runs, each on a fresh PC and recorded in memory from its start, for as
 // long as the end screen asks for another; the exit code of the last. With
 // --record one run, its recording written to the file as it goes.
-int PlayRecorded(PlayerMachine& player, const std::string& recordPath, const RunWatch& watch,
-                 const std::string& lastPage) {
+int PlayRecorded(PlayerMachine& player, SdlPlatform& window, const std::string& recordPath,
+                 const RunWatch& watch, const std::string& lastPage) {
   for (;;) {
     RecordingBackend recorder(player, kGameVersion, SpriteFilesChecksum());
     std::optional<RecordingToFile> file;
@@ -76,6 +108,7 @@ int PlayRecorded(PlayerMachine& player, const std::string& recordPath, const Run
     const std::optional<int> ended = RunRecorded(machine, recorder, Traced(watch));
     const int code = Finish(machine, ended, lastPage);
     if (file) file->Finish();
+    if (ended) window.SetEndPanel(KeepIfAmongTheBest(recorder.Recorded()));
     const bool again =
         !file && ended &&
         player.AfterRun(console, SdlPlatform::kAfterRun) == PlayerMachine::AfterRunChoice::Again;
@@ -84,15 +117,21 @@ int PlayRecorded(PlayerMachine& player, const std::string& recordPath, const Run
   }
 }
 
-int Play(PlayerMachine& player, const WellenflohOptions& options, const RunWatch& watch,
-         const std::string& lastPage) {
-  if (options.Replay.empty()) return PlayRecorded(player, options.Record, watch, lastPage);
+int Play(PlayerMachine& player, SdlPlatform& window, const WellenflohOptions& options,
+         const RunWatch& watch, const std::string& lastPage) {
+  if (options.Replay.empty()) return PlayRecorded(player, window, options.Record, watch, lastPage);
   std::optional<Recording> recording = LoadRecording(options.Replay, kProgram);
   if (!recording) return kBadCommandLine;
   ReplayBackend replay(std::move(*recording), player, options.Speed, kProgram);
   replay.OnSpeedChange([&player](int speed) { player.ShowReplaySpeed(speed); });
   Machine machine(replay);
-  return Finish(machine, RunReplayed(machine, replay, Traced(watch)), lastPage);
+  const std::optional<int> code = RunReplayed(machine, replay, Traced(watch));
+  const int exitCode = Finish(machine, code, lastPage);
+  // The viewer who ended it has seen enough.
+  if (code && !replay.EndedByViewer()) {
+    player.AfterReplay(ReplayReport(*code, replay.Frames()), SdlPlatform::kAfterRun);
+  }
+  return exitCode;
 }
 
 int Run(int argc, char** argv) {
@@ -111,6 +150,17 @@ int Run(int argc, char** argv) {
     std::printf("%s %s\n", kProgram, kGameVersion);
     return StandardOutputWritten() ? 0 : kOutputLostExitCode;
   }
+  UseInstalledDataDirectory();
+  if (options.Best) return PrintBestRuns();
+  if (options.ReplayBest != 0) {
+    const std::vector<BestRun> runs = BestRuns(BestRunsFolder(), kProgram).Load();
+    if (static_cast<size_t>(options.ReplayBest) > runs.size()) {
+      SayOnStderr(kProgram, "no best run " + std::to_string(options.ReplayBest) + " is kept");
+      return kBadCommandLine;
+    }
+    options.Replay = BestRuns(BestRunsFolder(), kProgram)
+                         .RecordingPath(runs[options.ReplayBest - 1].Proof.Checksum);
+  }
   std::optional<int64_t> startTimeOfDay;
   if (const std::string clock = Environment("WELLENFLOH_CLOCK"); !clock.empty()) {
     int64_t micros = 0;
@@ -120,7 +170,6 @@ int Run(int argc, char** argv) {
     }
     startTimeOfDay = micros;
   }
-  UseInstalledDataDirectory();
 
   const std::string settingsPath = SettingsPath();
   const WindowSettings start = WithOptions(LoadSettings(settingsPath), options);
@@ -133,9 +182,9 @@ int Run(int argc, char** argv) {
   // The loudness and mute changed in play are kept however the window ends.
   window.Window.WhenTheDisplayGoes(
       [&] { SaveSettingChanges(settingsPath, start, window.Window.Settings()); });
-  const int code =
-      Play(window.Player, options, {window.Player, Environment("WELLENFLOH_TRACE"), kProgram},
-           Environment("WELLENFLOH_LAST_PAGE"));
+  const int code = Play(window.Player, window.Window, options,
+                        {window.Player, Environment("WELLENFLOH_TRACE"), kProgram},
+                        Environment("WELLENFLOH_LAST_PAGE"));
   SaveSettingChanges(settingsPath, start, window.Window.Settings());
   return code;
 }

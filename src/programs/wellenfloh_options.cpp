@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "machines/shared/machine_controls.h"
+#include "programs/best_runs.h"
 #include "programs/standard_output.h"
 #include "programs/user_files_help.h"
 
@@ -26,6 +27,13 @@ bool TakeSpeed(WellenflohOptions& options, const std::string& value, std::string
   options.Speed = speed;
   options.SpeedGiven = true;
   return true;
+}
+
+bool TakeBestPlace(WellenflohOptions& options, const std::string& value, std::string&) {
+  const char* end = value.data() + value.size();
+  auto [ptr, ec] = std::from_chars(value.data(), end, options.ReplayBest);
+  return ec == std::errc() && ptr == end && options.ReplayBest >= 1 &&
+         options.ReplayBest <= static_cast<int>(BestRuns::kKept);
 }
 
 using WellenflohOption = Option<WellenflohOptions>;
@@ -71,6 +79,15 @@ const WellenflohOption kOptions[] = {
     {{"--speed", "N", "replay N times as fast, 1 to 100 (with --replay)"},
      "a whole number from 1 to 100",
      TakeSpeed},
+    {{"--best", nullptr,
+      "print the best runs kept on this machine (every game that reached a level is proven by "
+      "replaying its recording when it ends, and kept if it is among the ten best): place, "
+      "score, date and game time, and nothing else"},
+     nullptr,
+     [](WellenflohOptions& o, const std::string&, std::string&) { return o.Best = true; }},
+    {{"--replay-best", "N", "replay the best run kept in place N, 1 to 10, as --replay does"},
+     "a whole number from 1 to 10",
+     TakeBestPlace},
     {{"--version", nullptr, "print the version, and nothing else"},
      nullptr,
      [](WellenflohOptions& o, const std::string&, std::string&) { return o.Version = true; }},
@@ -126,7 +143,7 @@ bool ParseWellenflohOptions(const std::vector<std::string>& args, WellenflohOpti
     error = "--record and --replay do not go together";
     return false;
   }
-  if (options.SpeedGiven && options.Replay.empty()) {
+  if (options.SpeedGiven && options.Replay.empty() && options.ReplayBest == 0) {
     error = "--speed is for --replay";
     return false;
   }

@@ -25,6 +25,8 @@ struct WellenflohOptions {
   std::string Replay;  // replay this recording instead of playing
   int Speed = 1;       // how many times as fast a replay runs
   bool SpeedGiven = false;
+  bool Best = false;   // print the best runs kept, and nothing else
+  int ReplayBest = 0;  // replay the best run kept in this place, from 1
 };
 
 inline constexpr int kFastestReplay = ReplayBackend::kFastest;

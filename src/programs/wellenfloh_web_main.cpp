@@ -17,6 +17,7 @@
 #include "machines/web/web_doorway.h"
 #include "machines/web/web_platform.h"
 #include "pc/machine.h"
+#include "programs/proven_run.h"
 #include "programs/recorded_runs.h"
 
 using namespace wellenfloh;
@@ -110,20 +111,6 @@ class FrameLog : public RunObserver {
 
 constexpr char kProgram[] = "wellenfloh";
 
-// What the page says of a replay that ended with code after frames frames,
-// in its language.
-std::string ReplayReport(int code, int64_t frames) {
-  switch (code) {
-    case ReplayBackend::kDepartureExitCode:
-      return "Die Wiedergabe weicht bei Bild " + std::to_string(frames + 1) +
-             " von der Aufnahme ab.";
-    case ReplayBackend::kCutOffExitCode:
-      return "Die Aufnahme endet bei Bild " + std::to_string(frames) + ", vor dem Ende des Spiels.";
-    default:
-      return "Die Wiedergabe ist zu Ende (" + std::to_string(frames) + " Bilder).";
-  }
-}
-
 // text as a JSON string.
 std::string JsonString(const std::string& text) {
   std::string json = "\"";
@@ -155,10 +142,13 @@ class PageRuns : public PageProgram {
   const RecordingEncoder* Recorded() const override { return recorded_; }
   void Replay(std::vector<uint8_t> bytes, int speed) override;
   std::string ReplayState() const override;
+  std::string LastProof() const override { return lastProof_; }
 
  private:
   void RunRecordedOn(PageMachine& page, Backend& machine);
-  void RunReplayOn(PageMachine& page, Backend& machine);
+  // Whether the replay had its time after it.
+  bool RunReplayOn(PageMachine& page, Backend& machine);
+  void ProveLastGame();
 
   PageMachine* current_ = nullptr;
   FrameLog* frames_ = nullptr;
@@ -173,6 +163,7 @@ class PageRuns : public PageProgram {
   int replaySpeed_ = 1;
   const ReplayBackend* replaying_ = nullptr;
   std::string replayReport_;
+  std::string lastProof_ = "null";
 };
 
 void PageRuns::Replay(std::vector<uint8_t> bytes, int speed) {
@@ -203,7 +194,7 @@ void PageRuns::RunRecordedOn(PageMachine& page, Backend& machine) {
 
 // Replays the recording the page gave, on machine over page; a file that
 // is none is told to the page.
-void PageRuns::RunReplayOn(PageMachine& page, Backend& machine) {
+bool PageRuns::RunReplayOn(PageMachine& page, Backend& machine) {
   Recording recording;
   std::string error;
   RecordingTrouble trouble = RecordingTrouble::None;
@@ -211,7 +202,7 @@ void PageRuns::RunReplayOn(PageMachine& page, Backend& machine) {
     replayReport_ =
         std::string("Diese Datei kann nicht abgespielt werden: ") + TroubleWords(trouble) + ".";
     SayOnStderr(kProgram, "cannot replay the file: " + error);
-    return;
+    return false;
   }
   WarnIfRecordedOtherwise(recording, "the recording", kProgram);
   ReplayBackend replay(std::move(recording), machine, replaySpeed_, kProgram);
@@ -221,6 +212,17 @@ void PageRuns::RunReplayOn(PageMachine& page, Backend& machine) {
   const int code = RunReplayed(game, replay).value_or(0);
   replayReport_ = ReplayReport(code, replay.Frames());
   replaying_ = nullptr;
+  // A replay the viewer ended, or one that gave way to another, is not held.
+  if (replay.EndedByViewer() || replayWanted_) return false;
+  running_ = false;
+  page.Player.AfterReplay(replayReport_, WebPlatform::kAfterRun);
+  return true;
+}
+
+void PageRuns::ProveLastGame() {
+  std::string error;
+  const std::optional<ProvenRun> proof = ProveRecording(recorded_->Bytes(), kProgram, error);
+  lastProof_ = proof ? ProvenRunJson(*proof) : "null";
 }
 
 void PageRuns::RunForever() {
@@ -229,14 +231,16 @@ void PageRuns::RunForever() {
     PageMachine page(loudness);
     KeyLog keys(page.Player);
     FrameLog log(page.Player, keys);
-    ObserverScope observing(log);
+    std::optional<ObserverScope> observing;
+    observing.emplace(log);
     current_ = &page;
     frames_ = &log;
     running_ = true;
     const bool replay = replayWanted_;
     replayWanted_ = false;
+    bool answered = false;
     if (replay) {
-      RunReplayOn(page, keys);
+      answered = RunReplayOn(page, keys);
     } else {
       RunRecordedOn(page, keys);
     }
@@ -244,8 +248,14 @@ void PageRuns::RunForever() {
     // A run left for a replay is no finished game: the page keeps the last
     // one that is.
     if (replayWanted_) recorded_ = nullptr;
+    // A finished game is proven by replaying its own recording, here and
+    // now between runs, so that the page lists the score the replay gives.
+    if (!replay && !replayWanted_ && recorded_ != nullptr) {
+      observing.reset();  // the proof's frames are none of the run's
+      ProveLastGame();
+    }
     // A replay asked for during the run starts at once.
-    if (!replayWanted_) page.Player.AfterRun("", WebPlatform::kAfterRun);
+    if (!replayWanted_ && !answered) page.Player.AfterRun("", WebPlatform::kAfterRun);
     frames_ = nullptr;
     current_ = nullptr;
   }

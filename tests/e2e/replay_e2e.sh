@@ -15,7 +15,8 @@
 #   3. The display goes away while the menu runs: what was recorded replays
 #      in the sim up to its last frame, with the frames the window showed.
 #   4. The window replays the game at 25 times the speed to the same frames
-#      and the same last page; any key ends a replay at once.
+#      and the same last page, which stays on view until a key; any key
+#      ends a replay at once.
 #   5. The page replays the game, in Chromium and in Firefox, to the same
 #      frames: each frame's page as the window had it; a run saved in the
 #      page replays in the window up to where it was saved, as in the sim
@@ -130,10 +131,18 @@ size=$(wc -c <"$WORK/game.wfr")
 frames=$(wc -l <"$WORK/game.jsonl")
 expect_sim_replay game.wfr game.jsonl game.png 0
 
-# 4. The window replays the game, fast; a key ends a replay.
+# 4. The window replays the game, fast, and stays on its last picture until
+#    a key; a key ends a replay.
 TRACE=window.jsonl LAST=window.png
 start_focused_game --replay "$WORK/game.wfr" --speed 25
-wait_for_end 30
+replayed() { [ "$(wc -l <"$WORK/window.jsonl")" -ge "$frames" ]; }
+poll 300 0.1 replayed || fail "the window's replay did not reach its last frame"
+sleep 2
+! game_ended || fail "the window closed at the replay's end, before a key"
+import -window "$WINDOW" "$WORK/held.png" || fail "no picture of the replay's end"
+[ "$(ega_pixel 480 130 "$WORK/held.png")" != 000000 ] || fail "the replay's end shows no water"
+keys x
+wait_for_end 3
 [ "$CODE" -eq 0 ] || fail "the window's replay ended with $CODE, not 0"
 cmp -s "$WORK/game.png" "$WORK/window.png" || fail "the window's replay ended on another page"
 untimed "$WORK/game.jsonl" >"$WORK/window.frames"

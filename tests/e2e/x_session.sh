@@ -2,13 +2,13 @@
 # with SDL's dummy sound driver; sourced by the tests that start the game.
 # Before sourcing set GAME (the wellenfloh binary to start) and WORK (a
 # temporary folder, removed at exit); fail names the test by TEST. The game's
-# settings are kept in WORK, away from the user's own.
+# settings and best runs are kept in WORK, away from the user's own.
 
 XVFB_PIDS=""
 GAME_PID=""
 OTHER_PIDS=""  # games a test keeps running while it starts another
-XDG_CONFIG_HOME=$WORK/config
-export XDG_CONFIG_HOME
+XDG_CONFIG_HOME=$WORK/config XDG_DATA_HOME=$WORK/data
+export XDG_CONFIG_HOME XDG_DATA_HOME
 BANNER="KNOPFWERKE Software & CO."
 # ImageMagick's own convert, in case another program of that name comes first.
 CONVERT=$(command -v convert-im6.q16 || command -v convert)

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Fails when the README's tables and the programs' own tables disagree in a
 # word: each program's options, the machine keys (with what each does after
-# the game), the other answers to the text screen after the game and the
-# exit codes stand
+# the game), the other answers to the text screen after the game and to a
+# replay's last picture, and the exit codes stand
 # in the README as the programs give them (wellenfloh-manpage --readme), row
 # for row, in the programs' order.
 #
@@ -12,7 +12,8 @@
 # under "### `wellenfloh-sim`" and one under "### `wellenfloh-board`", the
 # machine keys' table (header "| Machine
 # key | ..."), the table of the time after the game (header "| After the
-# game | ..."), and the exit codes' table (header "| Code | `wellenfloh` |
+# game | ..."), the one of a replay's end (header "| At a replay's end |
+# ..."), and the exit codes' table (header "| Code | `wellenfloh` |
 # `wellenfloh-sim` | `wellenfloh-board` |", "—" where a program has no such
 # code).
 set -u
@@ -30,6 +31,7 @@ awk '
   /^### `wellenfloh-board`/ { table = "options wellenfloh-board" }
   /^\| Machine key \|/ { table = "keys"; next }
   /^\| After the game \|/ { table = "after"; next }
+  /^\| At a replay.s end \|/ { table = "replay"; next }
   /^\| Code \|/ { table = "exit"; next }
   /^\| Option \|/ { next }
   /^\|(-|\|)+$/ { next }

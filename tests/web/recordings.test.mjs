@@ -151,6 +151,31 @@ for (const name of ['chromium', 'firefox']) {
   });
 }
 
+for (const name of ['chromium', 'firefox']) {
+  test(`${name}: a replay stays on its last picture until a key, then a fresh title follows`, async () => {
+    const { bytes, frames } = simRecording();
+    const { page, errors } = await openGame(browsers[name], server.url);
+    await waitForRun(page, (r) => r.loop === 'menu');
+    await page.evaluate((b) => window.wellenflohRecordings.replay(b), Array.from(bytes));
+    await page.waitForFunction(() => window.wellenflohRecordings.state().replaying, { timeout: 10000 });
+    for (let i = 0; i < 6; ++i) await page.keyboard.press('NumpadAdd');
+    await page.waitForFunction(() => !window.wellenflohRecordings.state().replaying, { timeout: 60000 });
+    const held = await run(page);
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    const later = await run(page);
+    await page.screenshot({ path: join(work, `held-${name}.png`) });
+    if (process.env.WELLENFLOH_SHOTS) await page.screenshot({ path: `${process.env.WELLENFLOH_SHOTS}/held-${name}.png` });
+    assert.equal(later.running, false);
+    assert.equal(later.frame, held.frame);
+    assert.equal((await page.evaluate(() => window.wellenflohRecordings.state())).report,
+                 `Die Wiedergabe ist zu Ende (${frames} Bilder).`);
+    await page.keyboard.press('KeyX');
+    await waitForRun(page, (r) => r.running && r.loop === 'menu');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+}
+
 test('a reload keeps the run that went on as the last; a tap on the picture ends a replay', async () => {
   const { page, errors } = await openGame(browsers.chromium, server.url);
   await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 5);

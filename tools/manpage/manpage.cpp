@@ -126,8 +126,8 @@ std::string WhenOf(const ProgramDoc& doc, int code) {
 
 // The README's tables as it has them, word for word, a row a line after
 // the table's name, in the README's order: the machine keys, the answers to
-// the text screen after the game, each program's options and the exit
-// codes.
+// the text screen after the game and to a replay's last picture, each
+// program's options and the exit codes.
 int ReadmeTables() {
   const ProgramDoc programs[] = {WellenflohDoc(), SimDoc(), BoardDoc()};
   for (size_t i = 0; i < kMachineKeyCount; ++i) {
@@ -138,7 +138,8 @@ int ReadmeTables() {
   for (size_t i = 0; i < kAfterRunRuleCount; ++i) {
     const AfterRunRule& rule = kAfterRunRules[i];
     if (rule.Input != AfterRunInput::MachineKey) {
-      std::printf("after | %s | %s |\n", Cell(rule.Keys).c_str(), Cell(rule.Does).c_str());
+      std::printf("%s | %s | %s |\n", rule.State == AfterRunState::TextScreen ? "after" : "replay",
+                  Cell(rule.Keys).c_str(), Cell(rule.Does).c_str());
     }
   }
   for (const ProgramDoc& doc : programs) {

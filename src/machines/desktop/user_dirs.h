@@ -17,6 +17,11 @@ enum class Missing { Leave, Make };
 // else ~/.config; on Windows the user's roaming application data.
 std::string ConfigHome();
 
+// Where programs keep the data they make for the user: on POSIX systems
+// $XDG_DATA_HOME, else ~/.local/share; on Windows the user's local
+// application data.
+std::string DataHome();
+
 // The user's pictures folder: on POSIX systems XDG_PICTURES_DIR from the
 // environment, else from user-dirs.dirs in the config home, else ~/Pictures;
 // on Windows the Pictures known folder.

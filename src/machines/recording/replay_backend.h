@@ -45,6 +45,8 @@ class ReplayBackend : public ForwardingBackend {
   // Whether the replay ended where the recorded machine ended the program
   // (its window closed).
   bool MachineEnded() const { return machineEnded_; }
+  // Whether the viewer ended the replay with a key before its end.
+  bool EndedByViewer() const { return stageKeyTyped_; }
 
   bool OpenDisplay() override;
   int64_t NowMicros() override;

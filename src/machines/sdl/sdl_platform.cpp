@@ -244,15 +244,26 @@ std::optional<std::string> SdlPlatform::TakeNote() {
 }
 
 bool SdlPlatform::ShowTextScreen(std::string_view console) {
-  if (displayFailed_ || !window_.Open(/*quiet=*/true)) return false;
+  if (!HoldLastPicture()) return false;
   TextScreen text;
   text.Write(console);
+  // Below the banner, right of what the program wrote.
+  constexpr int kPanelRow = 4, kPanelColumn = 42;
+  for (size_t i = 0; i < endPanel_.size(); ++i) {
+    text.WriteAt(kPanelRow + static_cast<int>(i), kPanelColumn, endPanel_[i]);
+  }
+  endPanel_.clear();
   textScreen_.Pages[0] = text.PageWithCursor();
+  onTextScreen_ = true;
+  PresentTextScreen();
+  return true;
+}
+
+bool SdlPlatform::HoldLastPicture() {
+  if (displayFailed_ || !window_.Open(/*quiet=*/true)) return false;
   // What was typed while the game ended is not an answer to the screen.
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEBUTTONUP);
-  onTextScreen_ = true;
-  PresentTextScreen();
   return true;
 }
 

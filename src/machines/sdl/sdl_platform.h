@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 #include <string_view>
 
 #include "machines/desktop/note_in_background.h"
@@ -81,6 +83,9 @@ class SdlPlatform : public PlayerPlatform {
   void SaveRecording(const RecordingEncoder& recording) override;
   std::optional<std::string> TakeNote() override;
   bool ShowTextScreen(std::string_view console) override;
+  bool HoldLastPicture() override;
+  // Lines the next text screen shows in a panel over its right side.
+  void SetEndPanel(std::vector<std::string> lines) { endPanel_ = std::move(lines); }
   void TextScreenDone(bool leave) override;
   void EndAtOnce() override { CloseAll(); }
 
@@ -96,6 +101,7 @@ class SdlPlatform : public PlayerPlatform {
   WindowSettings settings_;
   bool displayFailed_ = false;
   bool onTextScreen_ = false;
+  std::vector<std::string> endPanel_;
   Screen textScreen_;
   SdlClock clock_;
   SdlWindow window_{clock_, settings_};

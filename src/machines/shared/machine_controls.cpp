@@ -80,6 +80,30 @@ const AfterRunRule kAfterRunRules[] = {
      "any other key or gamepad button", "the window closes; the page stays as it is"},
     {AfterRunState::TextScreen, AfterRunInput::Click, MachineKey::None, AfterRunAnswer::Leave,
      "a click or a touch on the picture", "the window closes; the page stays as it is"},
+    // A replay's end: the viewer sees how the run ended for as long as
+    // wanted; nothing is recorded to save.
+    {AfterRunState::ReplayEnd, AfterRunInput::MachineKey, MachineKey::Pause,
+     AfterRunAnswer::AsInPlay, nullptr, "a pause, which holds the window's wait for an answer"},
+    {AfterRunState::ReplayEnd, AfterRunInput::MachineKey, MachineKey::Mute,
+     AfterRunAnswer::AsInPlay, nullptr, "the same"},
+    {AfterRunState::ReplayEnd, AfterRunInput::MachineKey, MachineKey::Louder,
+     AfterRunAnswer::AsInPlay, nullptr, "the same"},
+    {AfterRunState::ReplayEnd, AfterRunInput::MachineKey, MachineKey::Softer,
+     AfterRunAnswer::AsInPlay, nullptr, "the same"},
+    {AfterRunState::ReplayEnd, AfterRunInput::MachineKey, MachineKey::Fullscreen,
+     AfterRunAnswer::AsInPlay, nullptr, "the same"},
+    {AfterRunState::ReplayEnd, AfterRunInput::MachineKey, MachineKey::Screenshot,
+     AfterRunAnswer::AsInPlay, nullptr, "a screenshot of the last picture"},
+    {AfterRunState::ReplayEnd, AfterRunInput::MachineKey, MachineKey::SaveRecording,
+     AfterRunAnswer::AsInPlay, nullptr, "nothing: a replay records nothing"},
+    {AfterRunState::ReplayEnd, AfterRunInput::Enter, MachineKey::None, AfterRunAnswer::Done,
+     "Enter (a gamepad's Start)", "the window closes; the page shows a fresh title"},
+    {AfterRunState::ReplayEnd, AfterRunInput::Esc, MachineKey::None, AfterRunAnswer::Done,
+     "Esc (a gamepad's Back)", "the window closes; the page shows a fresh title"},
+    {AfterRunState::ReplayEnd, AfterRunInput::OtherKey, MachineKey::None, AfterRunAnswer::Done,
+     "any other key or gamepad button", "the window closes; the page shows a fresh title"},
+    {AfterRunState::ReplayEnd, AfterRunInput::Click, MachineKey::None, AfterRunAnswer::Done,
+     "a click or a touch on the picture", "the window closes; the page shows a fresh title"},
 };
 const size_t kAfterRunRuleCount = std::size(kAfterRunRules);
 
@@ -151,8 +175,8 @@ void MachineControls::ShowNote(const std::string& text, int64_t micros, int64_t 
   UpdateMark(now);
 }
 
-void MachineControls::SetEndScreen(bool on, int64_t now) {
-  onEndScreen_ = on;
+void MachineControls::SetEndScreen(const std::string& hint, int64_t now) {
+  endScreenHint_ = hint;
   // The mark moves to the end screen's corner even if it stays the same.
   anyShown_ = false;
   UpdateMark(now);
@@ -160,10 +184,10 @@ void MachineControls::SetEndScreen(bool on, int64_t now) {
 
 void MachineControls::UpdateMark(int64_t now) {
   if (noteUntil_ != 0 && now >= noteUntil_) noteUntil_ = 0;
-  const std::string mark = noteUntil_ != 0 ? note_
-                           : paused_       ? kPauseMark
-                           : onEndScreen_  ? kEndScreenHint
-                                           : "";
+  const std::string mark = noteUntil_ != 0           ? note_
+                           : paused_                 ? kPauseMark
+                           : !endScreenHint_.empty() ? endScreenHint_
+                                                     : "";
   if (anyShown_ && mark == shown_) return;
   shown_ = mark;
   anyShown_ = true;

@@ -57,9 +57,10 @@ extern const MachineKeyRow kMachineKeys[];
 extern const size_t kMachineKeyCount;
 
 // After the program has ended by itself, the machine shows what it left
-// until the player answers: the text screen the PC shows then. Each state
-// has rules of its own; a replay's last picture, held, would be another.
-enum class AfterRunState : uint8_t { TextScreen };
+// until the player answers: the text screen the PC shows then, or a
+// replay's last picture, held with the replay's report over it. Each state
+// has rules of its own.
+enum class AfterRunState : uint8_t { TextScreen, ReplayEnd };
 
 // What the player does then, as the rules tell it apart: a machine key, Enter
 // (a gamepad's Start), Esc, any other key or gamepad button, a click or a
@@ -67,8 +68,9 @@ enum class AfterRunState : uint8_t { TextScreen };
 enum class AfterRunInput : uint8_t { MachineKey, Enter, Esc, OtherKey, Click };
 
 // What it does: what the machine key does in play, a new run, or leave (the
-// window closes; the page, which cannot close its tab, stays).
-enum class AfterRunAnswer : uint8_t { AsInPlay, Again, Leave };
+// window closes; the page, which cannot close its tab, stays), or be done
+// with a replay (the window closes; the page plays anew).
+enum class AfterRunAnswer : uint8_t { AsInPlay, Again, Leave, Done };
 
 // One rule of the time after a run, and the words the player's documents
 // give it.
@@ -139,8 +141,9 @@ class MachineControls {
   void AttentionBack(int64_t now);
   // A note over the picture for micros.
   void ShowNote(const std::string& text, int64_t micros, int64_t now);
-  // The end screen begins or ends: its hint shows while no note does.
-  void SetEndScreen(bool on, int64_t now);
+  // The end screen begins with hint, which shows while no note does, or
+  // ends (an empty hint).
+  void SetEndScreen(const std::string& hint, int64_t now);
   // Tells the panel the mark that is due now, if it changed.
   void UpdateMark(int64_t now);
 
@@ -158,7 +161,7 @@ class MachineControls {
   Loudness loudness_;
   bool paused_ = false;
   bool pausedForAttention_ = false;
-  bool onEndScreen_ = false;
+  std::string endScreenHint_;
   std::string note_;
   int64_t noteUntil_ = 0;
   std::string shown_;

@@ -155,7 +155,7 @@ bool PlayerMachine::SaveRecording() {
 }
 
 std::optional<PlayerMachine::AfterRunChoice> PlayerMachine::AfterRunAnswerOf(
-    const PlayerEvent& event, const AfterRunLimits& limits) {
+    const PlayerEvent& event, AfterRunState state, const AfterRunLimits& limits) {
   const int64_t now = platform_.RealMicros();
   AfterRunInput input = AfterRunInput::OtherKey;
   switch (event.What) {
@@ -191,12 +191,14 @@ std::optional<PlayerMachine::AfterRunChoice> PlayerMachine::AfterRunAnswerOf(
     controls_.KeyDown(MachineKey::None, true, now);
     return std::nullopt;
   }
-  switch (AfterRunRuleOf(AfterRunState::TextScreen, input, event.Machine).Answer) {
+  switch (AfterRunRuleOf(state, input, event.Machine).Answer) {
     case AfterRunAnswer::AsInPlay:
       controls_.KeyDown(event.Machine, event.Answers, now);
       return std::nullopt;
     case AfterRunAnswer::Again:
       return AfterRunChoice::Again;
+    case AfterRunAnswer::Done:
+      return limits.CanLeave ? AfterRunChoice::Leave : AfterRunChoice::Again;
     case AfterRunAnswer::Leave:
       break;
   }
@@ -210,18 +212,34 @@ PlayerMachine::AfterRunChoice PlayerMachine::AfterRun(std::string_view console,
     platform_.TextScreenDone(true);
     return AfterRunChoice::Leave;
   }
+  return AwaitAnswer(AfterRunState::TextScreen,
+                     limits.HintOnPicture ? MachineControls::kEndScreenHint : "", limits);
+}
+
+PlayerMachine::AfterRunChoice PlayerMachine::AfterReplay(const std::string& report,
+                                                         const AfterRunLimits& limits) {
+  if (endedAtOnce_ || !platform_.HoldLastPicture()) {
+    platform_.TextScreenDone(true);
+    return AfterRunChoice::Leave;
+  }
+  return AwaitAnswer(AfterRunState::ReplayEnd, report, limits);
+}
+
+PlayerMachine::AfterRunChoice PlayerMachine::AwaitAnswer(AfterRunState state,
+                                                         const std::string& hint,
+                                                         const AfterRunLimits& limits) {
   platform_.SetSpeaker(0);
   // Keys held as the game ended are let go of on this screen, unseen.
   typematic_.ReleaseAll();
-  afterRun_ = true;
-  controls_.SetEndScreen(limits.HintOnPicture, platform_.RealMicros());
+  afterRun_ = state;
+  controls_.SetEndScreen(hint, platform_.RealMicros());
   int64_t deadline = platform_.NowMicros() + limits.TimeoutMicros;
   std::optional<AfterRunChoice> choice;
   while (!choice) {
     bool keyTaken = false;
     platform_.TakeEvents([&](const PlayerEvent& event) {
       if (choice) return;
-      choice = AfterRunAnswerOf(event, limits);
+      choice = AfterRunAnswerOf(event, state, limits);
       keyTaken |= (event.What == Kind::KeyDown && !event.Repeat) || event.What == Kind::Click;
     });
     // The player is there: the wait for an answer begins again.
@@ -243,8 +261,8 @@ PlayerMachine::AfterRunChoice PlayerMachine::AfterRun(std::string_view console,
     // program's last picture within a refresh.
     Sleep(platform_.WakeForShow(limits.TimeoutMicros != 0 ? std::min(deadline, later) : later));
   }
-  afterRun_ = false;
-  controls_.SetEndScreen(false, platform_.RealMicros());
+  afterRun_.reset();
+  controls_.SetEndScreen("", platform_.RealMicros());
   // A new run begins as it should: not paused.
   if (controls_.Paused()) controls_.KeyDown(MachineKey::Pause, true, platform_.RealMicros());
   platform_.TextScreenDone(*choice == AfterRunChoice::Leave);

@@ -113,6 +113,10 @@ class PlayerPlatform {
   // wrote (UTF-8), dropping what was typed as the program ended; false if
   // there is nothing to show it on.
   virtual bool ShowTextScreen(std::string_view console) = 0;
+  // After a replay that ran to its end: its last picture stays on view,
+  // and what was typed as it ended is dropped; false if there is nothing
+  // to show it on.
+  virtual bool HoldLastPicture() = 0;
   // The time after the run is over: the window closes if the player left.
   virtual void TextScreenDone(bool leave) = 0;
   // The program ends at once: the platform lets go of what it holds.
@@ -162,6 +166,11 @@ class PlayerMachine : public Backend, private MachinePanel {
   // time for an answer has gone by (the machine's time: a pause holds it).
   enum class AfterRunChoice { Again, Leave };
   AfterRunChoice AfterRun(std::string_view console, const AfterRunLimits& limits);
+  // After a replay that ran to its end: its last picture, held with the
+  // report over it, until the viewer answers as kAfterRunRules say or the
+  // time for an answer has gone by. Leave in the window, Again on a page
+  // (which cannot leave).
+  AfterRunChoice AfterReplay(const std::string& report, const AfterRunLimits& limits);
 
  private:
   // Takes the platform's events, stays in a pause until it ends, and types
@@ -171,8 +180,11 @@ class PlayerMachine : public Backend, private MachinePanel {
   void HandleInPlay(const PlayerEvent& event, const KeystrokeSink& keys);
   void HandleKeyDown(const PlayerEvent& event, const KeystrokeSink& keys);
   // The answer to event after the run, if it is one.
-  std::optional<AfterRunChoice> AfterRunAnswerOf(const PlayerEvent& event,
+  std::optional<AfterRunChoice> AfterRunAnswerOf(const PlayerEvent& event, AfterRunState state,
                                                  const AfterRunLimits& limits);
+  // Waits in state, with hint over the picture, for the answer.
+  AfterRunChoice AwaitAnswer(AfterRunState state, const std::string& hint,
+                             const AfterRunLimits& limits);
   // Sleeps until micros, or for a while in a pause.
   void Sleep(int64_t micros);
   // The mark that is due, with the notes on files once they are known.
@@ -185,7 +197,9 @@ class PlayerMachine : public Backend, private MachinePanel {
   void ToggleFullscreen() override { platform_.ToggleFullscreen(); }
   void TakeScreenshot() override { platform_.TakeScreenshot(); }
   bool SaveRecording() override;
-  void ShowMark(const std::string& mark) override { platform_.ShowMark(mark, afterRun_); }
+  void ShowMark(const std::string& mark) override {
+    platform_.ShowMark(mark, afterRun_ == AfterRunState::TextScreen);
+  }
 
   PlayerPlatform& platform_;
   bool pauseOnAttentionLoss_;
@@ -193,7 +207,7 @@ class PlayerMachine : public Backend, private MachinePanel {
   Typematic typematic_;
   MachineControls controls_;
   bool dropText_ = false;  // the text of the key just pressed is not typed
-  bool afterRun_ = false;
+  std::optional<AfterRunState> afterRun_;
   bool endedAtOnce_ = false;
   const RecordingEncoder* recording_ = nullptr;
 };

@@ -74,4 +74,13 @@ std::string TextScreen::Text() const {
   return text;
 }
 
+void TextScreen::WriteAt(int row, int column, std::string_view utf8) {
+  const int cursorRow = row_, cursorColumn = column_;
+  row_ = row;
+  column_ = column;
+  Write(utf8);
+  row_ = cursorRow;
+  column_ = cursorColumn;
+}
+
 }  // namespace wellenfloh

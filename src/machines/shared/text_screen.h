@@ -20,6 +20,8 @@ class TextScreen {
   TextScreen();
 
   void Write(std::string_view utf8);
+  // Writes utf8 from row and column on, where the cursor stays.
+  void WriteAt(int row, int column, std::string_view utf8);
   const Screen::Page& Page() const { return page_; }
   // The page with the text mode cursor (the two lowest lines of a cell)
   // under where the next character goes, as the PC left it after a program.

@@ -257,6 +257,11 @@ EMSCRIPTEN_KEEPALIVE const char* wf_replay_state() {
   return Handed(program != nullptr ? program->ReplayState() : "null");
 }
 
+// What the last finished game's replay proved: {"score":..,...} or null.
+EMSCRIPTEN_KEEPALIVE const char* wf_last_proof() {
+  return Handed(program != nullptr ? program->LastProof() : "null");
+}
+
 // How long an address that carries a recording may be (page-links.js).
 EMSCRIPTEN_KEEPALIVE int wf_longest_link() { return static_cast<int>(kLongestLink); }
 

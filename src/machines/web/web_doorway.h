@@ -81,6 +81,9 @@ class PageProgram {
   virtual void Replay(std::vector<uint8_t> bytes, int speed) = 0;
   // A JSON object: the replay going on, or how the last one went.
   virtual std::string ReplayState() const = 0;
+  // A JSON object: what replaying the last finished game's recording
+  // proved of it, "null" before there is one.
+  virtual std::string LastProof() const = 0;
 };
 
 // The program that answers the page from now on.

@@ -147,15 +147,26 @@ std::optional<std::string> WebPlatform::TakeNote() {
   return note;
 }
 
-bool WebPlatform::ShowTextScreen(std::string_view) {
+void WebPlatform::AwaitAnswer() {
   // What was typed while the game ended is not an answer to the screen.
   PageKey key;
   while (TakePageKey(key)) {
   }
-  displayOpen_ = false;
   showWanted_ = true;
   onTextScreen_ = true;
   TellPageRunning(false);
+}
+
+bool WebPlatform::ShowTextScreen(std::string_view) {
+  displayOpen_ = false;
+  AwaitAnswer();
+  return true;
+}
+
+bool WebPlatform::HoldLastPicture() {
+  // The bar's button pressed to start the replay is no answer to its end.
+  PageRestartWanted();
+  AwaitAnswer();
   return true;
 }
 

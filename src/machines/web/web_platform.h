@@ -77,9 +77,13 @@ class WebPlatform : public PlayerPlatform {
   std::optional<std::string> TakeNote() override;
   // The console text is on the text screen already.
   bool ShowTextScreen(std::string_view console) override;
+  bool HoldLastPicture() override;
   void TextScreenDone(bool leave) override;
 
  private:
+  // The time after the run begins: the page waits for the player's answer.
+  void AwaitAnswer();
+
   WebClock clock_;
   WebCanvas canvas_;
   WebSpeaker speaker_{clock_};

@@ -167,7 +167,7 @@ TEST(MachineControls, ANoteRunsOutToWhatStandsBeneathIt) {
 
   PanelLog panel;
   MachineControls controls(panel, Loudness{});
-  controls.SetEndScreen(true, kStart);
+  controls.SetEndScreen(MachineControls::kEndScreenHint, kStart);
   EXPECT_EQ(panel.Mark, MachineControls::kEndScreenHint);
   controls.ShowNote("Bildschirmfoto: /tmp/x.png", MachineControls::kFileNoteMicros, kStart);
   EXPECT_EQ(panel.Mark, "Bildschirmfoto: /tmp/x.png");

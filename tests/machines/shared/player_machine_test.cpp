@@ -95,6 +95,10 @@ class FakePlatform : public PlayerPlatform {
     Note("text screen \"" + std::string(console) + "\"");
     return TextScreenShows;
   }
+  bool HoldLastPicture() override {
+    Note("last picture held");
+    return TextScreenShows;
+  }
   void TextScreenDone(bool leave) override { Note(leave ? "leave" : "again"); }
   void EndAtOnce() override { Note("end at once"); }
 
@@ -391,28 +395,47 @@ struct AfterRunOutcome {
   int64_t RealMs;
 };
 
+// The answer to events after a run, or after a replay with its report if
+// one is given.
 AfterRunOutcome AnswerAfterRun(const std::vector<FakePlatform::Timed>& events,
-                               const AfterRunLimits& limits, std::vector<std::string>* calls) {
+                               const AfterRunLimits& limits, std::vector<std::string>* calls,
+                               const char* replayReport = nullptr) {
   FakePlatform platform(events);
   PlayerMachine machine(platform, Loudness{});
-  const auto choice = machine.AfterRun("", limits);
+  const auto choice = replayReport != nullptr ? machine.AfterReplay(replayReport, limits)
+                                              : machine.AfterRun("", limits);
   if (calls != nullptr) *calls = platform.Calls;
   return {choice == PlayerMachine::AfterRunChoice::Again ? "again" : "leave",
           platform.RealMicros() / kMs};
 }
 
+struct AfterRunCase {
+  const char* Name;
+  std::vector<FakePlatform::Timed> Events;
+  AfterRunOutcome Window, Page;
+};
+
+// Each case's answer and when, in the window and on the page, after a run
+// or (with its report) after a replay.
+void ExpectAnswers(const std::vector<AfterRunCase>& cases, const char* replayReport = nullptr) {
+  for (const AfterRunCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (const auto& [limits, expected, where] :
+         {std::tuple{kWindow, c.Window, "window"}, std::tuple{kPage, c.Page, "page"}}) {
+      const AfterRunOutcome got = AnswerAfterRun(c.Events, limits, nullptr, replayReport);
+      EXPECT_STREQ(got.Choice, expected.Choice) << where;
+      EXPECT_EQ(got.RealMs, expected.RealMs) << where;
+    }
+  }
+}
+
 // Timed events after the run -> the answer and when, in the window and on
 // the page (which has no time limit and cannot leave).
 TEST(PlayerMachine, AfterTheRunEachInputAnswersAsTheTableSays) {
-  struct Case {
-    const char* Name;
-    std::vector<FakePlatform::Timed> Events;
-    AfterRunOutcome Window, Page;
-  };
   PlayerEvent padStart = Key(PcKey::Enter, 5000);
   PlayerEvent stick = Key(PcKey::Right, 5001);
   stick.Answers = false;
-  const Case cases[] = {
+  ExpectAnswers({
       {"no answer", {{20000, Of(Kind::Close)}}, {"leave", 6000}, {"leave", 20000}},
       {"Enter", {{1000, Key(PcKey::Enter, 10)}}, {"again", 1000}, {"again", 1000}},
       {"a gamepad's Start", {{1000, padStart}}, {"again", 1000}, {"again", 1000}},
@@ -448,16 +471,7 @@ TEST(PlayerMachine, AfterTheRunEachInputAnswersAsTheTableSays) {
        {{1000, Of(Kind::Again)}},
        {"again", 1000},
        {"again", 1000}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    for (const auto& [limits, expected, where] :
-         {std::tuple{kWindow, c.Window, "window"}, std::tuple{kPage, c.Page, "page"}}) {
-      const AfterRunOutcome got = AnswerAfterRun(c.Events, limits, nullptr);
-      EXPECT_STREQ(got.Choice, expected.Choice) << where;
-      EXPECT_EQ(got.RealMs, expected.RealMs) << where;
-    }
-  }
+  });
 }
 
 // After the run the text screen shows, its hint lies over the picture where
@@ -495,15 +509,52 @@ TEST(PlayerMachine, WithoutATextScreenTheMachineLeavesAtOnce) {
   EXPECT_EQ(Joined(platform.Calls), "0 text screen \"Ende\n\"\n0 leave\n");
 }
 
-// Every machine key has its rule after the run, and goes on doing there
-// what it does in play.
+// A replay that ran to its end holds its last picture with the report
+// over it, where marks go in play; any answer but a machine key ends it:
+// the window leaves, the page plays anew. The window's time for an answer
+// holds as after a run.
+TEST(PlayerMachine, AReplaysLastPictureStaysUntilTheViewerAnswers) {
+  ExpectAnswers(
+      {
+          {"no answer", {{20000, Of(Kind::Close)}}, {"leave", 6000}, {"leave", 20000}},
+          {"Enter", {{1000, Key(PcKey::Enter, 10)}}, {"leave", 1000}, {"again", 1000}},
+          {"Esc", {{1000, Key(PcKey::Esc, 11)}}, {"leave", 1000}, {"again", 1000}},
+          {"another key", {{1000, Letter("x")}}, {"leave", 1000}, {"again", 1000}},
+          {"a tap", {{1000, Of(Kind::Click)}}, {"leave", 1000}, {"again", 1000}},
+          {"the desktop's repeat of a key, then nothing",
+           {{1000, Repeat(Letter("x"))}, {20000, Of(Kind::Close)}},
+           {"leave", 6000},
+           {"leave", 20000}},
+          {"a machine key is as in play, and the wait begins again",
+           {{3000, Machine(MachineKey::Mute)}, {20000, Of(Kind::Close)}},
+           {"leave", 9000},
+           {"leave", 20000}},
+          {"the page's own way to play again",
+           {{1000, Of(Kind::Again)}},
+           {"again", 1000},
+           {"again", 1000}},
+      },
+      "zu Ende");
+  std::vector<std::string> calls;
+  AnswerAfterRun({{1000, Letter("x")}}, kPage, &calls, "Die Wiedergabe ist zu Ende (9 Bilder).");
+  EXPECT_EQ(Joined(calls),
+            "0 last picture held\n"
+            "0 mark \"Die Wiedergabe ist zu Ende (9 Bilder).\"\n"
+            "1000 mark \"\"\n"
+            "1000 again\n");
+}
+
+// Every machine key has its rule in every state after the run, and goes on
+// doing there what it does in play.
 TEST(PlayerMachine, EveryMachineKeyHasItsRuleAfterTheRun) {
-  for (size_t i = 0; i < kMachineKeyCount; ++i) {
-    const MachineKey key = kMachineKeys[i].Key;
-    const AfterRunRule& rule =
-        AfterRunRuleOf(AfterRunState::TextScreen, AfterRunInput::MachineKey, key);
-    EXPECT_EQ(rule.Key, key) << kMachineKeys[i].Keys;
-    EXPECT_EQ(rule.Answer, AfterRunAnswer::AsInPlay) << kMachineKeys[i].Keys;
+  for (const AfterRunState state : {AfterRunState::TextScreen, AfterRunState::ReplayEnd}) {
+    for (size_t i = 0; i < kMachineKeyCount; ++i) {
+      const MachineKey key = kMachineKeys[i].Key;
+      const AfterRunRule& rule = AfterRunRuleOf(state, AfterRunInput::MachineKey, key);
+      EXPECT_EQ(rule.State, state) << kMachineKeys[i].Keys;
+      EXPECT_EQ(rule.Key, key) << kMachineKeys[i].Keys;
+      EXPECT_EQ(rule.Answer, AfterRunAnswer::AsInPlay) << kMachineKeys[i].Keys;
+    }
   }
 }
 

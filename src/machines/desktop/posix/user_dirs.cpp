@@ -43,6 +43,12 @@ std::string ConfigHome() {
   return home.empty() ? "" : home + "/.config";
 }
 
+std::string DataHome() {
+  if (std::string data = Environment("XDG_DATA_HOME"); IsAbsolute(data)) return data;
+  const std::string home = Home();
+  return home.empty() ? "" : home + "/.local/share";
+}
+
 std::string UserDirFromLine(const std::string& line, const std::string& name,
                             const std::string& home) {
   const std::string start = name + "=\"";

@@ -24,6 +24,8 @@ std::string KnownFolder(REFKNOWNFOLDERID id, Missing missing) {
 
 std::string ConfigHome() { return KnownFolder(FOLDERID_RoamingAppData, Missing::Leave); }
 
+std::string DataHome() { return KnownFolder(FOLDERID_LocalAppData, Missing::Leave); }
+
 std::string PicturesDir(Missing missing) { return KnownFolder(FOLDERID_Pictures, missing); }
 
 std::string DocumentsDir(Missing missing) { return KnownFolder(FOLDERID_Documents, missing); }

@@ -143,6 +143,7 @@ export class PageLinks extends PagePart {
   init() {
     // The program is the last part to start: it answers once it has.
     this.#ready = new Promise((resolve) => this.on('program-started', resolve));
+    this.handle('share-recording', (bytes, name) => this.shareRecording(bytes, name));
     this.#playAddress();
     this.listen(window, 'hashchange', () => this.#playAddress());
     // The files the system opens the installed page with, as file handles.

@@ -128,6 +128,7 @@ export class PageProgram extends PagePart {
       this.#module._wf_replay_start(speed);
     });
     this.handle('replay-state', () => (running() ? this.#json(this.#module._wf_replay_state()) : null));
+    this.handle('last-proof', () => (running() ? this.#json(this.#module._wf_last_proof()) : null));
     // How long an address that carries a recording may be.
     this.handle('longest-link', () => this.#module._wf_longest_link());
     // How large a file that holds a recording may be.

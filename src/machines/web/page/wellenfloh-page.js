@@ -14,6 +14,7 @@ import { PageBar } from './page-bar.js';
 import { Recordings } from './recordings.js';
 import { PageOffline } from './page-offline.js';
 import { PageLinks } from './page-links.js';
+import { BestRuns } from './best-runs.js';
 import { PageProgram } from './page-program.js';
 
 const start = window.wellenflohStart;
@@ -46,7 +47,7 @@ class PageFailures extends PagePart {
 // The parts in the order they start; the program last, once the rest
 // answer its calls.
 const kParts = [PageFailures, PageClock, PageScreen, PageKeys, PageTouch, PageGamepad, PageSound, PageBar,
-                Recordings, PageLinks, PageOffline, PageProgram];
+                Recordings, PageLinks, BestRuns, PageOffline, PageProgram];
 
 function startPage() {
   if (location.protocol === 'file:') return;
