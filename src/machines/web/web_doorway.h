@@ -51,6 +51,9 @@ bool TakePageKey(PageKey& key);
 bool PageRestartWanted();
 // The program ended (false) or runs again (true).
 void TellPageRunning(bool running);
+// The speaker sounds (true) or falls silent (false): the page's audio may
+// rest while it is silent.
+void TellPageSounding(bool sounding);
 
 // The loudness the player set on an earlier visit, which the page keeps in
 // the browser; the usual one on a first visit.

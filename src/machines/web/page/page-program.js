@@ -74,6 +74,7 @@ export class PageProgram extends PagePart {
       },
       restartWanted: () => bus.call('take-restart'),
       programRunning: (running) => bus.send('program-running', running),
+      speakerSounding: (sounding) => bus.send('speaker-sounding', sounding),
       savedLoudness: (percent, muted) => {
         const saved = bus.call('saved-loudness');
         if (!saved) return false;
