@@ -4,8 +4,10 @@
 // and "key-up" on the bus). Browsers tell of a pad once one of its buttons
 // is pressed; the page looks at the pads once a frame while one is there.
 // A page that listens for pads has the browser poll the devices many times
-// a second, pad or none, so the page listens only from the player's first
-// key, touch, click or move of the pointer on.
+// a second, pad or none (a percent or two of a core), so the page listens
+// only from the first touch, click or move of the pointer on: a player at
+// the keyboard never pays for it, and one with a pad has the pointer on the
+// page once (a move of the mouse or a tap wakes the pad).
 import { PagePart } from './page-bus.js';
 
 export class PageGamepad extends PagePart {
@@ -15,7 +17,6 @@ export class PageGamepad extends PagePart {
   #listening = false;
 
   init() {
-    this.on('input', () => this.#listenForPads());
     for (const type of ['pointerdown', 'pointermove']) {
       this.listen(window, type, () => this.#listenForPads(), { once: true, passive: true });
     }
