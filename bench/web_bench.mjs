@@ -5,7 +5,9 @@
 // time from opening the page to the title on a first visit and on a second
 // one with no network (the offline copy), and the size of what the page
 // loads; for Firefox also the title's frame period when the page is not
-// isolated, with its clock of whole milliseconds. Headless by default;
+// isolated, with its clock of whole milliseconds. Beside them the browser's
+// floors: a bare canvas page, and one whose audio context runs silent, as
+// the page's goals are set against them. Headless by default;
 // --headed shows real windows (run it under xvfb-run).
 //
 //   node bench/web_bench.mjs [--headed] [--seconds N] [--runs N] [--engine chromium|firefox]
@@ -67,7 +69,8 @@ async function measure(browser, page) {
   const pid = browser.process().pid;
   const before = threadTicks(pid);
   const wallStart = Date.now();
-  const framesBefore = (await run(page)).frameEnds.at(-1);
+  const game = await page.evaluate(() => !!window.wellenflohTest);
+  const framesBefore = game ? (await run(page)).frameEnds.at(-1) : 0;
   await sleep(seconds * 1000);
   const after = threadTicks(pid);
   const wall = (Date.now() - wallStart) / 1000;
@@ -78,7 +81,7 @@ async function measure(browser, page) {
     total += used;
     byThread.set(name, (byThread.get(name) ?? 0) + used / kTicksPerSecond / wall);
   }
-  const ends = (await run(page)).frameEnds.filter((t) => t >= framesBefore);
+  const ends = game ? (await run(page)).frameEnds.filter((t) => t >= framesBefore) : [];
   return { cpu: total / kTicksPerSecond / wall, byThread, periods: ends.slice(1).map((t, i) => (t - ends[i]) / 1000) };
 }
 
@@ -91,6 +94,7 @@ function describe(what, measured) {
     .map(([name, share]) => `${name} ${percent(share)}`).join(', ');
   console.log(`  ${what}: CPU median ${percent(median(cpus))} of one core (${cpus.map(percent).join(', ')})`);
   console.log(`    most of it (median run): ${top}`);
+  if (!periods.length) return;
   console.log(`    frame period median ${median(periods).toFixed(2)} ms, 99th percentile ` +
               `${percentile(periods, 0.99).toFixed(2)} ms, range ${Math.min(...periods).toFixed(2)}..` +
               `${Math.max(...periods).toFixed(2)} ms over ${periods.length} frames, ` +
@@ -108,6 +112,24 @@ async function timeToTitle(browser, url) {
   const ms = Date.now() - start;
   await page.close();
   return ms;
+}
+
+// The floors, each in a fresh tab: a canvas and nothing else, and a canvas
+// with an audio context started by a click, running silent.
+const kFloors = {
+  'bare canvas page': '<canvas width=640 height=200></canvas>',
+  'running audio context': '<canvas width=640 height=200></canvas><script>' +
+    'addEventListener("pointerdown", () => { window.context = new AudioContext(); }, { once: true });</script>',
+};
+async function measureFloor(browser, url, html) {
+  const page = await browser.newPage();
+  await page.goto(url + 'floor');
+  await page.setContent(html);
+  await page.mouse.click(10, 10);
+  await sleep(kSettleSeconds * 1000);
+  const measured = await measure(browser, page);
+  await page.close();
+  return measured;
 }
 
 // Title and level 1 in a fresh tab of browser.
@@ -143,12 +165,17 @@ async function benchEngine(engine) {
     server.up();
 
     const played = [];
-    for (let i = 0; i < runs; ++i) played.push(await playOnce(browser, server.url));
+    const floors = Object.fromEntries(Object.keys(kFloors).map((name) => [name, []]));
+    for (let i = 0; i < runs; ++i) {
+      played.push(await playOnce(browser, server.url));
+      for (const [name, html] of Object.entries(kFloors)) floors[name].push(await measureFloor(browser, server.url, html));
+    }
 
     console.log(`WELLENFLOH in ${engine}${headed ? ' under Xvfb' : ', headless'}, cross-origin isolated, ` +
                 `${runs} runs of ${seconds} s each`);
     describe('title', played.map((p) => p.title));
     describe('level 1, with sound', played.map((p) => p.level));
+    for (const [name, measured] of Object.entries(floors)) describe(name, measured);
     console.log(`  opening the page to the title: median ${median(online)} ms of ${kLoads} (${online.join(', ')})`);
     console.log(`  again with no network (the offline copy): median ${median(offline)} ms (${offline.join(', ')})`);
   } finally {

@@ -23,12 +23,10 @@ set_property(TARGET wellenfloh-web-game APPEND PROPERTY LINK_DEPENDS ${WELLENFLO
 # The page calls the program's EMSCRIPTEN_KEEPALIVE functions, which
 # src/machines/web/web_doorway.cpp alone defines, as the module exports
 # them; the program lends the page its thread in wf_page_sleep_until,
-# where Asyncify unwinds it. Linked at the level
-# the code is compiled at (Release: -O3): the script and the WebAssembly
-# come out 12 KB smaller than at -O2. emmalloc, emscripten's smaller
-# allocator, takes 6 KB less than dlmalloc.
+# where Asyncify unwinds it. Linked at the level the code is compiled at
+# (WELLENFLOH_WEB_LEVEL). emmalloc, emscripten's smaller allocator, takes
+# 6 KB less than dlmalloc.
 target_link_options(wellenfloh-web-game PRIVATE
-  -O3
   -sENVIRONMENT=web
   -sASYNCIFY=1
   -sASYNCIFY_IMPORTS=['wf_page_sleep_until']

@@ -237,7 +237,7 @@ test('Firefox: the controls answer its pointer as they answer touch', async () =
   await page.close();
 });
 
-test('a gamepad plays with the window\'s mapping: d-pad and stick as cursor keys, A as Space', async () => {
+test('a gamepad plays with the window\'s mapping from the first move on: d-pad and stick as cursor keys, A as Space', async () => {
   const page = await chromium.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
@@ -251,6 +251,15 @@ test('a gamepad plays with the window\'s mapping: d-pad and stick as cursor keys
   await page.goto(server.url + '?testhook');
   await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 2);
   const set = (change) => page.evaluate(change);
+  // Before the player's first move the page does not listen for pads (the
+  // browser would poll them all the time).
+  const beforeMove = (await run(page)).now;
+  await set(() => window.dispatchEvent(new Event('gamepadconnected')));
+  await set(() => { window.testPad.buttons[15].pressed = true; });
+  await sleep(300);
+  await set(() => { window.testPad.buttons[15].pressed = false; });
+  assert.deepEqual(await typed(page, beforeMove), [], 'a pad heard before the first move');
+  await page.mouse.move(20, 20);
   await set(() => window.dispatchEvent(new Event('gamepadconnected')));
   const since = (await run(page)).now;
   await set(() => { window.testPad.buttons[15].pressed = true; });  // d-pad right

@@ -100,6 +100,29 @@ test('sound starts with the first key and plays the tune', async () => {
   await page.close();
 });
 
+test('the sound rests while the speaker is silent and goes on with the next tone', async () => {
+  const { page, errors } = await openGame(browser, server.url);
+  await waitForRun(page, (r) => r.loop === 'menu');
+  await page.keyboard.press('ArrowLeft');
+  const sound = () => page.evaluate(() => window.wellenflohTest.sound());
+  await page.waitForFunction(() => window.wellenflohTest.sound().peak > 0.05, { timeout: 5000 });
+  // Paused, the game is silent: the audio context rests a second later.
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyP');
+  await page.keyboard.up('Control');
+  await page.waitForFunction(() => window.wellenflohTest.sound().state === 'suspended', { timeout: 3000 });
+  assert.ok((await sound()).resting);
+  await page.keyboard.press('ArrowLeft');  // goes on, with the tune
+  await page.waitForFunction(() => window.wellenflohTest.sound().state === 'running', { timeout: 1000 });
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  const after = await sound();
+  assert.ok(!after.resting && after.peak > 0.05, JSON.stringify(after));
+  assert.equal(after.dropouts, 0);
+  assert.ok(await page.$eval('#sound-note', (note) => note.hidden));
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('a hidden tab stops the clock; the game goes on where it was', async () => {
   const { page, errors } = await openGame(browser, server.url);
   await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 2);

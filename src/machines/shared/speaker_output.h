@@ -21,6 +21,8 @@ class SpeakerOutput {
   void Start(int sampleRate, int64_t latencyMicros, int64_t nowMicros);
   void Stop() { speaker_.reset(); }
   bool Started() const { return speaker_.has_value(); }
+  // Whether the program's tone is to be heard: set, and not paused.
+  bool Sounding() const { return hz_ != 0 && !paused_; }
 
   void Set(int64_t nowMicros, uint16_t hz);
   // The wave's height, of full scale.

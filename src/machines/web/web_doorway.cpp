@@ -45,6 +45,7 @@ EM_JS(int, wf_page_take_key, (char* code, int codeBytes, char* text, int textByt
 EM_JS(int, wf_page_restart_wanted, (), { return Module.page.restartWanted() ? 1 : 0; });
 EM_JS(void, wf_page_running, (int running), { Module.page.programRunning(running !== 0); });
 EM_JS(void, wf_page_mark, (const char* mark), { Module.page.mark(mark); });
+EM_JS(void, wf_page_sounding, (int sounding), { Module.page.speakerSounding(sounding !== 0); });
 // The kept percent and mute (0 or 1); 0 if none is kept.
 EM_JS(int, wf_page_saved_loudness, (int* percent, int* muted), {
   return Module.page.savedLoudness(percent, muted) ? 1 : 0;
@@ -148,6 +149,8 @@ bool TakePageKey(PageKey& key) {
 bool PageRestartWanted() { return wf_page_restart_wanted() != 0; }
 void TellPageRunning(bool running) { wf_page_running(running ? 1 : 0); }
 void TellPageMark(const std::string& mark) { wf_page_mark(mark.c_str()); }
+
+void TellPageSounding(bool sounding) { wf_page_sounding(sounding ? 1 : 0); }
 
 Loudness SavedLoudness() {
   Loudness loudness;

@@ -56,6 +56,9 @@ const char* TroubleWords(RecordingTrouble trouble);
 // The mark on the picture changed to mark (empty: none), for the page to
 // say it to a screen reader.
 void TellPageMark(const std::string& mark);
+// The speaker sounds (true) or falls silent (false): the page's audio may
+// rest while it is silent.
+void TellPageSounding(bool sounding);
 
 // The loudness the player set on an earlier visit, which the page keeps in
 // the browser; the usual one on a first visit.

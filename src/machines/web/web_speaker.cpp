@@ -1,6 +1,7 @@
 #include "machines/web/web_speaker.h"
 
 #include "machines/web/web_clock.h"
+#include "machines/web/web_doorway.h"
 
 namespace wellenfloh {
 namespace {
@@ -14,13 +15,28 @@ constexpr int64_t kLateMicros = 10000;
 
 }  // namespace
 
-void WebSpeaker::Set(uint16_t hz) { output_.Set(clock_.NowMicros(), hz); }
+void WebSpeaker::Set(uint16_t hz) {
+  output_.Set(clock_.NowMicros(), hz);
+  TellSounding();
+}
 
 void WebSpeaker::SetLevel(float level) { output_.SetLevel(level); }
 
-void WebSpeaker::Pause() { output_.Pause(); }
+void WebSpeaker::Pause() {
+  output_.Pause();
+  TellSounding();
+}
 
-void WebSpeaker::Resume() { output_.Resume(clock_.NowMicros()); }
+void WebSpeaker::Resume() {
+  output_.Resume(clock_.NowMicros());
+  TellSounding();
+}
+
+void WebSpeaker::TellSounding() {
+  if (output_.Sounding() == toldSounding_) return;
+  toldSounding_ = output_.Sounding();
+  TellPageSounding(toldSounding_);
+}
 
 const float* WebSpeaker::Fill(int sampleRate, size_t count) {
   if (!output_.Started()) {

@@ -30,8 +30,12 @@ class WebSpeaker {
   const float* Fill(int sampleRate, size_t count);
 
  private:
+  // Tells the page when the speaker starts or stops sounding.
+  void TellSounding();
+
   const WebClock& clock_;
   SpeakerOutput output_;
+  bool toldSounding_ = false;
   std::vector<float> block_;
 };
 

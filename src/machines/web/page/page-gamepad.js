@@ -3,14 +3,29 @@
 // program for: each control of a pad presses a keyboard key ("key-down"
 // and "key-up" on the bus). Browsers tell of a pad once one of its buttons
 // is pressed; the page looks at the pads once a frame while one is there.
+// A page that listens for pads has the browser poll the devices many times
+// a second, pad or none (a percent or two of a core), so the page listens
+// only from the first touch, click or move of the pointer on: a player at
+// the keyboard never pays for it, and one with a pad has the pointer on the
+// page once (a move of the mouse or a tap wakes the pad).
 import { PagePart } from './page-bus.js';
 
 export class PageGamepad extends PagePart {
   #mapping = null;  // { pushed, back (percent), controls: [{ button, axis, sign, code, text }] }
   #held = new Map();  // pad index -> set of the controls held (their place in the mapping)
   #looking = 0;
+  #listening = false;
 
   init() {
+    for (const type of ['pointerdown', 'pointermove']) {
+      this.listen(window, type, () => this.#listenForPads(), { once: true, passive: true });
+    }
+    this.undoOnDestroy(() => cancelAnimationFrame(this.#looking));
+  }
+
+  #listenForPads() {
+    if (this.#listening) return;
+    this.#listening = true;
     this.listen(window, 'gamepadconnected', () => this.#lookSoon());
     // A pad pulled out lets go of what was held on it.
     this.listen(window, 'gamepaddisconnected', (event) => {
@@ -19,7 +34,6 @@ export class PageGamepad extends PagePart {
       }
       this.#held.delete(event.gamepad.index);
     });
-    this.undoOnDestroy(() => cancelAnimationFrame(this.#looking));
   }
 
   #change(pad, control, down) {

@@ -75,6 +75,7 @@ export class PageProgram extends PagePart {
       restartWanted: () => bus.call('take-restart'),
       programRunning: (running) => bus.send('program-running', running),
       mark: (mark) => bus.send('mark', this.#stringAt(mark)),
+      speakerSounding: (sounding) => bus.send('speaker-sounding', sounding),
       savedLoudness: (percent, muted) => {
         const saved = bus.call('saved-loudness');
         if (!saved) return false;

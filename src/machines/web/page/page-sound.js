@@ -2,29 +2,49 @@
 // fed by the program through the speaker's worklet; the bar says so when
 // sound cannot start, and why where the browser tells. The loudness the
 // player sets is kept in the browser for the next visit.
+// A running audio context costs the browser a few percent of a core in
+// silence too, so it rests (suspended) once the speaker has been silent a
+// while, and goes on when the program sets a tone. It goes on within a few
+// milliseconds, well inside the latency the program's tones are heard with,
+// and the link to the audio clock is made afresh then (LiveSpeaker), so the
+// first tone is neither late nor cut short; it rests only after the last
+// tone's fade and the samples ahead have played, so nothing clicks.
 import { PagePart } from './page-bus.js';
 
 const kLoudnessKey = 'wellenfloh.loudness';
+const kRestAfterMs = 1000;
 const $ = (id) => document.getElementById(id);
 
 export class PageSound extends PagePart {
   #audio = null;  // { context, node, peak, dropouts }
   #note = null;
+  #sounding = false;  // the speaker, as the program tells
+  #resting = false;  // suspended for the silence
+  #restTimer = 0;
 
   init() {
     this.#note = $('sound-note');
     this.on('input', () => this.#start());
+    this.on('speaker-sounding', (sounding) => {
+      this.#sounding = sounding;
+      this.#restSoon();
+      if (sounding) this.#wake();
+    });
     this.listen(document, 'visibilitychange', () => {
       const context = this.#audio && this.#audio.context;
       if (!context) return;
       if (document.hidden) context.suspend();
-      else context.resume();
+      else if (!this.#resting) context.resume();
     });
-    this.undoOnDestroy(() => { if (this.#audio && this.#audio.context) this.#audio.context.close(); });
+    this.undoOnDestroy(() => {
+      clearTimeout(this.#restTimer);
+      if (this.#audio && this.#audio.context) this.#audio.context.close();
+    });
     this.handle('sound-state', () => {
       const context = this.#audio && this.#audio.context;
       return { state: context ? context.state : 'none', rate: context ? context.sampleRate : 0,
-               peak: context ? this.#audio.peak : 0, dropouts: context ? this.#audio.dropouts : 0 };
+               peak: context ? this.#audio.peak : 0, dropouts: context ? this.#audio.dropouts : 0,
+               resting: this.#resting };
     });
     // ---- The loudness, from visit to visit: percent and mute, which the
     // bar's button shows.
@@ -44,6 +64,26 @@ export class PageSound extends PagePart {
         localStorage.setItem(kLoudnessKey, JSON.stringify({ percent, muted }));
       } catch { /* storage refused: the loudness lasts this visit */ }
     });
+  }
+
+  // The context rests kRestAfterMs after the speaker fell silent.
+  #restSoon() {
+    clearTimeout(this.#restTimer);
+    if (this.#sounding) return;
+    this.#restTimer = setTimeout(() => {
+      const context = this.#audio && this.#audio.context;
+      // A context the browser holds anyway has nothing to save.
+      if (!context || this.#sounding || context.state !== 'running') return;
+      this.#resting = true;
+      context.suspend();
+    }, kRestAfterMs);
+  }
+
+  #wake() {
+    const context = this.#audio && this.#audio.context;
+    if (!context || !this.#resting) return;
+    this.#resting = false;
+    if (!document.hidden) context.resume();
   }
 
   #tellNoSound(why) {
@@ -72,6 +112,7 @@ export class PageSound extends PagePart {
     this.#audio = audio;
     const note = this.#note;
     note.hidden = true;
+    this.#restSoon();
     context.audioWorklet.addModule('speaker-worklet.js').then(() => {
       const node = new AudioWorkletNode(context, 'wellenfloh-speaker', { outputChannelCount: [1] });
       node.port.onmessage = (message) => {
@@ -85,7 +126,7 @@ export class PageSound extends PagePart {
     // A browser with no sound device, or one that wants another gesture,
     // keeps the context suspended and says nothing.
     setTimeout(() => {
-      if (context.state !== 'running' && !document.hidden && note.hidden) {
+      if (context.state !== 'running' && !this.#resting && !document.hidden && note.hidden) {
         this.#tellNoSound('Der Browser hält die Wiedergabe an (kein Tonausgang gefunden?).');
       }
     }, 2000);
