@@ -30,5 +30,9 @@ void EndWhenTheDisplayGoes(std::function<void()> duties);
 // Whether the window was destroyed from outside, under the program: it
 // ends then as a closed window ends it.
 bool WindowGone();
+// The program closes its window itself (closing) or has one open again: an
+// error of the window system about a window that is no more is then the
+// program's own closing, no news to tell.
+void WindowClosing(bool closing);
 
 }  // namespace wellenfloh

@@ -88,6 +88,7 @@ SdlWindow::~SdlWindow() {
 }
 
 bool SdlWindow::Open(bool quiet) {
+  WindowClosing(false);
   if (window_ != nullptr) return true;
   EndWhenTheDisplayGoes([this] {
     screenshot_.Wait();
@@ -207,6 +208,7 @@ void SdlWindow::Close() {
   if (window_ == nullptr) return;
   RememberWindowSize();
   SDL_StopTextInput();
+  WindowClosing(true);
   DestroyWindow();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -13,6 +13,7 @@ namespace {
 
 std::function<void()> lastDuties;
 volatile std::sig_atomic_t windowGone = 0;
+volatile std::sig_atomic_t windowClosing = 0;
 
 // Xlib ends the process from inside any call when the connection to the X
 // server breaks, with exit code 1, and with the audio thread and the
@@ -31,7 +32,11 @@ volatile std::sig_atomic_t windowGone = 0;
 // code 1) comes from a request on a window that is no more: one destroyed
 // from outside (xdotool windowclose, a window manager's "kill"). The
 // program ends as a closed window ends it, from its next wait.
+// Once the program closes the window itself, SDL's own connection may still
+// send to it (its audio thread's wake-ups, with no sound device): that is
+// the closing, not news.
 int EndWithTheWindow(void* /*display*/, void* /*error*/) {
+  if (windowClosing != 0) return 0;
   if (windowGone == 0) {
     static constexpr char kLine[] = "wellenfloh: the window is gone\n";
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
@@ -62,5 +67,7 @@ void EndWhenTheDisplayGoes(std::function<void()> duties) {
 }
 
 bool WindowGone() { return windowGone != 0; }
+
+void WindowClosing(bool closing) { windowClosing = closing ? 1 : 0; }
 
 }  // namespace wellenfloh

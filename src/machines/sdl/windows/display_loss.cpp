@@ -10,4 +10,6 @@ void EndWhenTheDisplayGoes(std::function<void()> /*duties*/) {}
 
 bool WindowGone() { return false; }
 
+void WindowClosing(bool /*closing*/) {}
+
 }  // namespace wellenfloh
