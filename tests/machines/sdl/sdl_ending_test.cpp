@@ -33,6 +33,8 @@
 namespace wellenfloh {
 namespace {
 
+using test::PushCtrlChord;
+using test::StartPlay;
 using test::WithDrivers;
 
 // SIGTERM ends the program with 0 from inside the next wait, and the
@@ -47,13 +49,7 @@ TEST(SdlEnding, SigtermDuringAnEatingEffectEndsTheProgramAtOnce) {
       Machine machine(window.Player);
       MachineScope scope(machine);
       machine.Console = [](std::string_view) {};
-      StartUp();
-      InitGraphics();
-      GameState = GameStateRecord{};
-      GameState.PlayerY = 50;
-      GameState.Speed = 10;
-      GameState.Lives = 3;
-      GameState.BossX = GameState.BossY = 1000;
+      StartPlay();
       GameState.Objects[1] = {'Q', 20, 60};  // a jellyfish in the fish's mouth
       GameState.ObjectCount = 1;
       const auto start = std::chrono::steady_clock::now();
@@ -104,11 +100,7 @@ TEST(SdlEnding, AScreenshotNeverWaitsOnANamedPipeAndSigtermEndsTheEndScreen) {
             if (!backend.OpenDisplay()) return std::string("no display");
             Screen screen;
             backend.Present(screen);
-            SDL_Event event{};
-            event.type = SDL_KEYDOWN;
-            event.key.keysym.sym = SDLK_s;
-            event.key.keysym.mod = KMOD_LCTRL;
-            SDL_PushEvent(&event);
+            PushCtrlChord(SDLK_s);
             backend.PollKeystrokes([](Keystroke) {});
             std::thread sender([] {
               std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -152,11 +144,7 @@ TEST(SdlEnding, TheSaveKeyWritesTheRecordingSoFarIntoTheDocumentsFolder) {
       for (uint32_t frame = 1; frame <= 2; ++frame) {
         recorder.NowMicros();
         recorder.NoteFrame(frame);
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
-        event.key.keysym.sym = SDLK_a;
-        event.key.keysym.mod = KMOD_LCTRL;
-        SDL_PushEvent(&event);
+        PushCtrlChord(SDLK_a);
         // It is saved beside the game; the next poll after takes its note.
         for (int wait = 0; wait < 200 && saved() < frame; ++wait) {
           recorder.PollKeystrokes([&](Keystroke) { ++typed; });

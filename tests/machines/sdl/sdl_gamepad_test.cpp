@@ -24,6 +24,7 @@
 namespace wellenfloh {
 namespace {
 
+using test::StartPlay;
 using test::WithDrivers;
 
 // A gamepad as SDL's virtual joystick, plugged in while the game runs;
@@ -103,14 +104,8 @@ TEST(SdlGamepad, AGamepadsStickMovesTheFishAndAFires) {
       Machine machine(window.Player);
       MachineScope scope(machine);
       machine.Console = [](std::string_view) {};
-      StartUp();
-      InitGraphics();
-      GameState = GameStateRecord{};
-      GameState.PlayerY = 50;
-      GameState.Speed = 10;
-      GameState.Lives = 3;
+      StartPlay();
       GameState.Ammo = 5;
-      GameState.BossX = GameState.BossY = 1000;
       VirtualPad pad;
       if (!pad.Attached()) return std::string(SDL_GetError());
       std::thread player([&pad] {

@@ -18,6 +18,7 @@ namespace wellenfloh {
 namespace {
 
 using test::PressKey;
+using test::PushCtrlChord;
 using test::PushWindowEvent;
 using test::WithDrivers;
 
@@ -133,13 +134,9 @@ TEST(SdlKeys, TheLoudnessKeysChangeTheSettingsAndNeverReachTheGame) {
       PlayerMachine& backend = window.Player;
       if (!backend.OpenDisplay()) return std::string("no display");
       const auto press = [](SDL_Keycode sym, const char* text) {
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
-        event.key.keysym.sym = sym;
-        event.key.keysym.mod = KMOD_LCTRL;
-        SDL_PushEvent(&event);
+        PushCtrlChord(sym);
         if (text == nullptr) return;
-        event = SDL_Event{};
+        SDL_Event event{};
         event.type = SDL_TEXTINPUT;
         std::snprintf(event.text.text, sizeof event.text.text, "%s", text);
         SDL_PushEvent(&event);

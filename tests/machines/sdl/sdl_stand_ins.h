@@ -9,6 +9,9 @@
 #include <functional>
 #include <string>
 
+#include "core/game_state.h"
+#include "startup/startup.h"
+
 namespace wellenfloh::test {
 
 inline const std::string kBanner =
@@ -24,6 +27,18 @@ inline std::string WithDrivers(const char* video, const char* audio,
   return work();
 }
 
+// The machine in scope as play finds it: sprites loaded, graphics on, the
+// fish at (0, 50) with three lives and speed 10, no dragon on the screen.
+inline void StartPlay() {
+  StartUp();
+  InitGraphics();
+  GameState = GameStateRecord{};
+  GameState.PlayerY = 50;
+  GameState.Speed = 10;
+  GameState.Lives = 3;
+  GameState.BossX = GameState.BossY = 1000;
+}
+
 // A key pressed and let go of at once, as a player taps it.
 inline void PressKey(SDL_Scancode key) {
   SDL_Event event{};
@@ -33,6 +48,15 @@ inline void PressKey(SDL_Scancode key) {
   SDL_PushEvent(&event);
   event.type = SDL_KEYUP;
   event.key.state = SDL_RELEASED;
+  SDL_PushEvent(&event);
+}
+
+// A machine key's chord, Ctrl held with key, going down.
+inline void PushCtrlChord(SDL_Keycode key) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.sym = key;
+  event.key.keysym.mod = KMOD_LCTRL;
   SDL_PushEvent(&event);
 }
 
