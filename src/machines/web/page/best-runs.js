@@ -106,23 +106,18 @@ export class BestRuns extends PagePart {
     document.getElementById('recordings').appendChild(button);
     this.undoOnDestroy(() => button.remove());
     this.#panel = document.createElement('section');
+    this.#panel.id = 'best-runs';
     this.#panel.hidden = true;
     this.#panel.setAttribute('aria-label', 'Bestenliste');
-    Object.assign(this.#panel.style, {
-      position: 'fixed', left: '50%', top: '1em', transform: 'translateX(-50%)', zIndex: 10,
-      maxWidth: 'calc(100vw - 1em)', maxHeight: 'calc(100vh - 2em)', overflow: 'auto', boxSizing: 'border-box',
-      background: '#111', color: '#ddd', border: '1px solid #555', padding: '0.5em 0.75em', font: '14px sans-serif',
-    });
     const heading = document.createElement('h2');
     heading.textContent = 'Bestenliste';
-    heading.style.margin = '0 0 0.5em';
     const close = document.createElement('button');
     close.textContent = 'Schließen';
-    close.style.float = 'right';
     this.listen(close, 'click', () => this.#open(false));
     this.#rows = document.createElement('table');
     this.#panel.append(close, heading, this.#rows);
-    document.body.appendChild(this.#panel);
+    // Inside the machine, so that its touch screen's sizes hold here too.
+    document.getElementById('machine').appendChild(this.#panel);
     this.undoOnDestroy(() => this.#panel.remove());
   }
 
@@ -144,11 +139,9 @@ export class BestRuns extends PagePart {
       for (const text of [`${i + 1}.`, String(run.score), date, gameTime(run.gameMs)]) {
         const cell = row.insertCell();
         cell.textContent = text;
-        cell.style.padding = '0.15em 0.4em';
       }
       const name = `wellenfloh-bestenliste-${i + 1}.wfr`;
       const actions = row.insertCell();
-      actions.style.whiteSpace = 'normal';
       for (const [text, act] of [
         ['Ansehen', () => { this.#open(false); this.bus.call('replay-recording', run.bytes); }],
         ['Speichern', () => this.bus.call('download', run.bytes, name)],
@@ -160,7 +153,7 @@ export class BestRuns extends PagePart {
         actions.appendChild(b);
       }
       if (run.checksum === this.#marked) {
-        row.style.background = '#334';
+        row.className = 'marked';
         row.insertCell().textContent = first ? 'Neuer Rekord!' : '◀';
       }
     });
