@@ -255,19 +255,20 @@ void SdlWindow::SetMark(std::string_view utf8, MarkCorner corner) {
 void SdlWindow::DrawMark(const PixelRect& area) {
   if (markText_.empty()) return;
   const int scale = MarkScale(area.W);
-  if (mark_ == nullptr || scale != markScale_) {
+  const int margin = MarkInset(scale);
+  if (mark_ == nullptr || scale != markScale_ || area.W != markRoom_) {
     if (mark_ != nullptr) SDL_DestroyTexture(mark_);
-    const MarkPicture picture = wellenfloh::DrawMark(markText_, scale);
+    const MarkPicture picture = wellenfloh::DrawMark(markText_, scale, area.W - 2 * margin);
     mark_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
                               picture.Width, picture.Height);
     if (mark_ == nullptr) return;
     SDL_UpdateTexture(mark_, nullptr, picture.Xrgb.data(),
                       picture.Width * static_cast<int>(sizeof(uint32_t)));
     markScale_ = scale;
+    markRoom_ = area.W;
     markWidth_ = picture.Width;
     markHeight_ = picture.Height;
   }
-  const int margin = MarkInset(scale);
   const int w = std::max(0, std::min(markWidth_, area.W - 2 * margin));
   const int h = std::max(0, std::min(markHeight_, area.H - 2 * margin));
   const int y = markCorner_ == MarkCorner::TopLeft ? area.Y + margin : area.Y + area.H - margin - h;

@@ -97,10 +97,10 @@ class SdlWindow {
   // what was drawn from one showing to the next; other renderers' may not.
   bool keepsPicture_ = false;
   SDL_Texture* picture_ = nullptr;  // the visual page at the window's size
-  SDL_Texture* mark_ = nullptr;     // markText_ at markScale_
+  SDL_Texture* mark_ = nullptr;     // markText_ at markScale_, for a picture markRoom_ wide
   std::string markText_;
   MarkCorner markCorner_ = MarkCorner::TopLeft;
-  int markScale_ = 0;
+  int markScale_ = 0, markRoom_ = 0;
   int markWidth_ = 0, markHeight_ = 0;
   NoteInBackground screenshot_;
   std::function<void()> displayGone_;

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 namespace wellenfloh {
 
-// A short line of the machine's own ("PAUSE", the loudness, a screenshot's
+// A short text of the machine's own ("PAUSE", the loudness, a screenshot's
 // note, the end screen's hint), drawn in our 8 x 8 font, white on a black
 // box with a margin of half a character, every font pixel scale x scale
 // pixels. The machine lays it over its picture of the game's page; the page
@@ -18,8 +19,11 @@ struct MarkPicture {
 
 constexpr uint32_t kMarkInk = 0xFFFFFF, kMarkBox = 0x000000;
 
-// The mark for UTF-8 text; characters the font lacks show as blanks.
-MarkPicture DrawMark(std::string_view utf8, int scale);
+// The mark for UTF-8 text, at most width pixels wide: a text too long for
+// one line goes on in lines below, broken at spaces (a word longer than a
+// line between characters), so that a narrow picture shows all of it.
+// Characters the font lacks show as blanks.
+MarkPicture DrawMark(std::string_view utf8, int scale, int width = INT_MAX);
 
 // The scale for a picture of the page pictureWidth pixels wide: a font pixel
 // as wide as an EGA pixel shows, at least one pixel.

@@ -63,10 +63,10 @@ PixelRect WebCanvas::MakeMark() {
   // On a dense screen (a phone's) the mark is as large as a CSS pixel's
   // font at least, or it could not be read.
   const int scale = std::max(MarkScale(scaler_.Width()), PagePixelRatio());
-  mark_ = DrawMark(markText_, scale);
+  const int inset = MarkInset(scale);
+  mark_ = DrawMark(markText_, scale, scaler_.Width() - 2 * inset);
   // Kept in the canvas's order of colours, as the page's pixels are drawn.
   for (uint32_t& pixel : mark_.Xrgb) pixel = CanvasPixel(pixel);
-  const int inset = MarkInset(scale);
   return {inset, inset, std::min(mark_.Width, scaler_.Width() - inset),
           std::min(mark_.Height, scaler_.Height() - inset)};
 }
