@@ -25,12 +25,14 @@ export class PageBar extends PagePart {
       $('end-note').hidden = now;
       if (!now && !$('controls').hidden) $('restart').focus();
     });
-    // An error the game goes on after, and the browser's words for it.
+    // An error the game goes on after, and the browser's words for it, until
+    // the next run.
     this.on('trouble', (text, detail) => {
       $('trouble-note').textContent = text;
       $('trouble-note').title = text + ' (' + detail + ')';
       $('trouble-note').hidden = false;
     });
+    this.on('run-starts', () => { $('trouble-note').hidden = true; });
     // Opened by the keyboard, the panel takes the focus to its buttons.
     this.listen($('more'), 'click', (event) => this.#open(!$('bar').classList.contains('open'), event.detail === 0));
     this.handle('page-key', (event) => this.#takeKey(event));

@@ -46,6 +46,7 @@ export class Recordings extends PagePart {
   #keeping = Promise.resolve();
   #keptAt = 0;
   #wasReplaying = false;
+  #replayAsked = false;  // until the program plays it
   #reported = '';
   #lastDownload = null;
   #note = null;
@@ -65,7 +66,13 @@ export class Recordings extends PagePart {
       }
     }).catch(() => {});
 
-    this.on('program-running', (now) => { if (!now) this.#keep(); });
+    // A note speaks of the run it came in: it goes when a new game starts
+    // after the end screen, or a replay (which says its own).
+    this.on('program-running', (now) => {
+      if (!now) this.#keep();
+      else if (!this.#replayAsked) this.bus.send('run-starts');
+    });
+    this.on('run-starts', () => this.#say(''));
     this.handle('download', (bytes, name) => this.#download(bytes, name, testing));
     // For the links (page-links.js): a recording to replay, a note for the
     // bar, and the last finished run's bytes (null for none).
@@ -178,6 +185,7 @@ export class Recordings extends PagePart {
   #showReplay() {
     const state = this.bus.call('replay-state');
     if (!state) return;
+    if (state.replaying) this.#replayAsked = false;
     for (const b of this.#playing) b.hidden = state.replaying;
     for (const b of this.#replaying) b.hidden = !state.replaying;
     if (state.replaying) {
@@ -200,6 +208,8 @@ export class Recordings extends PagePart {
     this.#keep();
     this.bus.call('replay', bytes, 1);
     this.#wasReplaying = true;
+    this.#replayAsked = true;
+    this.bus.send('run-starts');
     this.#say('Die Aufnahme wird abgespielt …');
     this.bus.send('restart');
   }
