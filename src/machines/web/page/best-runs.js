@@ -116,9 +116,12 @@ export class BestRuns extends PagePart {
     this.listen(close, 'click', () => this.#open(false));
     this.#rows = document.createElement('table');
     this.#panel.append(close, heading, this.#rows);
-    // Inside the machine, so that its touch screen's sizes hold here too.
-    document.getElementById('machine').appendChild(this.#panel);
+    // Over the picture, in its room: never over the bar or the controls.
+    document.getElementById('room').appendChild(this.#panel);
     this.undoOnDestroy(() => this.#panel.remove());
+    this.listen(window, 'pointerdown', (event) => {
+      if (!this.#panel.hidden && !this.#panel.contains(event.target)) this.#open(false);
+    }, { capture: true });
   }
 
   #open(open) {

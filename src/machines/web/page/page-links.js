@@ -80,27 +80,22 @@ export async function recordingOfLink(fragment, longest) {
   return bytes;
 }
 
-// ---- What the page shows of a link: a panel over the picture.
+// ---- What the page shows of a link: a panel over the picture, in its
+// room, closed by its buttons, Esc, or a touch or click outside it.
 let shown = null;  // for the tests: { text, link }
 function panel(text, link, actions, closed) {
   const dialog = document.createElement('dialog');
+  dialog.id = 'share';
   dialog.setAttribute('aria-label', 'Teilen');
-  Object.assign(dialog.style, { background: '#111', color: '#ddd', border: '1px solid #888',
-                                borderRadius: '4px', maxWidth: 'min(36em, 90vw)', padding: '16px' });
   const words = document.createElement('p');
   words.textContent = text;
-  words.style.margin = '0 0 12px';
   dialog.appendChild(words);
   if (link) {
     const field = Object.assign(document.createElement('input'), { readOnly: true, value: link });
-    Object.assign(field.style, { width: '100%', boxSizing: 'border-box', marginBottom: '12px',
-                                 background: '#000', color: '#5ff', border: '1px solid #444',
-                                 font: '12px monospace', userSelect: 'text' });
     field.addEventListener('focus', () => field.select());
     dialog.appendChild(field);
   }
   const row = document.createElement('div');
-  Object.assign(row.style, { display: 'flex', gap: '8px', justifyContent: 'flex-end', flexWrap: 'wrap' });
   for (const [label, act] of [...actions, ['Schließen', () => true]]) {
     const b = document.createElement('button');
     b.textContent = label;
@@ -111,14 +106,20 @@ function panel(text, link, actions, closed) {
   }
   dialog.appendChild(row);
   // Its keys are the panel's, not the game's.
-  dialog.addEventListener('keydown', (event) => event.stopPropagation());
+  dialog.addEventListener('keydown', (event) => {
+    event.stopPropagation();
+    if (event.key === 'Escape') dialog.close();
+  });
+  const outside = (event) => { if (!dialog.contains(event.target)) dialog.close(); };
+  window.addEventListener('pointerdown', outside, { capture: true });
   dialog.addEventListener('close', () => {
+    window.removeEventListener('pointerdown', outside, { capture: true });
     dialog.remove();
     shown = null;
     closed();
   });
-  document.body.appendChild(dialog);
-  dialog.showModal();
+  document.getElementById('room').appendChild(dialog);
+  dialog.show();
   shown = { text, link };
 }
 
