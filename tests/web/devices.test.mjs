@@ -148,7 +148,31 @@ const kScreens = [
   { name: 'narrow phone, portrait', width: 360, height: 740, touch: true },
   { name: 'narrow phone, landscape', width: 740, height: 360, touch: true },
   { name: 'big tablet, landscape', width: 1366, height: 1024, touch: true },
+  { name: 'phone, portrait', width: 390, height: 844, touch: true },
+  { name: 'laptop', width: 1280, height: 800, touch: false },
+  { name: 'desktop, 4:3', width: 1366, height: 1024, touch: false },
+  { name: 'desktop, narrow', width: 700, height: 600, touch: false },
 ];
+
+// count runs in the page's Bestenliste, as it keeps them.
+async function fillBestRuns(count) {
+  const db = await new Promise((resolve, reject) => {
+    const request = indexedDB.open('wellenfloh-bestenliste', 1);
+    request.onupgradeneeded = () => request.result.createObjectStore('runs', { keyPath: 'checksum' });
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(request.error);
+  });
+  const transaction = db.transaction('runs', 'readwrite');
+  for (let i = 0; i < count; ++i) {
+    const bytes = new Uint8Array([i, 1, 2, 3]);
+    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+    const checksum = Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('');
+    transaction.objectStore('runs').put({ checksum, score: 12000 - 900 * i, gameMs: 95000 + 7000 * i,
+                                          date: Date.UTC(2026, 11, 31, 20, i), bytes });
+  }
+  await new Promise((resolve) => { transaction.oncomplete = resolve; });
+  db.close();
+}
 
 // Where the page's parts lie, and whether any is cut off or lies over another.
 function layoutOf(page) {
@@ -169,26 +193,68 @@ function layoutOf(page) {
   });
 }
 
-// With "Mehr" open: the controls and the bar's own buttons that lie under
-// something else at their middle, and every target smaller than least.
-function coveredWithPanelOpen(page, least) {
-  return page.evaluate((least) => {
-    document.getElementById('more').click();
-    const targets = [...document.querySelectorAll('#controls button, #bar button')].filter((b) => b.getClientRects().length);
-    const covered = targets.filter((b) => {
-      if (b.closest('#tools')) return false;
-      const r = b.getBoundingClientRect();
-      return !b.contains(document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2));
-    });
-    const small = targets.filter((b) => b.getBoundingClientRect().width < least || b.getBoundingClientRect().height < least);
-    document.getElementById('more').click();
-    return { covered: covered.map((b) => b.textContent), small: small.map((b) => b.textContent) };
+// With each panel open in turn ("Mehr", the best runs, "Teilen"): the
+// controls and bar buttons shown with it closed that lie under something
+// else at their middle, and every target shown smaller than least.
+function coveredByPanels(page, least) {
+  return page.evaluate(async (least) => {
+    const shown = (selector) => [...document.querySelectorAll(selector)].filter((b) => b.getClientRects().length);
+    const controls = shown('#controls button, #bar button');
+    const panels = {
+      more: { open: () => document.getElementById('more').click(), close: () => document.getElementById('more').click() },
+      best: { open: () => window.wellenflohBest.open(), close: () => document.querySelector('#best-runs > button').click() },
+      share: { open: () => window.wellenflohLinks.share([1, 2, 3]),
+               close: () => [...document.querySelectorAll('#share button')].pop().click() },
+    };
+    const found = {};
+    for (const [name, panel] of Object.entries(panels)) {
+      await panel.open();
+      await new Promise((resolve) => requestAnimationFrame(resolve));
+      const covered = controls.filter((b) => {
+        const r = b.getBoundingClientRect();
+        return !b.contains(document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2));
+      });
+      const small = shown('#controls button, #bar button, #best-runs button, #share button').filter((b) =>
+        b.getBoundingClientRect().width < least || b.getBoundingClientRect().height < least);
+      panel.close();
+      if (covered.length || small.length) {
+        found[name] = { covered: covered.map((b) => b.textContent), small: small.map((b) => b.textContent) };
+      }
+    }
+    return found;
   }, least);
 }
 
-test('every screen: the picture at 4:3 as large as its room, nothing cut off or covered by the panel, thumb-sized targets; a turn mid-game lays it out again', async () => {
+// The box of the machine's mark, found by its black top margin and left
+// margin from its top left corner, and the canvas's size, in canvas pixels.
+function markBoxOf(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const black = (x, y) => !pixels[(y * canvas.width + x) * 4] && !pixels[(y * canvas.width + x) * 4 + 1] &&
+                            !pixels[(y * canvas.width + x) * 4 + 2];
+    let inset = 0;
+    while (inset < 64 && !black(inset, inset)) ++inset;
+    let right = inset, bottom = inset;
+    while (right < canvas.width && black(right, inset + 1)) ++right;
+    while (bottom < canvas.height && black(inset + 1, bottom)) ++bottom;
+    return { inset, right, bottom, width: canvas.width, height: canvas.height };
+  });
+}
+
+test('every screen: the picture at 4:3 as large as its room, nothing cut off or covered by a panel, thumb-sized targets, the notes and a mark whole; a turn mid-game lays it out again', async () => {
   const { page, errors } = await openGame(chromium, server.url, { viewport: { width: 412, height: 846, isMobile: true, hasTouch: true } });
   await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 2);
+  // A full list of best runs, and the bar's notes as many as one run has:
+  // the sound's, a refused file's, an error's.
+  await page.evaluate(fillBestRuns, 10);
+  await page.reload();
+  await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 2);
+  await page.evaluate(() => window.wellenflohBest.settled());
+  await page.evaluate(() => window.wellenflohRecordings.replay([1, 2, 3]));
+  await page.evaluate(() => window.dispatchEvent(new ErrorEvent('error', { message: 'test' })));
+  await page.waitForFunction(() => !document.getElementById('trouble-note').hidden &&
+                                   /kann nicht abgespielt/.test(window.wellenflohRecordings.note()));
   for (const screen of kScreens) {
     await page.setViewport({ width: screen.width, height: screen.height, isMobile: screen.touch, hasTouch: screen.touch,
                              isLandscape: screen.width > screen.height });
@@ -199,9 +265,18 @@ test('every screen: the picture at 4:3 as large as its room, nothing cut off or 
     assert.ok(Math.abs(canvas.w - room.w) < 1.5 || Math.abs(canvas.h - room.h) < 1.5, `${screen.name}: fills its room`);
     assert.deepEqual(layout.cut, [], `${screen.name}: cut off`);
     assert.deepEqual(layout.overlapping, [], `${screen.name}: over the picture`);
-    if (screen.touch) {
-      assert.deepEqual(await coveredWithPanelOpen(page, 48), { covered: [], small: [] }, `${screen.name}: panel open`);
-    }
+    assert.deepEqual(await coveredByPanels(page, screen.touch ? 48 : 44), {}, `${screen.name}: panels open`);
+    assert.ok(await page.$eval('#notes', (n) => n.scrollHeight <= n.clientHeight + 1), `${screen.name}: notes cut`);
+    // A file's mark, the longest the machine shows, inside the picture.
+    await page.focus('#screen');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyA');
+    await page.keyboard.up('Control');
+    await page.waitForFunction(() => /Aufnahme gespeichert/.test(document.getElementById('spoken').textContent));
+    await sleep(150);
+    const mark = await markBoxOf(page);
+    assert.ok(mark.inset > 0 && mark.right <= mark.width - mark.inset && mark.bottom <= mark.height - mark.inset,
+              `${screen.name}: mark ${JSON.stringify(mark)}`);
     if (screen.width < screen.height) assert.ok(canvas.w >= screen.width - 1, `${screen.name}: as wide as the screen`);
     if (screen.width > screen.height) {
       assert.ok(canvas.h >= screen.height * 0.6, `${screen.name}: ${canvas.w} x ${canvas.h} of ${screen.width} x ${screen.height}`);
