@@ -244,6 +244,43 @@ test('a recording named in the address replays; one of another site, or damaged,
   await page.close();
 });
 
+test('a note belongs to its run: a new game or a replay takes it away, and it is not said again', async () => {
+  const { page, errors } = await openGame(browsers.chromium, server.url);
+  await waitForRun(page, (r) => r.loop === 'menu');
+  const shown = () => page.evaluate(() => ['recordings-note', 'trouble-note']
+    .filter((id) => !document.getElementById(id).hidden).map((id) => document.getElementById(id).textContent));
+  const troubleAndRefusal = async () => {
+    await page.evaluate(() => window.dispatchEvent(new ErrorEvent('error', { message: 'test' })));
+    await page.evaluate(() => window.wellenflohRecordings.replay([1, 2, 3]));
+    await page.waitForFunction(() => /kann nicht abgespielt/.test(window.wellenflohRecordings.note()));
+    assert.equal((await shown()).length, 2);
+  };
+  await troubleAndRefusal();
+  // What the live region says from here on.
+  await page.evaluate(() => {
+    window.said = [];
+    new MutationObserver(() => window.said.push(document.getElementById('spoken').textContent))
+      .observe(document.getElementById('spoken'), { subtree: true, childList: true, characterData: true });
+  });
+  await page.focus('#screen');
+  for (const key of ['ArrowRight', 'ArrowRight', 'Enter']) await page.keyboard.press(key);
+  await waitForRun(page, (r) => !r.running);
+  assert.equal((await shown()).length, 2, 'the end screen is still the run they came in');
+  await page.keyboard.press('Enter');
+  await waitForRun(page, (r) => r.running && r.loop === 'menu');
+  assert.deepEqual(await shown(), []);
+  assert.ok((await page.evaluate(() => window.said)).every((text) => !/abgespielt|Fehler/.test(text)));
+  // A replay says its own note only.
+  await troubleAndRefusal();
+  await page.evaluate((b) => window.wellenflohRecordings.replay(b), Array.from(simRecording().bytes));
+  await page.waitForFunction(() => window.wellenflohRecordings.state().replaying, { timeout: 10000 });
+  const during = await shown();
+  assert.equal(during.length, 1);
+  assert.match(during[0], /Aufnahme wird abgespielt|Wiedergabe/);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 for (const name of ['chromium', 'firefox']) {
   test(`${name}: a replay leaves the kept last game as it was, and says so when storage fails`, async () => {
     const { bytes } = simRecording();
