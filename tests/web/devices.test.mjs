@@ -95,6 +95,23 @@ test('a tap on the picture starts the sound', async () => {
   await page.close();
 });
 
+test('a tap outside the best runs or the share panel closes it, and does its own work too', async () => {
+  const { page, errors } = await openGame(chromium, server.url, { viewport: { width: 390, height: 844, isMobile: true, hasTouch: true } });
+  await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 2);
+  await page.evaluate(() => window.wellenflohBest.open());
+  let since = (await run(page)).now;
+  await page.touchscreen.tap(...Object.values(await middleOf(page, 'Rechts')));
+  assert.ok(await page.$eval('#best-runs', (panel) => panel.hidden));
+  await waitForRun(page, (r) => r.keys.some(([t, , scan]) => t > since && scan === kRightScan));
+  await page.evaluate(() => window.wellenflohLinks.share([1, 2, 3]));
+  since = (await run(page)).now;
+  await page.touchscreen.tap(...Object.values(await middleOf(page, 'Links')));
+  assert.equal(await page.evaluate(() => window.wellenflohLinks.shown()), null);
+  await waitForRun(page, (r) => r.keys.some(([t, , scan]) => t > since && scan === kLeftScan));
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('a finger sliding on the d-pad holds one direction at a time', async () => {
   const { page, errors } = await openGame(chromium, server.url, { viewport: phoneLandscape });
   await waitForRun(page, (r) => r.loop === 'menu');
