@@ -7,7 +7,7 @@
 # Included, wellenfloh_write_texts(FOLDER) writes the C++ catalogue there
 # (texts_catalogue.h, the Text names; texts_catalogue.inc, the table) and
 # wellenfloh_page_texts(VARIABLE) gives the page's texts as one JSON object
-# by language. As a script (cmake -DTEXTS_DIR=… -P texts.cmake) it only
+# by language, written as the inside of a JavaScript string in '…'. As a script (cmake -DTEXTS_DIR=… -P texts.cmake) it only
 # checks the catalogues in TEXTS_DIR.
 
 cmake_policy(VERSION 3.25)
@@ -115,6 +115,9 @@ function(wellenfloh_page_texts variable)
     string(JSON texts GET "${TEXTS_JSON_${language}}" page)
     string(JSON json SET "${json}" ${language} "${texts}")
   endforeach()
+  string(REPLACE "\\" "\\\\" json "${json}")
+  string(REPLACE "'" "\\'" json "${json}")
+  string(REPLACE "\n" "\\n" json "${json}")
   set(${variable} "${json}" PARENT_SCOPE)
 endfunction()
 

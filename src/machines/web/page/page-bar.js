@@ -3,6 +3,7 @@
 // "Mehr", which opens the buttons that have no room in the bar (the
 // recordings' in #recordings).
 import { PagePart } from './page-bus.js';
+import { language, useLanguage } from './page-texts.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -16,6 +17,12 @@ export class PageBar extends PagePart {
         this.bus.send('focus-screen');
       });
     }
+    // The page in its other language, from now on and on later visits; the
+    // program says its words in it too.
+    this.listen($('language'), 'click', () => {
+      useLanguage(language() === 'de' ? 'en' : 'de');
+      this.bus.send('language', language());
+    });
     this.listen($('restart'), 'click', () => {
       this.bus.send('restart');
       this.bus.send('focus-screen');
@@ -23,6 +30,8 @@ export class PageBar extends PagePart {
     // The program ended (false) or started again (true).
     this.on('program-running', (now) => {
       $('end-note').hidden = now;
+      // Trouble the page got over is told for the run it came in.
+      if (now) $('trouble-note').hidden = true;
       if (!now && !$('controls').hidden) $('restart').focus();
     });
     // An error the game goes on after, and the browser's words for it.
