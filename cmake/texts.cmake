@@ -63,12 +63,18 @@ function(wellenfloh_load_texts dir group)
   set(${group}_KEYS ${keys_${first}} PARENT_SCOPE)
 endfunction()
 
-# text as a C++ string literal.
-function(wellenfloh_cxx_literal text variable)
+# text as the inside of a C++ or JavaScript string between quote marks.
+function(wellenfloh_escape text quote variable)
   string(REPLACE "\\" "\\\\" text "${text}")
-  string(REPLACE "\"" "\\\"" text "${text}")
+  string(REPLACE "${quote}" "\\${quote}" text "${text}")
   string(REPLACE "\n" "\\n" text "${text}")
-  set(${variable} "\"${text}\"" PARENT_SCOPE)
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
+# A change of a catalogue configures the build again.
+function(wellenfloh_depend_on_texts)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${WELLENFLOH_TEXTS_DIR}/de.json ${WELLENFLOH_TEXTS_DIR}/en.json)
 endfunction()
 
 # Writes content to file unless it holds that already, so that nothing
@@ -84,8 +90,7 @@ function(wellenfloh_write_if_changed file content)
 endfunction()
 
 function(wellenfloh_write_texts folder)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-               ${WELLENFLOH_TEXTS_DIR}/de.json ${WELLENFLOH_TEXTS_DIR}/en.json)
+  wellenfloh_depend_on_texts()
   wellenfloh_load_texts(${WELLENFLOH_TEXTS_DIR} program)
   set(names)
   set(rows)
@@ -95,8 +100,8 @@ function(wellenfloh_write_texts folder)
     set(row "    {")
     foreach(language IN LISTS WELLENFLOH_LANGUAGES)
       string(JSON text GET "${TEXTS_JSON_${language}}" program ${key})
-      wellenfloh_cxx_literal("${text}" literal)
-      string(APPEND row "${literal},\n     ")
+      wellenfloh_escape("${text}" "\"" literal)
+      string(APPEND row "\"${literal}\",\n     ")
     endforeach()
     string(APPEND rows "${row}},\n")
   endforeach()
@@ -107,17 +112,14 @@ function(wellenfloh_write_texts folder)
 endfunction()
 
 function(wellenfloh_page_texts variable)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-               ${WELLENFLOH_TEXTS_DIR}/de.json ${WELLENFLOH_TEXTS_DIR}/en.json)
+  wellenfloh_depend_on_texts()
   wellenfloh_load_texts(${WELLENFLOH_TEXTS_DIR} page)
   set(json "{}")
   foreach(language IN LISTS WELLENFLOH_LANGUAGES)
     string(JSON texts GET "${TEXTS_JSON_${language}}" page)
     string(JSON json SET "${json}" ${language} "${texts}")
   endforeach()
-  string(REPLACE "\\" "\\\\" json "${json}")
-  string(REPLACE "'" "\\'" json "${json}")
-  string(REPLACE "\n" "\\n" json "${json}")
+  wellenfloh_escape("${json}" "'" json)
   set(${variable} "${json}" PARENT_SCOPE)
 endfunction()
 
