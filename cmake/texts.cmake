@@ -119,6 +119,9 @@ function(wellenfloh_page_texts variable)
     string(JSON texts GET "${TEXTS_JSON_${language}}" page)
     string(JSON json SET "${json}" ${language} "${texts}")
   endforeach()
+  # CMake writes JSON indented; a JSON string holds no line end, so every
+  # line end and the indentation after it lie between its tokens.
+  string(REGEX REPLACE "\n *" "" json "${json}")
   wellenfloh_escape("${json}" "'" json)
   set(${variable} "${json}" PARENT_SCOPE)
 endfunction()
