@@ -79,8 +79,7 @@ test('the page\'s language follows the browser\'s first, and the player\'s choic
   assert.deepEqual(await said(), ['en', 'More', 'Deutsch']);
   await chord(page, 'KeyM');
   await page.waitForFunction(() => /^Volume \d+ %$/.test(document.getElementById('spoken').textContent));
-  await page.click('#more');
-  await page.click('#language');
+  await chord(page, 'KeyG');
   assert.deepEqual(await said(), ['de', 'Mehr', 'English']);
   assert.deepEqual(errors, []);
   await page.close();
