@@ -129,7 +129,7 @@ export class Recordings extends PagePart {
     this.#keeping = this.#keeping.then(() => this.#settled)
       .then(() => (run.ended ? store.put('last', run.bytes).then(() => store.remove('current'))
                              : store.put('current', run.bytes)))
-      .catch((error) => this.#say(say('NotKept', { why: reason(error) }), detailOf(error)));
+      .catch((error) => this.#sayTrouble(say('NotKept', { why: reason(error) }), error));
     return this.#keeping;
   }
 
@@ -149,18 +149,19 @@ export class Recordings extends PagePart {
     this.#keep().then(() => this.#store.get('last')).then((bytes) => {
       if (bytes) this.bus.call('download', bytes, say('LastRunFile'));
       else this.#say(say('NoFinishedRun'));
-    }, (error) => this.#say(say('NotRead', { why: reason(error) }), detailOf(error)));
+    }, (error) => this.#sayTrouble(say('NotRead', { why: reason(error) }), error));
   }
 
   // ---- The bar: the buttons (in the panel "Mehr" opens), and what the
   // page has to say of a replay (among the bar's notes).
-  // text, short enough for the bar, with the whole of it (and the
-  // browser's words, if any) as its title.
+  // text, short enough for the bar, with the whole of it as its title.
   #say(text, title = text) {
     this.#note.textContent = text;
-    this.#note.title = title === text ? text : `${text} (${title})`;
+    this.#note.title = title;
     this.#note.hidden = !text;
   }
+  // Storage trouble, with the browser's own words in the title.
+  #sayTrouble(text, error) { this.#say(text, `${text} (${detailOf(error)})`); }
   #makeButtons() {
     const bar = $('recordings');
     const button = (text, title, click, ctrlKey = '') => {
