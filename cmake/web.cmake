@@ -56,6 +56,10 @@ list(APPEND icon_files icon-maskable-512.png)
 # missing when it cannot start, and the offline copy keeps them all.
 set(site_files wellenfloh.js wellenfloh.wasm wellenfloh.data ${page_files} page-start.js ${icon_files} index.html)
 list(JOIN site_files " " WELLENFLOH_SITE_FILES)
+# The start script carries the page's texts in every language, from the
+# machine's catalogues.
+include(${CMAKE_SOURCE_DIR}/cmake/texts.cmake)
+wellenfloh_page_texts(WELLENFLOH_PAGE_TEXTS)
 
 list(TRANSFORM icon_files PREPEND ${WELLENFLOH_WEB_DIR}/ OUTPUT_VARIABLE page_outputs)
 foreach(file IN LISTS page_files)

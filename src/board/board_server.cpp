@@ -74,7 +74,7 @@ void Answer(httplib::Response& res, int status, const json& body) {
 }
 
 void Refuse(const httplib::Request& req, httplib::Response& res, int status, BoardText text) {
-  const BoardLanguage language = LanguageOf(req.get_header_value("Accept-Language"));
+  const Language language = LanguageOf(req.get_header_value("Accept-Language"));
   res.set_header("Content-Language", LanguageTag(language));
   res.set_header("Vary", "Accept-Language");
   Answer(res, status, {{"error", CodeOf(text)}, {"message", TextOf(text, language)}});

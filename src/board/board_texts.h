@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "machines/shared/texts.h"
+
 namespace wellenfloh {
 
 // What the board tells an uploader or a reader went wrong, in German or in
-// English.
+// English (the machine's catalogue holds the words).
 enum class BoardText {
   NotARecording,
   TooLarge,
@@ -24,15 +26,13 @@ enum class BoardText {
   BadPage,
 };
 
-enum class BoardLanguage { German, English };
-
 // German where the client prefers it or says nothing (or only "*"), English
 // for any other language, by an Accept-Language header's weights.
-BoardLanguage LanguageOf(const std::string& acceptLanguage);
+Language LanguageOf(const std::string& acceptLanguage);
 // The language's tag, for Content-Language.
-const char* LanguageTag(BoardLanguage language);
+const char* LanguageTag(Language language);
 
-std::string TextOf(BoardText text, BoardLanguage language);
+std::string TextOf(BoardText text, Language language);
 // The text's name, for a program to tell refusals apart ("too_large").
 const char* CodeOf(BoardText text);
 

@@ -6,6 +6,7 @@
 #include "core/run_observer.h"
 #include "core/sprite_table.h"
 #include "machines/shared/stderr_line.h"
+#include "machines/shared/texts.h"
 #include "pc/dos_file.h"
 #include "pc/machine.h"
 #include "startup/startup.h"
@@ -86,15 +87,16 @@ void WarnIfRecordedOtherwise(const Recording& recording, const std::string& name
   }
 }
 
-std::string ReplayReport(int code, int64_t frames) {
+std::string ReplayReport(const ReplayBackend& replay, int code) {
+  const int64_t frames = replay.Frames();
+  if (replay.EndedByViewer()) return Say(Text::ReplayStopped, {{"frame", std::to_string(frames)}});
   switch (code) {
     case ReplayBackend::kDepartureExitCode:
-      return "Die Wiedergabe weicht bei Bild " + std::to_string(frames + 1) +
-             " von der Aufnahme ab.";
+      return Say(Text::ReplayDeparts, {{"frame", std::to_string(frames + 1)}});
     case ReplayBackend::kCutOffExitCode:
-      return "Die Aufnahme endet bei Bild " + std::to_string(frames) + ", vor dem Ende des Spiels.";
+      return Say(Text::ReplayCutShort, {{"frame", std::to_string(frames)}});
     default:
-      return "Die Wiedergabe ist zu Ende (" + std::to_string(frames) + " Bilder).";
+      return Say(Text::ReplayEnded, {{"frames", std::to_string(frames)}});
   }
 }
 

@@ -36,9 +36,9 @@ std::optional<int> RunRecorded(Machine& machine, RecordingBackend& recorder,
 // code if the run departed), or nothing if run could not watch it.
 std::optional<int> RunReplayed(Machine& machine, ReplayBackend& replay, const ProgramRun& run = {});
 
-// What the player reads of a replay that ended with code after frames
-// frames.
-std::string ReplayReport(int code, int64_t frames);
+// What the player reads of replay, which ended with code: how it came to its
+// end, or where the viewer stopped it.
+std::string ReplayReport(const ReplayBackend& replay, int code);
 
 // Warns on stderr, naming program and the recording's name, if recording
 // was made by another game version or with other sprite files: it replays

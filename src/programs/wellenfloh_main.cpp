@@ -23,9 +23,11 @@
 
 #include "machines/desktop/png_file.h"
 #include "machines/desktop/settings.h"
+#include "machines/desktop/user_dirs.h"
 #include "machines/sdl/sdl_message_box.h"
 #include "machines/sdl/sdl_platform.h"
 #include "machines/shared/stderr_line.h"
+#include "machines/shared/texts.h"
 #include "pc/machine.h"
 #include "programs/best_runs.h"
 #include "programs/data_directory.h"
@@ -72,8 +74,8 @@ std::vector<std::string> KeepIfAmongTheBest(const RecordingEncoder& recorded) {
   if (!place && !error.empty())
     SayOnStderr(kProgram, "the run is not kept among the best: " + error);
   if (runs.empty()) return {};
-  std::vector<std::string> panel = {place == size_t{0} ? "Bestenliste: Neuer Rekord!"
-                                                       : "Bestenliste"};
+  std::vector<std::string> panel = {
+      Say(place == size_t{0} ? Text::BestRunsNewRecord : Text::BestRuns)};
   for (size_t i = 0; i < runs.size(); ++i) {
     panel.push_back(BestRunLine(i + 1, runs[i]) + (place == i ? " <" : ""));
   }
@@ -129,13 +131,14 @@ int Play(PlayerMachine& player, SdlPlatform& window, const WellenflohOptions& op
   const int exitCode = Finish(machine, code, lastPage);
   // The viewer who ended it has seen enough.
   if (code && !replay.EndedByViewer()) {
-    player.AfterReplay(ReplayReport(*code, replay.Frames()), SdlPlatform::kAfterRun);
+    player.AfterReplay(ReplayReport(replay, *code), SdlPlatform::kAfterRun);
   }
   return exitCode;
 }
 
 int Run(int argc, char** argv) {
   SurviveBrokenPipes();
+  UseLanguage(UserLanguage());
   WellenflohOptions options;
   std::string error;
   if (!ParseWellenflohOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -173,6 +176,7 @@ int Run(int argc, char** argv) {
 
   const std::string settingsPath = SettingsPath();
   const WindowSettings start = WithOptions(LoadSettings(settingsPath), options);
+  UseLanguage(ChosenLanguage(start.TextLanguage, PlayerLanguage()));
   WindowMachine window(start, startTimeOfDay);
   if (const std::string log = Environment("WELLENFLOH_SPEAKER_LOG");
       !log.empty() && !window.Window.LogSpeakerTo(log)) {
@@ -193,13 +197,11 @@ int Run(int argc, char** argv) {
 // those of the ways out that come before any window shows the text screen.
 struct StartFailure {
   int Code;
-  const char* Words;
+  Text Words;
 };
 constexpr StartFailure kStartFailures[] = {
-    {1, "Es ließ sich kein Fenster öffnen."},
-    {kBadCommandLine,
-     "Eine Angabe beim Aufruf ist falsch, oder eine Aufnahme lässt sich nicht lesen oder nicht "
-     "anlegen."},
+    {1, Text::NoWindow},
+    {kBadCommandLine, Text::BadCommandLine},
 };
 
 // Started from Explorer or the Start menu, the program has nobody to read
@@ -208,8 +210,7 @@ void ShowUnseenStartFailure(int code) {
   for (const StartFailure& failure : kStartFailures) {
     if (failure.Code != code) continue;
     if (const std::optional<std::string> said = TakeUnseenErrors()) {
-      ShowErrorBox(std::string("WELLENFLOH kann nicht starten. ") + failure.Words +
-                   "\n\nDie Meldung dazu:\n" + *said);
+      ShowErrorBox(Say(Text::CannotStart, {{"why", Say(failure.Words)}, {"message", *said}}));
     }
   }
 }

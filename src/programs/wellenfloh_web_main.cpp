@@ -199,8 +199,7 @@ bool PageRuns::RunReplayOn(PageMachine& page, Backend& machine) {
   std::string error;
   RecordingTrouble trouble = RecordingTrouble::None;
   if (!ParseRecording(replayBytes_.data(), replayBytes_.size(), recording, error, trouble)) {
-    replayReport_ =
-        std::string("Diese Datei kann nicht abgespielt werden: ") + TroubleWords(trouble) + ".";
+    replayReport_ = RefusalOf(trouble);
     SayOnStderr(kProgram, "cannot replay the file: " + error);
     return false;
   }
@@ -210,7 +209,7 @@ bool PageRuns::RunReplayOn(PageMachine& page, Backend& machine) {
   Machine game(replay);
   game.Console = [&page](std::string_view text) { page.Page.WriteConsole(text); };
   const int code = RunReplayed(game, replay).value_or(0);
-  replayReport_ = ReplayReport(code, replay.Frames());
+  replayReport_ = ReplayReport(replay, code);
   replaying_ = nullptr;
   // A replay the viewer ended, or one that gave way to another, is not held.
   if (replay.EndedByViewer() || replayWanted_) return false;

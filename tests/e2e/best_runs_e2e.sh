@@ -3,7 +3,8 @@
 # server (Xvfb) with real key events is proven and kept, shows in the end
 # screen's panel and in --best with the score the sim's --verify proves of
 # the kept recording, and --replay-best replays it to its last picture,
-# which stays until a key. Runs in the folder that holds the sprite files;
+# which stays until a key; for an English locale the panel speaks English.
+# Runs in the folder that holds the sprite files;
 # $1 is the wellenfloh binary, $2 wellenfloh-sim.
 set -eu
 
@@ -29,6 +30,8 @@ wait_for_end_screen_within 120
 sleep 1
 import -window "$WINDOW" "$WORK/panel.png"
 [ -n "${WELLENFLOH_SHOTS:-}" ] && cp "$WORK/panel.png" "$WELLENFLOH_SHOTS/end-panel.png"
+# The panel's heading, right of the banner: "Bestenlis…", nine cells lit.
+[ "$(text_cells 4 42 9 "$WORK/panel.png")" = 111111111 ] || fail "the panel's heading is not German"
 xdotool key Escape
 wait_for_end 5
 
@@ -51,4 +54,23 @@ sleep 1
 xdotool windowfocus --sync "$WINDOW"
 xdotool key x
 wait_for_end 3
+
+# In English for an English locale: "Best runs" over the two runs now kept
+# (Enter, then Esc ends the game in its first level).
+TRACE=english.jsonl
+GAME_LANG=en_US.UTF-8
+start_game
+wait_for_title
+xdotool windowfocus --sync "$WINDOW"
+xdotool key Return
+wait_for_loop level 60
+xdotool key Escape
+wait_for_end_screen_within 60
+sleep 1
+import -window "$WINDOW" "$WORK/english.png"
+[ -n "${WELLENFLOH_SHOTS:-}" ] && cp "$WORK/english.png" "$WELLENFLOH_SHOTS/end-panel-en.png"
+[ "$(text_cells 4 42 9 "$WORK/english.png")" = 111101111 ] ||
+  fail "the panel's heading is not \"Best runs\": $(text_cells 4 42 9 "$WORK/english.png")"
+xdotool key Escape
+wait_for_end 5
 echo "$TEST: passed (score $proven, $(wc -c <"$kept") bytes kept)"

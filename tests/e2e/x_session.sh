@@ -67,10 +67,13 @@ use_x_server() {
 
 # Starts $GAME with the options $@ in the current directory, with its frame
 # trace in $WORK/$TRACE (trace.jsonl unless set) and, if LAST is set, its
-# last page in $WORK/$LAST, and waits for its window.
+# last page in $WORK/$LAST, and waits for its window. The player's locale is
+# German (the machine's texts with it) whatever the caller's, unless
+# GAME_LANG names another.
 start_game() {
   rm -f "$WORK/${TRACE:-trace.jsonl}"
-  WELLENFLOH_TRACE=$WORK/${TRACE:-trace.jsonl} WELLENFLOH_LAST_PAGE=${LAST:+$WORK/$LAST} \
+  env -u LC_ALL -u LC_MESSAGES LANG="${GAME_LANG:-de_DE.UTF-8}" \
+    WELLENFLOH_TRACE="$WORK/${TRACE:-trace.jsonl}" WELLENFLOH_LAST_PAGE="${LAST:+$WORK/$LAST}" \
     SDL_AUDIODRIVER=dummy "$GAME" "$@" >"$WORK/out" 2>"$WORK/err" &
   GAME_PID=$!
   wait_for_window
@@ -129,6 +132,24 @@ ega_pixel() {
   x=$(((w - pw) / 2 + (2 * $1 + 1) * pw / 1280))
   y=$(((h - ph) / 2 + (2 * $2 + 1) * ph / 400))
   "$CONVERT" "$3" -format "%[hex:p{$x,$y}]" info:
+}
+
+# The ink of the text screen's row $1 from column $2 on, for $3 columns, in
+# the picture $4: a 1 for each character cell with anything lit, a 0 for a
+# blank one.
+text_cells() {
+  set -- "$1" "$2" "$3" "$4" $("$CONVERT" "$4" -format '%w %h' info:)
+  w=$5 h=$6
+  if [ $((w * 3)) -gt $((h * 4)) ]; then pw=$((h * 4 / 3)) ph=$h; else pw=$w ph=$((w * 3 / 4)); fi
+  cells=
+  column=$2
+  while [ "$column" -lt $(($2 + $3)) ]; do
+    x=$(((w - pw) / 2 + column * 8 * pw / 640)) y=$(((h - ph) / 2 + $1 * 8 * ph / 200))
+    lit=$("$CONVERT" "$4" -crop "$((pw / 80))x$((ph / 25))+$x+$y" +repage -format '%[fx:maxima>0.1]' info:)
+    cells=$cells$lit
+    column=$((column + 1))
+  done
+  echo "$cells"
 }
 
 # True once the title shows water and the cyan name box. A window that has

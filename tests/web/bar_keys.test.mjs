@@ -54,3 +54,33 @@ for (const engine of engines) {
     await page.close();
   });
 }
+
+// The page speaks the browser's first language if it is German or unknown,
+// English for any other, until the player chooses with the bar's button;
+// the choice holds across a reload, for the page and the program alike.
+test('the page\'s language follows the browser\'s first, and the player\'s choice is kept', async () => {
+  const { page, errors } = await openGame(browsers.chromium, server.url);
+  await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 2);
+  const kChoices = [[['de-DE', 'en'], 'de'], [['de'], 'de'], [['DE-ch'], 'de'], [[], 'de'], [[''], 'de'],
+                    [['en-US', 'de'], 'en'], [['fr-FR', 'de-DE'], 'en'], [['dsb'], 'en']];
+  for (const [tags, language] of kChoices) {
+    assert.equal(await page.evaluate((t) => window.wellenflohStart.languageOf(t), tags), language, tags.join());
+  }
+  const said = () => page.evaluate(() => [document.documentElement.lang, document.getElementById('more').textContent,
+                                         document.getElementById('language').textContent]);
+  assert.deepEqual(await said(), ['de', 'Mehr', 'English']);
+  await page.click('#more');
+  await page.click('#language');
+  assert.deepEqual(await said(), ['en', 'More', 'Deutsch']);
+  await chord(page, 'KeyM');
+  await page.waitForFunction(() => document.getElementById('spoken').textContent === 'Sound off');
+  await page.reload();
+  await waitForRun(page, (r) => r.loop === 'menu');
+  assert.deepEqual(await said(), ['en', 'More', 'Deutsch']);
+  await chord(page, 'KeyM');
+  await page.waitForFunction(() => /^Volume \d+ %$/.test(document.getElementById('spoken').textContent));
+  await chord(page, 'KeyG');
+  assert.deepEqual(await said(), ['de', 'Mehr', 'English']);
+  assert.deepEqual(errors, []);
+  await page.close();
+});

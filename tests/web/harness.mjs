@@ -71,8 +71,9 @@ export async function serve({ missing = [], base = '/', isolated = false, dir = 
 // The two browser engines the page is tested in.
 export const engines = ['chromium', 'firefox'];
 
-// A browser of engine, each with a profile of its own in a fresh folder.
-export async function launch(args = [], { headless = true, engine = 'chromium' } = {}) {
+// A browser of engine, each with a profile of its own in a fresh folder,
+// whose player prefers language (a tag, as navigator.languages gives it).
+export async function launch(args = [], { headless = true, engine = 'chromium', language = 'de-DE' } = {}) {
   if (engine === 'firefox') {
     return puppeteer.launch({
       browser: 'firefox',
@@ -80,18 +81,19 @@ export async function launch(args = [], { headless = true, engine = 'chromium' }
       headless,
       args,
       // Sound may start without a click, as in a player's browser after one.
-      extraPrefsFirefox: { 'media.autoplay.default': 0, 'media.volume_scale': '0.0' },
+      extraPrefsFirefox: { 'media.autoplay.default': 0, 'media.volume_scale': '0.0',
+                           'intl.accept_languages': language },
     });
   }
   return puppeteer.launch({
     executablePath: process.env.WELLENFLOH_CHROMIUM || '/usr/bin/chromium',
     headless,
-    args: ['--no-sandbox', '--disable-gpu', '--mute-audio', ...args],
+    args: ['--no-sandbox', '--disable-gpu', '--mute-audio', `--lang=${language}`, `--accept-lang=${language}`, ...args],
   });
 }
 
 // Debian's Firefox, headless.
-export const launchFirefox = () => launch([], { engine: 'firefox' });
+export const launchFirefox = (language) => launch([], { engine: 'firefox', language });
 
 // Replays the recording bytes in a tab of the game at 64 times the speed
 // (six presses of plus); how the replay went, as the page tells it.

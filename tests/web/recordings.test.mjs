@@ -1,7 +1,7 @@
 // Recordings in the page: Ctrl+A saves the run so far, which the sim replays
 // bit for bit up to where it was saved; a recording of the sim replays in the
 // page, named in its address, to the same frames; one cut short, departing
-// or damaged is told in German. In Chromium and in Firefox.
+// or damaged is told in the player's language. In Chromium and in Firefox.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -69,30 +69,59 @@ function departingAt(bytes, frame) {
   return out;
 }
 
-// Every reason in German, in both engines.
+// Every reason in the player's language alone, in both engines: German
+// where the browser prefers it, English for English.
+const kReasons = {
+  'de-DE': { damaged: 'Diese Datei kann nicht abgespielt werden: sie ist beschädigt.',
+             foreign: 'Diese Datei kann nicht abgespielt werden: sie ist keine Aufnahme von WELLENFLOH.',
+             empty: 'Diese Datei kann nicht abgespielt werden: sie ist leer.',
+             short: 'Diese Datei kann nicht abgespielt werden: sie ist unvollständig.',
+             missing: 'Die Aufnahme lädt nicht: die Seite antwortet mit Fehler 404.',
+             bar: ['Pause', 'Ton aus', 'Bild', 'Vollbild', 'Mehr', 'English', 'Aufnahme speichern', 'Letzte Partie'] },
+  'en-US': { damaged: 'This file cannot be played: it is damaged.',
+             foreign: 'This file cannot be played: it is no WELLENFLOH recording.',
+             empty: 'This file cannot be played: it is empty.',
+             short: 'This file cannot be played: it is incomplete.',
+             missing: 'The recording does not load: the site answers with error 404.',
+             bar: ['Pause', 'Sound off', 'Picture', 'Fullscreen', 'More', 'Deutsch', 'Save recording', 'Last game'] },
+};
+// Words of the other language that a text of this one must not hold.
+const kForeignWords = {
+  'de-DE': /\b(the|is|it|file|cannot|not|no|of|error|site|page|sound|more)\b/i,
+  'en-US': /\b(die|der|das|ist|sie|Datei|kann|nicht|keine|Seite|Fehler|Aufnahme|Ton|Mehr)\b/,
+};
 for (const name of ['chromium', 'firefox']) {
-  test(`${name}: a damaged, foreign, empty or missing file is told in German only`, async () => {
-    const { bytes } = simRecording();
-    const damaged = Buffer.from(bytes);
-    damaged[40] ^= 1;
-    const { page, errors } = await openGame(browsers[name], server.url);
-    await waitForRun(page, (r) => r.loop === 'menu');
-    for (const [file, reason] of [[damaged, 'sie ist beschädigt'], [Buffer.from('PNG\r\n'), 'sie ist keine Aufnahme von WELLENFLOH'],
-                                  [Buffer.alloc(0), 'sie ist leer'], [bytes.subarray(0, 10), 'sie ist unvollständig']]) {
-      await page.evaluate((b) => window.wellenflohRecordings.replay(b), Array.from(file));
-      const note = await page.evaluate(() => window.wellenflohRecordings.note());
-      assert.equal(note, `Diese Datei kann nicht abgespielt werden: ${reason}.`);
-    }
-    assert.ok((await run(page)).running);
-    assert.deepEqual(errors, []);
-    await page.close();
-    // A recording named in the address that the site lacks: not the server's words.
-    const missing = (await openGame(browsers[name], server.url, { search: '?testhook&replay=fehlt.wfr' })).page;
-    await missing.waitForFunction(() => window.wellenflohRecordings && window.wellenflohRecordings.note() !== '');
-    assert.equal(await missing.evaluate(() => window.wellenflohRecordings.note()),
-                 'Die Aufnahme lädt nicht: die Seite antwortet mit Fehler 404.');
-    await missing.close();
-  });
+  for (const [language, reasons] of Object.entries(kReasons)) {
+    test(`${name}: a damaged, foreign, empty or missing file is told in ${language} only`, async () => {
+      const { bytes } = simRecording();
+      const damaged = Buffer.from(bytes);
+      damaged[40] ^= 1;
+      const browser = language === 'de-DE' ? browsers[name] : await launch([], { engine: name, language });
+      const { page, errors } = await openGame(browser, server.url);
+      await waitForRun(page, (r) => r.loop === 'menu');
+      const said = [];
+      for (const [file, reason] of [[damaged, reasons.damaged], [Buffer.from('PNG\r\n'), reasons.foreign],
+                                    [Buffer.alloc(0), reasons.empty], [bytes.subarray(0, 10), reasons.short]]) {
+        await page.evaluate((b) => window.wellenflohRecordings.replay(b), Array.from(file));
+        const note = await page.evaluate(() => window.wellenflohRecordings.note());
+        assert.equal(note, reason);
+        said.push(note);
+      }
+      assert.ok((await run(page)).running);
+      const bar = await page.$$eval('#bar button', (buttons) => buttons.map((b) => b.textContent));
+      for (const button of reasons.bar) assert.ok(bar.includes(button), `${button} in ${bar}`);
+      said.push(...bar, await page.$eval('#notes', (notes) => notes.textContent));
+      assert.deepEqual(errors, []);
+      await page.close();
+      // A recording named in the address that the site lacks: not the server's words.
+      const missing = (await openGame(browser, server.url, { search: '?testhook&replay=fehlt.wfr' })).page;
+      await missing.waitForFunction(() => window.wellenflohRecordings && window.wellenflohRecordings.note() !== '');
+      assert.equal(await missing.evaluate(() => window.wellenflohRecordings.note()), reasons.missing);
+      await missing.close();
+      for (const text of said) assert.doesNotMatch(text, kForeignWords[language]);
+      if (browser !== browsers[name]) await browser.close();
+    });
+  }
 }
 
 test('a file larger than any recording is refused unread: the program\'s memory stays as it was', async () => {
@@ -186,11 +215,11 @@ test('a reload keeps the run that went on as the last; a tap on the picture ends
   assert.ok(last && last.length >= before.length);
   assert.deepEqual(last.slice(0, before.length), before);
   // The last run replays in the page, up to where the reload cut it off,
-  // unless a tap ends it first.
+  // unless a tap ends it first, which the report says.
   await page.evaluate((b) => window.wellenflohRecordings.replay(b), last);
   await page.waitForFunction(() => window.wellenflohRecordings.state().replaying);
   await page.tap('#screen');
-  await page.waitForFunction(() => /zu Ende/.test(window.wellenflohRecordings.state().report));
+  await page.waitForFunction(() => /^Wiedergabe beendet bei Bild \d+\.$/.test(window.wellenflohRecordings.state().report));
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -304,22 +333,25 @@ for (const name of ['chromium', 'firefox']) {
       await new Promise((resolve) => setTimeout(resolve, 2500));
     }
     assert.deepEqual(await page.evaluate(() => window.wellenflohRecordings.stored('last')), kept);
-    // Storage that refuses a run is named, in German.
+    // Storage that refuses a run is named, in German; the browser's own
+    // words only in the note's title.
     await page.evaluate(() => {
       IDBObjectStore.prototype.put = () => { throw new DOMException('Der Speicher ist voll', 'QuotaExceededError'); };
     });
     await page.keyboard.press('ArrowRight');
     await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
     await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
-    await page.waitForFunction(() => /konnte nicht gespeichert werden: Der Speicher ist voll/.test(
-      window.wellenflohRecordings.note()), { timeout: 5000 });
+    await page.waitForFunction(() => window.wellenflohRecordings.note() ===
+      'Die Partie konnte nicht gespeichert werden: der Speicher ist voll.', { timeout: 5000 });
+    assert.match(await page.$eval('#recordings-note', (note) => note.title), /\(Der Speicher ist voll\)$/);
     // "Letzte Partie" names the error rather than saying there is none.
     await page.evaluate(() => {
       IDBObjectStore.prototype.get = () => { throw new DOMException('Der Speicher ist gesperrt', 'InvalidStateError'); };
       [...document.querySelectorAll('#recordings button')].find((b) => b.textContent === 'Letzte Partie').click();
     });
-    await page.waitForFunction(() => /letzte Partie konnte nicht gelesen werden: Der Speicher ist gesperrt/.test(
-      window.wellenflohRecordings.note()), { timeout: 5000 });
+    await page.waitForFunction(() => window.wellenflohRecordings.note() ===
+      'Die letzte Partie konnte nicht gelesen werden: der Browser verweigert den Speicher.', { timeout: 5000 });
+    assert.match(await page.$eval('#recordings-note', (note) => note.title), /\(Der Speicher ist gesperrt\)$/);
     await page.close();
   });
 }

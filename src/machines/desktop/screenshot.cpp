@@ -28,7 +28,7 @@ std::optional<std::string> SaveScreenshot(const std::string& folder, const std::
 }
 
 std::string ScreenshotNote(const std::optional<std::string>& path, int failure) {
-  return SavedNote("Bild", path, failure);
+  return SavedNote(SavedKind::Picture, path, failure);
 }
 
 }  // namespace wellenfloh

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "machines/desktop/file_system.h"
 #include "machines/desktop/safe_file.h"
@@ -29,6 +30,16 @@ bool ParseNumber(std::string_view text, int low, int high, int& value) {
 }
 
 std::string YesNo(bool value) { return value ? "yes" : "no"; }
+
+// In the order of LanguageChoice.
+constexpr const char* kLanguageChoices[] = {"auto", "de", "en"};
+
+bool ParseLanguageChoice(std::string_view text, LanguageChoice& choice) {
+  for (size_t i = 0; i < std::size(kLanguageChoices); ++i) {
+    if (text == kLanguageChoices[i]) return choice = static_cast<LanguageChoice>(i), true;
+  }
+  return false;
+}
 
 // One line of the file: its key, what its value must be (for messages), and
 // how it is read and written.
@@ -61,6 +72,11 @@ const SettingRule kRules[] = {
     {"pause-on-focus-loss", "yes or no",
      [](std::string_view t, WindowSettings& s) { return ParseYesNo(t, s.PauseOnFocusLoss); },
      [](const WindowSettings& s) { return YesNo(s.PauseOnFocusLoss); }},
+    {"language", "auto, de or en",
+     [](std::string_view t, WindowSettings& s) { return ParseLanguageChoice(t, s.TextLanguage); },
+     [](const WindowSettings& s) {
+       return std::string(kLanguageChoices[static_cast<int>(s.TextLanguage)]);
+     }},
 };
 
 std::string_view Trim(std::string_view text) {

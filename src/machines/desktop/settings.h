@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "machines/shared/texts.h"
+
 namespace wellenfloh {
 
 // What the player may set about the window machine. The machine starts from
@@ -14,6 +16,7 @@ struct WindowSettings {
   int VolumePercent = 50;
   bool Muted = false;
   bool PauseOnFocusLoss = true;
+  LanguageChoice TextLanguage = LanguageChoice::Auto;  // what the machine's own texts speak
   friend bool operator==(const WindowSettings&, const WindowSettings&) = default;
 };
 

@@ -15,19 +15,16 @@ constexpr int kMostFilesASecond = 100;
 // Why a file was not saved, in a few words; anything else is a write error.
 struct Trouble {
   int Errno;
-  const char* Words;
+  Text Words;
 };
 constexpr Trouble kTroubles[] = {
-    {ENOSPC, "Datenträger voll"},
+    {ENOSPC, Text::DiskFull},
 #ifdef EDQUOT  // Windows tells a full quota as a full disk
-    {EDQUOT, "Datenträger voll"},
+    {EDQUOT, Text::DiskFull},
 #endif
-    {ENOENT, "Ordner fehlt"},
-    {ENOTDIR, "Ordner fehlt"},
-    {EACCES, "kein Schreibrecht"},
-    {EPERM, "kein Schreibrecht"},
-    {EROFS, "Datenträger schreibgeschützt"},
-    {EEXIST, "zu viele in einer Sekunde"},
+    {ENOENT, Text::FolderMissing},     {ENOTDIR, Text::FolderMissing},
+    {EACCES, Text::NoWritePermission}, {EPERM, Text::NoWritePermission},
+    {EROFS, Text::DiskReadOnly},       {EEXIST, Text::TooManyInOneSecond},
 };
 
 }  // namespace
@@ -50,16 +47,16 @@ std::optional<std::string> SaveTimeNamedFile(const std::string& folder, const st
   return std::nullopt;
 }
 
-std::string SavedNote(const char* what, const std::optional<std::string>& path, int failure) {
+std::string SavedNote(SavedKind what, const std::optional<std::string>& path, int failure) {
   if (path) {
     const size_t slash = path->rfind('/');
     const std::string folder = path->substr(0, slash);
     return SavedNote(what, path->substr(slash + 1), folder.substr(folder.rfind('/') + 1));
   }
   for (const Trouble& trouble : kTroubles) {
-    if (trouble.Errno == failure) return std::string(what) + " nicht gespeichert: " + trouble.Words;
+    if (trouble.Errno == failure) return NotSavedNote(what, trouble.Words);
   }
-  return std::string(what) + " nicht gespeichert: Schreibfehler";
+  return NotSavedNote(what, Text::WriteFailed);
 }
 
 }  // namespace wellenfloh

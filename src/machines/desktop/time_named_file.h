@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "machines/shared/saved_files.h"
+
 namespace wellenfloh {
 
 // A new file in folder named by the time it was made, as
@@ -18,9 +20,9 @@ std::optional<std::string> SaveTimeNamedFile(const std::string& folder, const st
                                              const std::function<bool(std::FILE*)>& write,
                                              std::string& error);
 
-// The window's note on a file it saved, in the game's language: what
-// ("Bild", "Aufnahme") was saved in which folder under the file's name, or
-// (with no path) why not, from the errno of the failure.
-std::string SavedNote(const char* what, const std::optional<std::string>& path, int failure);
+// The window's note on a file it saved, in the player's language: what was
+// saved in which folder under the file's name, or (with no path) why not,
+// from the errno of the failure.
+std::string SavedNote(SavedKind what, const std::optional<std::string>& path, int failure);
 
 }  // namespace wellenfloh

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "machines/shared/texts.h"
+
 namespace wellenfloh {
 
 // The folders of the desktop user that a machine keeps its own files in, as
@@ -29,5 +31,10 @@ std::string PicturesDir(Missing missing);
 // The user's documents folder, the same way: XDG_DOCUMENTS_DIR, else
 // ~/Documents; on Windows the Documents known folder.
 std::string DocumentsDir(Missing missing);
+
+// The desktop user's language, as the system tells it: on POSIX systems the
+// locale of LC_ALL, LC_MESSAGES or LANG; on Windows the language of the
+// user interface.
+Language UserLanguage();
 
 }  // namespace wellenfloh

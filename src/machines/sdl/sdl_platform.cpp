@@ -229,7 +229,7 @@ void SdlPlatform::StartSaving(const RecordingEncoder& recording, const std::tm& 
       std::fprintf(stderr, "wellenfloh: no recording saved in %s: %s\n", folder.c_str(),
                    error.c_str());
     }
-    return SavedNote("Aufnahme", path, failure);
+    return SavedNote(SavedKind::Recording, path, failure);
   });
 }
 

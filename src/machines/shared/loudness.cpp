@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "machines/shared/texts.h"
+
 namespace wellenfloh {
 namespace {
 
@@ -30,8 +32,8 @@ float Loudness::Level() const {
 }
 
 std::string Loudness::Mark() const {
-  if (Muted) return "Ton aus";
-  return "Lautstärke " + std::to_string(Clamped(Percent)) + " %";
+  if (Muted) return Say(Text::SoundOff);
+  return Say(Text::Loudness, {{"percent", std::to_string(Clamped(Percent))}});
 }
 
 }  // namespace wellenfloh

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "machines/shared/saved_files.h"
+#include "machines/shared/texts.h"
 
 namespace wellenfloh {
 
@@ -139,7 +140,7 @@ bool MachineControls::KeyDown(MachineKey key, bool endsPause, int64_t now) {
       panel_.TakeScreenshot();
       return false;
     case MachineKey::SaveRecording:
-      if (!panel_.SaveRecording()) ShowNote(kNothingRecordedNote, kFileNoteMicros, now);
+      if (!panel_.SaveRecording()) ShowNote(Say(Text::NothingRecorded), kFileNoteMicros, now);
       return false;
     case MachineKey::Mute:
     case MachineKey::Louder:
@@ -185,7 +186,7 @@ void MachineControls::SetEndScreen(const std::string& hint, int64_t now) {
 void MachineControls::UpdateMark(int64_t now) {
   if (noteUntil_ != 0 && now >= noteUntil_) noteUntil_ = 0;
   const std::string mark = noteUntil_ != 0           ? note_
-                           : paused_                 ? kPauseMark
+                           : paused_                 ? Say(Text::PauseMark)
                            : !endScreenHint_.empty() ? endScreenHint_
                                                      : "";
   if (anyShown_ && mark == shown_) return;

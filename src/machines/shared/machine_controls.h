@@ -123,8 +123,6 @@ class MachinePanel {
 // real time, which goes on in a pause.
 class MachineControls {
  public:
-  static constexpr const char* kPauseMark = "PAUSE";
-  static constexpr const char* kEndScreenHint = "Enter: noch einmal spielen";
   static constexpr int64_t kLoudnessNoteMicros = 1500000;
   static constexpr int64_t kFileNoteMicros = 2500000;
 

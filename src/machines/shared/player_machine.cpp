@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "machines/shared/saved_files.h"
+#include "machines/shared/texts.h"
 #include "pc/machine.h"
 
 namespace wellenfloh {
@@ -93,7 +94,7 @@ void PlayerMachine::Sleep(int64_t micros) {
 
 // The PC's font has no multiplication sign.
 void PlayerMachine::ShowReplaySpeed(int speed) {
-  controls_.ShowNote("Wiedergabe " + std::to_string(speed) + "x",
+  controls_.ShowNote(Say(Text::ReplaySpeed, {{"speed", std::to_string(speed)}}),
                      MachineControls::kLoudnessNoteMicros, platform_.RealMicros());
 }
 
@@ -213,7 +214,7 @@ PlayerMachine::AfterRunChoice PlayerMachine::AfterRun(std::string_view console,
     return AfterRunChoice::Leave;
   }
   return AwaitAnswer(AfterRunState::TextScreen,
-                     limits.HintOnPicture ? MachineControls::kEndScreenHint : "", limits);
+                     limits.HintOnPicture ? Say(Text::EndScreenHint) : "", limits);
 }
 
 PlayerMachine::AfterRunChoice PlayerMachine::AfterReplay(const std::string& report,

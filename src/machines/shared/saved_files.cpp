@@ -16,8 +16,17 @@ std::tm LocalTimeNow() {
   return when;
 }
 
-std::string SavedNote(const char* what, const std::string& name, const std::string& folder) {
-  return std::string(what) + " gespeichert" + (folder.empty() ? "" : " in " + folder) + ": " + name;
+std::string SavedNote(SavedKind what, const std::string& name, const std::string& folder) {
+  const bool picture = what == SavedKind::Picture;
+  if (folder.empty())
+    return Say(picture ? Text::PictureSaved : Text::RecordingSaved, {{"name", name}});
+  return Say(picture ? Text::PictureSavedIn : Text::RecordingSavedIn,
+             {{"folder", folder}, {"name", name}});
+}
+
+std::string NotSavedNote(SavedKind what, Text why) {
+  return Say(what == SavedKind::Picture ? Text::PictureNotSaved : Text::RecordingNotSaved,
+             {{"why", Say(why)}});
 }
 
 }  // namespace wellenfloh

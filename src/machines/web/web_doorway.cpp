@@ -7,6 +7,7 @@
 
 #include "machines/recording/link_format.h"
 #include "machines/shared/machine_controls.h"
+#include "machines/shared/texts.h"
 
 namespace wellenfloh {
 namespace {
@@ -84,16 +85,11 @@ constexpr NamedMachineKey kNamedMachineKeys[] = {
 static_assert(std::size(kNamedMachineKeys) == static_cast<size_t>(MachineKey::SaveRecording),
               "a name for every machine key");
 
-// Why a file cannot be replayed, by its kind, in the page's German.
-constexpr const char* kTroubleWords[] = {
-    "",
-    "sie ist leer",
-    "sie ist keine Aufnahme von WELLENFLOH",
-    "sie stammt von einem neueren WELLENFLOH",
-    "sie ist unvollständig",
-    "sie ist beschädigt",
+// Why a file cannot be replayed, by its kind (from the first after None).
+constexpr Text kTroubleWords[] = {
+    Text::FileEmpty, Text::FileForeign, Text::FileNewer, Text::FileShort, Text::FileDamaged,
 };
-static_assert(std::size(kTroubleWords) == static_cast<size_t>(RecordingTrouble::Damaged) + 1,
+static_assert(std::size(kTroubleWords) == static_cast<size_t>(RecordingTrouble::Damaged),
               "words for every trouble");
 
 // The recording the page asks about, if there is one.
@@ -113,8 +109,9 @@ PageRoom PageRoomSize() {
 
 int PagePixelRatio() { return wf_page_pixel_ratio(); }
 
-const char* TroubleWords(RecordingTrouble trouble) {
-  return kTroubleWords[static_cast<size_t>(trouble)];
+std::string RefusalOf(RecordingTrouble trouble) {
+  if (trouble == RecordingTrouble::None) return "";
+  return Say(Text::CannotReplay, {{"why", Say(kTroubleWords[static_cast<size_t>(trouble) - 1])}});
 }
 
 void PagePlaceCanvas(int x, int y, int width, int height) {
@@ -246,7 +243,12 @@ EMSCRIPTEN_KEEPALIVE const char* wf_replay_refusal() {
   RecordingTrouble trouble = RecordingTrouble::None;
   ParseRecording(inbox.data(), inbox.size(), recording, error, trouble);
   std::vector<uint8_t>().swap(inbox);
-  return TroubleWords(trouble);
+  return Handed(RefusalOf(trouble));
+}
+
+// The player's language, chosen by the page: English (1) or German (0).
+EMSCRIPTEN_KEEPALIVE void wf_use_language(int english) {
+  UseLanguage(english != 0 ? Language::English : Language::German);
 }
 
 // Replays the recording in the inbox at speed, ending the run that goes on.

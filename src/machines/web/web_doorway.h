@@ -51,8 +51,8 @@ bool TakePageKey(PageKey& key);
 bool PageRestartWanted();
 // The program ended (false) or runs again (true).
 void TellPageRunning(bool running);
-// Why a file cannot be replayed, in the page's German ("sie ist beschädigt").
-const char* TroubleWords(RecordingTrouble trouble);
+// Why a file cannot be replayed, in the player's language; empty for none.
+std::string RefusalOf(RecordingTrouble trouble);
 // The mark on the picture changed to mark (empty: none), for the page to
 // say it to a screen reader.
 void TellPageMark(const std::string& mark);

@@ -131,13 +131,13 @@ void WebPlatform::ShowMark(const std::string& mark, bool) {
 void WebPlatform::TakeScreenshot() {
   const std::string name = SavedFileName(LocalTimeNow(), 1, "png");
   canvas_.SavePicture(ShownPage(), name);
-  notes_.push_back(SavedNote("Bild", name));
+  notes_.push_back(SavedNote(SavedKind::Picture, name));
 }
 
 void WebPlatform::SaveRecording(const RecordingEncoder& recording) {
   const std::string name = SavedFileName(LocalTimeNow(), 1, "wfr");
   PageOfferDownload(recording.Bytes(), name);
-  notes_.push_back(SavedNote("Aufnahme", name));
+  notes_.push_back(SavedNote(SavedKind::Recording, name));
 }
 
 std::optional<std::string> WebPlatform::TakeNote() {

@@ -1,5 +1,6 @@
 #include "machines/shared/machine_controls.h"
 #include "machines/shared/saved_files.h"
+#include "machines/shared/texts.h"
 
 #include <gtest/gtest.h>
 
@@ -167,12 +168,12 @@ TEST(MachineControls, ANoteRunsOutToWhatStandsBeneathIt) {
 
   PanelLog panel;
   MachineControls controls(panel, Loudness{});
-  controls.SetEndScreen(MachineControls::kEndScreenHint, kStart);
-  EXPECT_EQ(panel.Mark, MachineControls::kEndScreenHint);
+  controls.SetEndScreen(Say(Text::EndScreenHint), kStart);
+  EXPECT_EQ(panel.Mark, Say(Text::EndScreenHint));
   controls.ShowNote("Bildschirmfoto: /tmp/x.png", MachineControls::kFileNoteMicros, kStart);
   EXPECT_EQ(panel.Mark, "Bildschirmfoto: /tmp/x.png");
   controls.UpdateMark(kStart + MachineControls::kFileNoteMicros);
-  EXPECT_EQ(panel.Mark, MachineControls::kEndScreenHint);
+  EXPECT_EQ(panel.Mark, Say(Text::EndScreenHint));
   EXPECT_EQ(controls.NoteEndsAt(), 0);
 }
 
@@ -200,7 +201,7 @@ TEST(MachineControls, ThePlatformIsAskedForEachEffectAndAttentionEndsItsOwnPause
   // In a replay there is nothing to save, and the note says so.
   panel.Recorded = false;
   controls.KeyDown(MachineKey::SaveRecording, true, kStart);
-  EXPECT_EQ(panel.Mark, kNothingRecordedNote);
+  EXPECT_EQ(panel.Mark, Say(Text::NothingRecorded));
 }
 
 }  // namespace

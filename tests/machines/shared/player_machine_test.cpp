@@ -17,6 +17,7 @@
 #include "machines/recording/recording_file.h"
 #include "machines/shared/pausable_time.h"
 #include "machines/shared/saved_files.h"
+#include "machines/shared/texts.h"
 #include "pc/machine.h"
 
 namespace wellenfloh {
@@ -347,7 +348,7 @@ TEST(PlayerMachine, MachineKeysAskThePlatformAndMarkWhatTheyDid) {
       {"nothing to save in a replay",
        false,
        {{100, Machine(MachineKey::SaveRecording)}},
-       {"0 mark \"\"", "100 mark \"" + std::string(kNothingRecordedNote) + "\"", "2600 mark \"\""}},
+       {"0 mark \"\"", "100 mark \"" + Say(Text::NothingRecorded) + "\"", "2600 mark \"\""}},
       {"fullscreen",
        true,
        {{100, Machine(MachineKey::Fullscreen)}},

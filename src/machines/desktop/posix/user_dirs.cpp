@@ -112,4 +112,8 @@ std::string DocumentsDir(Missing missing) {
   return UserDir("XDG_DOCUMENTS_DIR", "Documents", missing);
 }
 
+Language UserLanguage() {
+  return LanguageOfLocale(Environment("LC_ALL"), Environment("LC_MESSAGES"), Environment("LANG"));
+}
+
 }  // namespace wellenfloh

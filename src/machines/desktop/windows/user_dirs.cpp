@@ -30,4 +30,6 @@ std::string PicturesDir(Missing missing) { return KnownFolder(FOLDERID_Pictures,
 
 std::string DocumentsDir(Missing missing) { return KnownFolder(FOLDERID_Documents, missing); }
 
+Language UserLanguage() { return LanguageOfWindowsUi(GetUserDefaultUILanguage()); }
+
 }  // namespace wellenfloh

@@ -7,6 +7,7 @@
 // skipped with one line on the console. The order: score, then the shorter
 // game, then the earlier one.
 import { PagePart } from './page-bus.js';
+import { nameTexts, say } from './page-texts.js';
 
 const kKept = 10;
 const kDatabase = 'wellenfloh-bestenliste';
@@ -49,6 +50,7 @@ export class BestRuns extends PagePart {
       });
     });
     this.#keeping = this.#load().then(() => this.#show());
+    this.on('language', () => this.#show());
     if (new URLSearchParams(location.search).has('testhook')) {
       window.wellenflohBest = {
         settled: () => this.#keeping.then(() => this.#runs.map(({ score, gameMs, checksum }) => ({ score, gameMs, checksum }))),
@@ -99,20 +101,16 @@ export class BestRuns extends PagePart {
   }
 
   #makePanel() {
-    const button = document.createElement('button');
-    button.textContent = 'Bestenliste';
-    button.title = 'Die besten Partien auf diesem Gerät';
+    const button = nameTexts(document.createElement('button'), { text: 'BestRuns', title: 'BestRunsTitle' });
     this.listen(button, 'click', () => this.#open(this.#panel.hidden));
     document.getElementById('recordings').appendChild(button);
     this.undoOnDestroy(() => button.remove());
     this.#panel = document.createElement('section');
     this.#panel.id = 'best-runs';
     this.#panel.hidden = true;
-    this.#panel.setAttribute('aria-label', 'Bestenliste');
-    const heading = document.createElement('h2');
-    heading.textContent = 'Bestenliste';
-    const close = document.createElement('button');
-    close.textContent = 'Schließen';
+    nameTexts(this.#panel, { label: 'BestRuns' });
+    const heading = nameTexts(document.createElement('h2'), { text: 'BestRuns' });
+    const close = nameTexts(document.createElement('button'), { text: 'Close' });
     this.listen(close, 'click', () => this.#open(false));
     this.#rows = document.createElement('table');
     this.#panel.append(close, heading, this.#rows);
@@ -132,23 +130,23 @@ export class BestRuns extends PagePart {
   #show() {
     this.#rows.replaceChildren();
     if (this.#runs.length === 0) {
-      this.#rows.insertRow().insertCell().textContent = 'Noch keine Partie, die ein Level erreicht hat.';
+      this.#rows.insertRow().insertCell().textContent = say('NoBestRun');
       return;
     }
     this.#runs.forEach((run, i) => {
       const row = this.#rows.insertRow();
-      const date = new Date(run.date).toLocaleString('de-DE', { dateStyle: 'short', timeStyle: 'short' });
+      const date = new Date(run.date).toLocaleString(say('DateLocale'), { dateStyle: 'short', timeStyle: 'short' });
       const first = i === 0 && run.checksum === this.#marked;
       for (const text of [`${i + 1}.`, String(run.score), date, gameTime(run.gameMs)]) {
         const cell = row.insertCell();
         cell.textContent = text;
       }
-      const name = `wellenfloh-bestenliste-${i + 1}.wfr`;
+      const name = say('BestRunFile', { place: i + 1 });
       const actions = row.insertCell();
       for (const [text, act] of [
-        ['Ansehen', () => { this.#open(false); this.bus.call('replay-recording', run.bytes); }],
-        ['Speichern', () => this.bus.call('download', run.bytes, name)],
-        ['Teilen', () => this.bus.call('share-recording', run.bytes, name)],
+        [say('Watch'), () => { this.#open(false); this.bus.call('replay-recording', run.bytes); }],
+        [say('Save'), () => this.bus.call('download', run.bytes, name)],
+        [say('Share'), () => this.bus.call('share-recording', run.bytes, name)],
       ]) {
         const b = document.createElement('button');
         b.textContent = text;
@@ -157,7 +155,7 @@ export class BestRuns extends PagePart {
       }
       if (run.checksum === this.#marked) {
         row.className = 'marked';
-        row.insertCell().textContent = first ? 'Neuer Rekord!' : '◀';
+        row.insertCell().textContent = first ? say('NewRecord') : '◀';
       }
     });
   }

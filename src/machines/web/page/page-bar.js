@@ -3,6 +3,7 @@
 // "Mehr", which opens the buttons that have no room in the bar (the
 // recordings' in #recordings).
 import { PagePart } from './page-bus.js';
+import { language, useLanguage } from './page-texts.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -16,6 +17,12 @@ export class PageBar extends PagePart {
         this.bus.send('focus-screen');
       });
     }
+    // The page in its other language, from now on and on later visits; the
+    // program says its words in it too.
+    this.listen($('language'), 'click', () => {
+      useLanguage(language() === 'de' ? 'en' : 'de');
+      this.bus.send('language', language());
+    });
     this.listen($('restart'), 'click', () => {
       this.bus.send('restart');
       this.bus.send('focus-screen');

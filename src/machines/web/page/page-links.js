@@ -12,6 +12,7 @@
 // (replay-recording), a note in the bar (recordings-say) and the last
 // finished run (last-run); of the program how long a link may be.
 import { PagePart } from './page-bus.js';
+import { nameTexts, say } from './page-texts.js';
 
 const kFragment = '#replay=';
 
@@ -58,11 +59,10 @@ export class LinkTrouble extends Error {}
 export async function recordingOfLink(fragment, longest) {
   if (!fragment.startsWith(kFragment)) return null;
   if (fragment.length > longest) {
-    throw new LinkTrouble('Der Link ist länger als jeder, den WELLENFLOH macht: er trägt keine Aufnahme.');
+    throw new LinkTrouble(say('LinkTooLong'));
   }
   if (typeof DecompressionStream !== 'function') {
-    throw new LinkTrouble('Dieser Browser kann Links mit Aufnahmen nicht öffnen: ' +
-                          'bitte den Link in einem aktuellen Browser öffnen.');
+    throw new LinkTrouble(say('LinkUnreadable'));
   }
   const deflated = fromBase64url(fragment.slice(kFragment.length));
   let bytes = null;
@@ -72,10 +72,10 @@ export async function recordingOfLink(fragment, longest) {
     bytes = null;
   }
   if (!bytes) {
-    throw new LinkTrouble('Der Link ist beschädigt oder unvollständig: seine Aufnahme ist nicht lesbar.');
+    throw new LinkTrouble(say('LinkDamaged'));
   }
   if (new TextDecoder().decode(bytes.subarray(0, 8)) !== 'WFLOHREC') {
-    throw new LinkTrouble('Der Link trägt keine Aufnahme von WELLENFLOH.');
+    throw new LinkTrouble(say('LinkForeign'));
   }
   return bytes;
 }
@@ -86,7 +86,7 @@ let shown = null;  // for the tests: { text, link }
 function panel(text, link, actions, closed) {
   const dialog = document.createElement('dialog');
   dialog.id = 'share';
-  dialog.setAttribute('aria-label', 'Teilen');
+  dialog.setAttribute('aria-label', say('Share'));
   const words = document.createElement('p');
   words.textContent = text;
   dialog.appendChild(words);
@@ -96,7 +96,7 @@ function panel(text, link, actions, closed) {
     dialog.appendChild(field);
   }
   const row = document.createElement('div');
-  for (const [label, act] of [...actions, ['Schließen', () => true]]) {
+  for (const [label, act] of [...actions, [say('Close'), () => true]]) {
     const b = document.createElement('button');
     b.textContent = label;
     b.addEventListener('click', async () => {
@@ -186,14 +186,12 @@ export class PageLinks extends PagePart {
 
   // ---- "Teilen": the last finished run.
   #makeButton() {
-    const button = document.createElement('button');
-    button.textContent = 'Teilen';
-    button.title = 'Die zuletzt beendete Partie als Link (Strg+K)';
+    const button = nameTexts(document.createElement('button'), { text: 'Share', title: 'ShareTitle' });
     button.dataset.ctrlKey = 'KeyK';
     this.listen(button, 'click', async () => {
       const bytes = await this.bus.call('last-run').catch(() => null);
-      if (bytes) this.shareRecording(bytes, 'wellenfloh-letzte-partie.wfr');
-      else this.#say('Noch keine beendete Partie.');
+      if (bytes) this.shareRecording(bytes, say('LastRunFile'));
+      else this.#say(say('NoFinishedRun'));
     });
     document.getElementById('recordings').appendChild(button);
     this.undoOnDestroy(() => button.remove());
@@ -201,28 +199,24 @@ export class PageLinks extends PagePart {
 
   // Offers bytes, a recording, as a link, or as its file where no link can
   // carry it.
-  async shareRecording(bytes, name = 'wellenfloh-partie.wfr') {
+  async shareRecording(bytes, name = say('RunFile')) {
     const download = () => this.bus.call('download', bytes, name);
     if (typeof CompressionStream !== 'function') {
-      return this.#panel('Dieser Browser kann keine Links machen: die Partie lässt sich als Datei teilen.', null,
-                         [['Datei speichern', download]]);
+      return this.#panel(say('NoLinks'), null, [[say('SaveFile'), download]]);
     }
     const link = await linkTo(bytes);
     const longest = await this.#longest();
     if (link.length > longest) {
-      return this.#panel(`Diese Partie ist für einen Link zu lang (${kb(link.length)} KB, ein Link trägt ` +
-                         `höchstens ${kb(longest)} KB). Bitte stattdessen die ` +
-                         'Datei teilen: wer sie auf die Seite zieht, sieht die Partie.', null,
-                         [['Datei speichern', download]]);
+      return this.#panel(say('LinkTooLongToMake', { kb: kb(link.length), longest: kb(longest) }), null,
+                         [[say('SaveFile'), download]]);
     }
-    const actions = [['Kopieren', async () => {
+    const actions = [[say('Copy'), async () => {
       if (!(await copy(link))) return false;  // the link stands selected, to be copied by hand
-      this.#say('Der Link ist kopiert: wer ihn öffnet, sieht die Partie.');
+      this.#say(say('LinkCopied'));
     }]];
     if (navigator.share) {
-      actions.unshift(['Teilen …', () => navigator.share({ title: 'WELLENFLOH', url: link }).catch(() => false)]);
+      actions.unshift([say('ShareBySystem'), () => navigator.share({ title: 'WELLENFLOH', url: link }).catch(() => false)]);
     }
-    this.#panel(`Dieser Link (${kb(link.length)} KB) zeigt die Partie auf jeder Kopie der Seite, ` +
-                'ohne Server:', link, actions);
+    this.#panel(say('LinkMade', { kb: kb(link.length) }), link, actions);
   }
 }

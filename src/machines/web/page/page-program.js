@@ -6,6 +6,7 @@
 // calls this part handles. Strings cross as UTF-8, by stringAt one way and
 // putString the other.
 import { PagePart } from './page-bus.js';
+import { language, say } from './page-texts.js';
 
 export class PageProgram extends PagePart {
   #module = null;  // once the program runs
@@ -16,18 +17,22 @@ export class PageProgram extends PagePart {
       page: this.#programCalls(),
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
-      onAbort: () => bus.send('program-failed', 'Das Programm ist abgebrochen.'),
+      onAbort: () => bus.send('program-failed', say('ProgramAborted')),
+      // Before the program's main: its first words are in the page's language.
       onRuntimeInitialized: () => {
         this.#module = window.Module;
+        this.#useLanguage(language());
         bus.send('program-started');
       },
     };
     this.#handlePageCalls();
     const script = document.createElement('script');
     script.src = 'wellenfloh.js';
-    script.onerror = () => bus.send('program-failed', 'Die Datei wellenfloh.js fehlt oder lädt nicht.');
+    script.onerror = () => bus.send('program-failed', say('FileMissing', { file: 'wellenfloh.js' }));
     document.body.appendChild(script);
   }
+
+  #useLanguage(chosen) { this.#module._wf_use_language(chosen === 'en' ? 1 : 0); }
 
   // ---- The memory, each way.
   #stringAt(at) { return this.#module.UTF8ToString(at); }
@@ -91,6 +96,7 @@ export class PageProgram extends PagePart {
   #handlePageCalls() {
     const running = () => this.#module !== null;
     this.handle('program-ready', running);
+    this.on('language', (chosen) => { if (running()) this.#useLanguage(chosen); });
     // The machine key a KeyboardEvent's code, key and modifiers press, 0 for
     // none; meta counts as Alt, so that the desktop's own chords stay its own.
     this.handle('machine-key-of', ({ code, key, ctrlKey = false, altKey = false, metaKey = false }) => {

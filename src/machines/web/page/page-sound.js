@@ -10,6 +10,7 @@
 // first tone is neither late nor cut short; it rests only after the last
 // tone's fade and the samples ahead have played, so nothing clicks.
 import { PagePart } from './page-bus.js';
+import { say } from './page-texts.js';
 
 const kLoudnessKey = 'wellenfloh.loudness';
 const kRestAfterMs = 1000;
@@ -86,9 +87,11 @@ export class PageSound extends PagePart {
     if (!document.hidden) context.resume();
   }
 
-  #tellNoSound(why) {
-    this.#note.textContent = 'Kein Ton: ' + why;
-    this.#note.title = this.#note.textContent;
+  // why in the page's words, and the browser's own as the note's title.
+  #tellNoSound(why, detail = '') {
+    delete this.#note.dataset.say;  // no longer the note on how sound starts
+    this.#note.textContent = say('NoSound', { why });
+    this.#note.title = this.#note.textContent + (detail ? ' (' + detail + ')' : '');
     this.#note.hidden = false;
   }
 
@@ -99,14 +102,14 @@ export class PageSound extends PagePart {
     if (this.#audio) return;
     if (!window.AudioContext || !window.AudioWorkletNode) {
       this.#audio = { context: null };
-      return this.#tellNoSound('Dieser Browser kann keinen Ton im Hintergrund erzeugen (AudioWorklet).');
+      return this.#tellNoSound(say('NoWorklet'));
     }
     let context;
     try {
       context = new AudioContext();
     } catch (error) {
       this.#audio = { context: null };
-      return this.#tellNoSound('Der Browser gibt keinen Tonausgang frei (' + error.message + ').');
+      return this.#tellNoSound(say('NoSoundOutput'), error.message);
     }
     const audio = { context, node: null, peak: 0, dropouts: 0 };
     this.#audio = audio;
@@ -122,16 +125,16 @@ export class PageSound extends PagePart {
       node.connect(context.destination);
       audio.node = node;
       if (document.hidden) context.suspend();
-    }).catch(() => this.#tellNoSound('Die Datei speaker-worklet.js fehlt oder lädt nicht.'));
+    }).catch(() => this.#tellNoSound(say('FileMissing', { file: 'speaker-worklet.js' })));
     // A browser with no sound device, or one that wants another gesture,
     // keeps the context suspended and says nothing.
     setTimeout(() => {
       if (context.state !== 'running' && !this.#resting && !document.hidden && note.hidden) {
-        this.#tellNoSound('Der Browser hält die Wiedergabe an (kein Tonausgang gefunden?).');
+        this.#tellNoSound(say('SoundHeld'));
       }
     }, 2000);
     context.addEventListener('statechange', () => {
-      if (context.state === 'running' && note.textContent.startsWith('Kein Ton: Der Browser hält')) note.hidden = true;
+      if (context.state === 'running' && note.textContent === say('NoSound', { why: say('SoundHeld') })) note.hidden = true;
     });
   }
 

@@ -6,6 +6,7 @@
 // this site named in the address (?replay=). A file is checked before the
 // game going on is left for it.
 import { PagePart } from './page-bus.js';
+import { nameTexts, say } from './page-texts.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -16,7 +17,7 @@ class RunStore {
 
   constructor() {
     this.#db = new Promise((resolve, reject) => {
-      if (!window.indexedDB) return reject(new Error('der Browser hat keinen Speicher für Seiten (IndexedDB)'));
+      if (!window.indexedDB) return reject(new PageTrouble(say('NoPageStorage'), 'no IndexedDB'));
       const request = indexedDB.open('wellenfloh', 1);
       request.onupgradeneeded = () => request.result.createObjectStore('runs');
       request.onsuccess = () => resolve(request.result);
@@ -37,7 +38,20 @@ class RunStore {
   remove(name) { return this.#request('readwrite', (runs) => runs.delete(name)); }
 }
 
-const reason = (error) => (error && error.message) || String(error);
+// Trouble with the page's storage, in the page's words and the browser's.
+class PageTrouble extends Error {
+  constructor(words, detail) {
+    super(words);
+    this.detail = detail;
+  }
+}
+// The page's words for what the browser said (its words are English), and
+// the browser's, for the note's title.
+function reason(error) {
+  if (error instanceof PageTrouble) return error.message;
+  return say(error && error.name === 'QuotaExceededError' ? 'StorageFull' : 'StorageRefused');
+}
+const detailOf = (error) => (error instanceof PageTrouble ? error.detail : (error && error.message) || String(error));
 
 export class Recordings extends PagePart {
   #store = null;
@@ -120,7 +134,7 @@ export class Recordings extends PagePart {
     this.#keeping = this.#keeping.then(() => this.#settled)
       .then(() => (run.ended ? store.put('last', run.bytes).then(() => store.remove('current'))
                              : store.put('current', run.bytes)))
-      .catch((error) => this.#say('Die Partie konnte nicht gespeichert werden: ' + reason(error) + '.'));
+      .catch((error) => this.#sayTrouble(say('NotKept', { why: reason(error) }), error));
     return this.#keeping;
   }
 
@@ -138,24 +152,25 @@ export class Recordings extends PagePart {
   }
   #saveLast() {
     this.#keep().then(() => this.#store.get('last')).then((bytes) => {
-      if (bytes) this.bus.call('download', bytes, 'wellenfloh-letzte-partie.wfr');
-      else this.#say('Noch keine beendete Partie.');
-    }, (error) => this.#say('Die letzte Partie konnte nicht gelesen werden: ' + reason(error) + '.'));
+      if (bytes) this.bus.call('download', bytes, say('LastRunFile'));
+      else this.#say(say('NoFinishedRun'));
+    }, (error) => this.#sayTrouble(say('NotRead', { why: reason(error) }), error));
   }
 
   // ---- The bar: the buttons (in the panel "Mehr" opens), and what the
   // page has to say of a replay (among the bar's notes).
-  #say(text) {
+  // text, short enough for the bar, with the whole of it as its title.
+  #say(text, title = text) {
     this.#note.textContent = text;
-    this.#note.title = text;
+    this.#note.title = title;
     this.#note.hidden = !text;
   }
+  // Storage trouble, with the browser's own words in the title.
+  #sayTrouble(text, error) { this.#say(text, `${text} (${detailOf(error)})`); }
   #makeButtons() {
     const bar = $('recordings');
     const button = (text, title, click, ctrlKey = '') => {
-      const b = document.createElement('button');
-      b.textContent = text;
-      b.title = title;
+      const b = nameTexts(document.createElement('button'), { text, title });
       if (ctrlKey) b.dataset.ctrlKey = ctrlKey;
       this.listen(b, 'click', () => { click(); this.bus.send('focus-screen'); });
       bar.appendChild(b);
@@ -165,15 +180,15 @@ export class Recordings extends PagePart {
     const machineKey = (name) => () => this.bus.send('machine-key', this.bus.call('machine-key-named', name));
     const typeKey = (code, text) => () => this.bus.send('type-key', code, text);
     this.#playing = [
-      button('Aufnahme speichern', 'Das Spiel bis hierher als Datei (Strg+A)', machineKey('save-recording')),
-      button('Letzte Partie', 'Die zuletzt beendete Partie als Datei (Strg+E)', () => this.#saveLast(), 'KeyE'),
-      button('Abspielen …', 'Eine Aufnahme (.wfr) abspielen (Strg+O)', () => this.#picker.click(), 'KeyO'),
+      button('SaveRecording', 'SaveRecordingTitle', machineKey('save-recording')),
+      button('LastRun', 'LastRunTitle', () => this.#saveLast(), 'KeyE'),
+      button('PlayFile', 'PlayFileTitle', () => this.#picker.click(), 'KeyO'),
     ];
     this.#replaying = [
-      button('Pause', 'Anhalten und weiter (Pause)', machineKey('pause')),
-      button('Langsamer', 'Halb so schnell (Minus)', typeKey('NumpadSubtract', '-')),
-      button('Schneller', 'Doppelt so schnell (Plus)', typeKey('NumpadAdd', '+')),
-      button('Beenden', 'Die Wiedergabe beenden (jede andere Taste)', typeKey('Escape', '')),
+      button('Pause', 'ReplayPauseTitle', machineKey('pause')),
+      button('Slower', 'SlowerTitle', typeKey('NumpadSubtract', '-')),
+      button('Faster', 'FasterTitle', typeKey('NumpadAdd', '+')),
+      button('Stop', 'StopTitle', typeKey('Escape', '')),
     ];
     for (const b of this.#replaying) b.hidden = true;
     this.#picker = document.createElement('input');
@@ -189,8 +204,9 @@ export class Recordings extends PagePart {
     for (const b of this.#playing) b.hidden = state.replaying;
     for (const b of this.#replaying) b.hidden = !state.replaying;
     if (state.replaying) {
-      // Short enough for the bar beside the buttons, whose titles say the rest.
-      this.#say(`Wiedergabe ${state.speed}×, Bild ${state.frames} (Plus/Minus: Tempo)`);
+      // Short enough for the bar beside the buttons; its title says the rest.
+      const shown = { speed: state.speed, frame: state.frames };
+      this.#say(say('Replaying', shown), say('ReplayingTitle', shown));
     } else if (this.#wasReplaying || state.report !== this.#reported) {
       // Said once: a later note (a storage error) is not covered by it.
       this.#say(state.report);
@@ -204,13 +220,13 @@ export class Recordings extends PagePart {
     if (!this.bus.call('program-ready')) return setTimeout(() => this.#replay(bytes), 100);
     if (this.#tooLarge(bytes.length)) return;
     const refusal = this.bus.call('replay-refusal', bytes);
-    if (refusal) return this.#say('Diese Datei kann nicht abgespielt werden: ' + refusal + '.');
+    if (refusal) return this.#say(refusal);
     this.#keep();
     this.bus.call('replay', bytes, 1);
     this.#wasReplaying = true;
     this.#replayAsked = true;
     this.bus.send('run-starts');
-    this.#say('Die Aufnahme wird abgespielt …');
+    this.#say(say('ReplayStarting'));
     this.bus.send('restart');
   }
   // A file larger than any recording is refused unread.
@@ -220,7 +236,7 @@ export class Recordings extends PagePart {
   #tooLarge(size) {
     const largest = this.bus.call('program-ready') ? this.bus.call('largest-recording') : Infinity;
     if (size <= largest) return false;
-    this.#say(`Diese Datei ist größer als ${largest >> 20} MiB und damit keine Aufnahme.`);
+    this.#say(say('FileTooLarge', { mib: largest >> 20 }));
     return true;
   }
   #takeFiles() {
@@ -233,16 +249,16 @@ export class Recordings extends PagePart {
     const named = new URLSearchParams(location.search).get('replay');
     if (!named) return;
     const url = new URL(named, location.href);
-    const elsewhere = 'Über die Adresse spielt die Seite nur Aufnahmen von dieser Seite ab.';
+    const elsewhere = say('OnlyThisSite');
     if (url.origin !== location.origin) return this.#say(elsewhere);
     // Never on to where the site sends it: a redirect could name any host.
     fetch(url, { redirect: 'manual' }).then((response) => {
       if (response.type === 'opaqueredirect') throw new Error(elsewhere);
-      if (!response.ok) throw new Error('die Seite antwortet mit Fehler ' + response.status);
+      if (!response.ok) throw new Error(say('SiteAnswers', { status: response.status }));
       return response.arrayBuffer();
-    }, () => { throw new Error('keine Verbindung zur Seite'); })
+    }, () => { throw new Error(say('NoConnection')); })
       .then((buffer) => this.#replay(new Uint8Array(buffer)),
             (error) => this.#say(error.message === elsewhere ? elsewhere
-                                                           : 'Die Aufnahme lädt nicht: ' + error.message + '.'));
+                                                           : say('RecordingNotLoading', { why: error.message })));
   }
 }

@@ -16,6 +16,7 @@ import { PageOffline } from './page-offline.js';
 import { PageLinks } from './page-links.js';
 import { BestRuns } from './best-runs.js';
 import { PageProgram } from './page-program.js';
+import { say } from './page-texts.js';
 
 const start = window.wellenflohStart;
 
@@ -29,15 +30,15 @@ class PageFailures extends PagePart {
     this.on('program-started', () => { this.#started = true; });
     this.on('program-failed', (what) => {
       if (!this.#started) return start.fail(what);
-      start.message('WELLENFLOH ist stehen geblieben', what + ' Bitte die Seite neu laden.');
+      start.message(say('Stopped'), say('StoppedText', { what }));
     });
     // The browser's own words for the error are English: the bar keeps
     // them for its title and the console.
     const failed = (what) => {
       const detail = String(what).replace(/\.$/, '');
-      if (!this.#started) return start.fail('Ein Fehler ist aufgetreten: ' + detail + '.');
+      if (!this.#started) return start.fail(say('ErrorBeforeStart', { detail }));
       console.warn('WELLENFLOH:', detail);
-      this.bus.send('trouble', 'Ein Fehler ist aufgetreten, das Spiel läuft weiter.', detail);
+      this.bus.send('trouble', say('ErrorGoesOn'), detail);
     };
     this.listen(window, 'error', (event) => failed(event.message));
     this.listen(window, 'unhandledrejection', (event) => failed(event.reason));
@@ -52,9 +53,7 @@ const kParts = [PageFailures, PageClock, PageScreen, PageKeys, PageTouch, PageGa
 function startPage() {
   if (location.protocol === 'file:') return;
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
-    return start.message('Dieser Browser kann kein WebAssembly',
-                         'WELLENFLOH läuft in jedem aktuellen Browser mit WebAssembly ' +
-                         '(Chrome, Firefox, Safari, Edge). Bitte damit öffnen.');
+    return start.message(say('NoWebAssembly'), say('NoWebAssemblyText'));
   }
   const bus = new Bus();
   for (const Part of kParts) new Part(bus).init();
