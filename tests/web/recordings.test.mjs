@@ -341,17 +341,20 @@ for (const name of ['chromium', 'firefox']) {
     await page.keyboard.press('ArrowRight');
     await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
     await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
-    await page.waitForFunction(() => window.wellenflohRecordings.note() ===
-      'Die Partie konnte nicht gespeichert werden: der Speicher ist voll.', { timeout: 5000 });
-    assert.match(await page.$eval('#recordings-note', (note) => note.title), /\(Der Speicher ist voll\)$/);
+    // Text and title read together: the page's keeping every two seconds
+    // fails again and says its own note over any other.
+    const noteSays = (text, title) => page.waitForFunction((t, source) => {
+      const note = document.querySelector('#recordings-note');
+      return note.textContent === t && new RegExp(source).test(note.title);
+    }, { timeout: 5000 }, text, title.source);
+    await noteSays('Die Partie konnte nicht gespeichert werden: der Speicher ist voll.', /\(Der Speicher ist voll\)$/);
     // "Letzte Partie" names the error rather than saying there is none.
     await page.evaluate(() => {
       IDBObjectStore.prototype.get = () => { throw new DOMException('Der Speicher ist gesperrt', 'InvalidStateError'); };
       [...document.querySelectorAll('#recordings button')].find((b) => b.textContent === 'Letzte Partie').click();
     });
-    await page.waitForFunction(() => window.wellenflohRecordings.note() ===
-      'Die letzte Partie konnte nicht gelesen werden: der Browser verweigert den Speicher.', { timeout: 5000 });
-    assert.match(await page.$eval('#recordings-note', (note) => note.title), /\(Der Speicher ist gesperrt\)$/);
+    await noteSays('Die letzte Partie konnte nicht gelesen werden: der Browser verweigert den Speicher.',
+      /\(Der Speicher ist gesperrt\)$/);
     await page.close();
   });
 }
