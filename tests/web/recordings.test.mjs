@@ -306,6 +306,15 @@ test('a note belongs to its run: a new game or a replay takes it away, and it is
   const during = await shown();
   assert.equal(during.length, 1);
   assert.match(during[0], /Aufnahme wird abgespielt|Wiedergabe/);
+  // The frame count goes on four times a second; the speed is said once.
+  await page.evaluate(() => { window.said = []; });
+  await page.waitForFunction(() => window.wellenflohRecordings.state().frames > 100, { timeout: 30000 });
+  await page.keyboard.press('NumpadAdd');
+  await page.waitForFunction(() => window.wellenflohRecordings.state().speed === 2);
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  const spoken = (await page.evaluate(() => window.said)).filter((text) => /Wiedergabe/.test(text));
+  assert.deepEqual(spoken.slice(-1), ['Wiedergabe 2×']);
+  assert.ok(spoken.length <= 2, spoken.join(' | '));
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -49,15 +49,16 @@ export class PageBar extends PagePart {
   // Every note the bar shows, whoever writes it, and every mark on the
   // picture go to the polite live region as they come.
   #speakNotes() {
-    const said = new Map();  // note -> its text last said
+    const said = new Map();  // note -> its words last said
+    const wordsOf = (note) => (note.hidden ? '' : (note.dataset.spoken ?? note.textContent).trim());
     const speak = () => {
-      const news = [...$('notes').children].filter((note) => !note.hidden && note.textContent !== said.get(note));
-      for (const note of $('notes').children) said.set(note, note.hidden ? '' : note.textContent);
-      if (news.length > 0) $('spoken').textContent = news.map((note) => note.textContent.trim()).join(' ');
+      const news = [...$('notes').children].filter((note) => wordsOf(note) && wordsOf(note) !== said.get(note));
+      for (const note of $('notes').children) said.set(note, wordsOf(note));
+      if (news.length > 0) $('spoken').textContent = news.map(wordsOf).join(' ');
     };
     const watch = new MutationObserver(speak);
     watch.observe($('notes'), { subtree: true, childList: true, characterData: true, attributes: true,
-                                attributeFilter: ['hidden'] });
+                                attributeFilter: ['hidden', 'data-spoken'] });
     this.undoOnDestroy(() => watch.disconnect());
     this.on('mark', (mark) => { if (mark) $('spoken').textContent = mark; });
     speak();

@@ -160,9 +160,12 @@ export class Recordings extends PagePart {
   // ---- The bar: the buttons (in the panel "Mehr" opens), and what the
   // page has to say of a replay (among the bar's notes).
   // text, short enough for the bar, with the whole of it as its title.
-  #say(text, title = text) {
+  // What a screen reader says of the note (page-bar.js) may leave out what
+  // changes too often to be heard.
+  #say(text, title = text, spoken = text) {
     this.#note.textContent = text;
     this.#note.title = title;
+    this.#note.dataset.spoken = spoken;
     this.#note.hidden = !text;
   }
   // Storage trouble, with the browser's own words in the title.
@@ -206,7 +209,7 @@ export class Recordings extends PagePart {
     if (state.replaying) {
       // Short enough for the bar beside the buttons; its title says the rest.
       const shown = { speed: state.speed, frame: state.frames };
-      this.#say(say('Replaying', shown), say('ReplayingTitle', shown));
+      this.#say(say('Replaying', shown), say('ReplayingTitle', shown), say('ReplayingSpoken', shown));
     } else if (this.#wasReplaying || state.report !== this.#reported) {
       // Said once: a later note (a storage error) is not covered by it.
       this.#say(state.report);
