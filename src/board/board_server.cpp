@@ -23,12 +23,16 @@ namespace {
 using nlohmann::json;
 
 // What every answer carries, as the README asks of hosts: cross-origin
-// isolation and the page's content-security policy.
+// isolation and the page's content-security policy; and where the board's
+// interface is, by which the page learns that a board serves it without
+// asking a static host for an address it lacks (a browser logs that 404 as
+// an error).
 const httplib::Headers kHeaders = {
     {"Cross-Origin-Opener-Policy", "same-origin"},
     {"Cross-Origin-Embedder-Policy", "require-corp"},
     {"X-Content-Type-Options", "nosniff"},
     {"Content-Security-Policy", kPagePolicy},
+    {"Wellenfloh-Board", "/api/"},
 };
 
 // The run's ends the board lists: games played to their end.
@@ -73,10 +77,16 @@ void Answer(httplib::Response& res, int status, const json& body) {
   AnswerText(res, status, TextOf(body));
 }
 
-void Refuse(const httplib::Request& req, httplib::Response& res, int status, BoardText text) {
+// The client's language, which the answer then names.
+BoardLanguage LanguageFor(const httplib::Request& req, httplib::Response& res) {
   const BoardLanguage language = LanguageOf(req.get_header_value("Accept-Language"));
   res.set_header("Content-Language", LanguageTag(language));
   res.set_header("Vary", "Accept-Language");
+  return language;
+}
+
+void Refuse(const httplib::Request& req, httplib::Response& res, int status, BoardText text) {
+  const BoardLanguage language = LanguageFor(req, res);
   Answer(res, status, {{"error", CodeOf(text)}, {"message", TextOf(text, language)}});
 }
 
@@ -297,6 +307,12 @@ void BoardServer::Routes() {
     } catch (const StoreTrouble& trouble) {
       RefuseTrouble(req, res, trouble);
     }
+  });
+
+  // What a page tells an uploader before sending: the rule names follow.
+  http_->Get("/api/board", [](const httplib::Request& req, httplib::Response& res) {
+    const BoardLanguage language = LanguageFor(req, res);
+    Answer(res, 200, {{"name_rule", TextOf(BoardText::BadName, language)}});
   });
 
   http_->Get("/api/runs", [this](const httplib::Request& req, httplib::Response& res) {

@@ -367,9 +367,25 @@ TEST_F(BoardServer, ServesThePageWithTheHostsHeaders) {
     EXPECT_EQ(res->get_header_value("Cross-Origin-Opener-Policy"), "same-origin") << path;
     EXPECT_EQ(res->get_header_value("Cross-Origin-Embedder-Policy"), "require-corp") << path;
     EXPECT_EQ(res->get_header_value("Content-Security-Policy"), kReadmePolicy) << path;
+    EXPECT_EQ(res->get_header_value("Wellenfloh-Board"), "/api/") << path;
   }
   EXPECT_EQ(client.Get("/")->body, "<!doctype html><title>WELLENFLOH</title>");
   EXPECT_EQ(client.Get("/api/runs")->get_header_value("Cache-Control"), "no-store");
+}
+
+TEST_F(BoardServer, TellsThePageItsNameRuleInTheClientsLanguage) {
+  BoardProcess board(data_.Path().string());
+  httplib::Client client = board.Client();
+  for (const auto& [language, rule] :
+       {std::pair{"de", "Der Name hat 1 bis 16 Zeichen"},
+        std::pair{"en-GB,de;q=0.5", "A name has 1 to 16 characters"}}) {
+    const auto res = client.Get("/api/board", {{"Accept-Language", language}});
+    ASSERT_TRUE(res) << language;
+    EXPECT_EQ(res->status, 200) << language;
+    const json answer = json::parse(res->body, nullptr, false);
+    EXPECT_EQ(answer.value("name_rule", "").rfind(rule, 0), 0u) << res->body;
+    EXPECT_EQ(res->get_header_value("Vary"), "Accept-Language");
+  }
 }
 
 }  // namespace
