@@ -95,20 +95,22 @@ export class BoardTab extends PagePart {
   #marked = null;  // the id of the run uploaded last
 
   init() {
-    // A static host, or no network: no tab.
-    this.#found = this.#findBoard().catch(() => false);
+    this.#found = this.#findBoard();
     if (new URLSearchParams(location.search).has('testhook')) {
       window.wellenflohBoard = { found: () => this.#found };
     }
   }
 
+  // Whether a board on the page's own origin serves it: a static host names
+  // none, and offline nothing answers.
   async #findBoard() {
-    const page = await fetch(location.origin + location.pathname, { method: 'HEAD', cache: 'no-store' });
-    const api = page.headers.get('Wellenfloh-Board');
-    if (!page.ok || !api) return false;
+    const page = await fetch(location.origin + location.pathname, { method: 'HEAD', cache: 'no-store' })
+      .catch(() => null);
+    const api = page && page.ok && page.headers.get('Wellenfloh-Board');
+    if (!api || new URL(api, location.origin).origin !== location.origin) return false;
     this.#api = new URL(api, location.origin).href;
-    const board = await this.#ask('board');
-    if (!board.ok || !board.body || typeof board.body.name_rule !== 'string') return false;
+    const board = await this.#ask('board').catch(() => null);
+    if (!board || !board.ok || !board.body || typeof board.body.name_rule !== 'string') return false;
     this.#rule = board.body.name_rule;
     this.#makeTab();
     return true;
