@@ -9,13 +9,13 @@
 // On a static host the page has no tab and no error. In Chromium and Firefox.
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { after, before, describe, test } from 'node:test';
 
-import { engines, gameDir, launch, openGame, run, serve, simPath, waitForRun, webDir } from './harness.mjs';
+import { engines, gameDir, launch, openGame, playGameOver, run, serve, simPath, simProof, waitForRun, webDir } from './harness.mjs';
 
 const boardPath = process.env.WELLENFLOH_BOARD || join(gameDir, 'wellenfloh-board');
 const shots = process.env.WELLENFLOH_SHOTS;
@@ -62,12 +62,6 @@ async function uploadAs(board, player, i, bytes) {
   assert.equal(answer.status, 201, await answer.text());
 }
 
-function simProof(bytes) {
-  const file = join(work, `proof-${process.hrtime.bigint()}.wfr`);
-  writeFileSync(file, bytes);
-  return JSON.parse(spawnSync(simPath, ['--verify', file], { cwd: gameDir, encoding: 'utf8' }).stdout);
-}
-
 const focused = (page) => page.evaluate(() => document.activeElement.textContent || document.activeElement.tagName);
 const note = (page) => page.$eval('#board-tab .note', (p) => p.textContent);
 const rows = (page) => page.$$eval('#board-tab tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((td) => td.textContent)));
@@ -95,14 +89,7 @@ describe('the board tab', { concurrency: 2 }, () => {
         for (const [i, other] of others.slice(0, 11).entries()) await uploadAs(board, other.name, i, other.bytes);
         const { page, errors } = await openGame(browsers[engine], board.url);
         assert.equal(await page.evaluate(() => window.wellenflohBoard.found()), true);
-        await waitForRun(page, (r) => r.loop === 'menu');
-        await page.focus('#screen');
-        await page.keyboard.press('Enter');
-        await waitForRun(page, (r) => r.loop === 'level', 90000);
-        await waitForRun(page, (r) => !r.running, 150000);
-        await page.waitForFunction(() => window.wellenflohBest.settled().then((runs) => runs.length === 1),
-                                   { timeout: 20000, polling: 500 });
-        const bytes = Uint8Array.from(await page.evaluate(() => window.wellenflohRecordings.stored('last')));
+        const bytes = await playGameOver(page);
         const proof = simProof(bytes);
 
         // From the picture to the board's answer by the keyboard alone.
