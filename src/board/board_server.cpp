@@ -90,6 +90,35 @@ void Refuse(const httplib::Request& req, httplib::Response& res, int status, Boa
   Answer(res, status, {{"error", CodeOf(text)}, {"message", TextOf(text, language)}});
 }
 
+// How an upload's body came, read within the size of the largest
+// recording and the time a client may take to send it.
+enum class BodyRead { Whole, TooLarge, TooSlow, Broken };
+
+// The body into recording, or dropped as it comes for nullptr.
+BodyRead ReadBody(const httplib::ContentReader& content, std::vector<uint8_t>* recording) {
+  const auto giveUp = std::chrono::steady_clock::now() + kUploadTime;
+  size_t size = 0;
+  BodyRead how = BodyRead::Whole;
+  const bool read = content([&](const char* data, size_t length) {
+    size += length;
+    if (size > kLargestRecording) how = BodyRead::TooLarge;
+    if (std::chrono::steady_clock::now() > giveUp) how = BodyRead::TooSlow;
+    if (how != BodyRead::Whole) return false;
+    if (recording != nullptr) recording->insert(recording->end(), data, data + length);
+    return true;
+  });
+  return how == BodyRead::Whole && !read ? BodyRead::Broken : how;
+}
+
+// A refused upload's body is read and dropped, so that the connection
+// carries the client's next request (a browser sends its next upload on the
+// connection of the one refused); one that did not come whole ends it.
+void RefuseUpload(const httplib::Request& req, httplib::Response& res,
+                  const httplib::ContentReader& content, int status, BoardText text) {
+  if (ReadBody(content, nullptr) != BodyRead::Whole) res.set_header("Connection", "close");
+  Refuse(req, res, status, text);
+}
+
 void RefuseTrouble(const httplib::Request& req, httplib::Response& res,
                    const StoreTrouble& trouble) {
   std::fprintf(stderr, "wellenfloh-board: %s\n", trouble.what());
@@ -264,32 +293,25 @@ void BoardServer::Routes() {
   http_->Post("/api/runs", [this](const httplib::Request& req, httplib::Response& res,
                                   const httplib::ContentReader& content) {
     const std::optional<std::string> name = RunName(req.get_param_value("name"));
-    if (!name) return Refuse(req, res, 400, BoardText::BadName);
+    if (!name) return RefuseUpload(req, res, content, 400, BoardText::BadName);
     if (!limits_.Take(ClientOf(req))) {
       res.set_header("Retry-After", SecondsOf(kUploadEvery));
-      return Refuse(req, res, 429, BoardText::TooManyUploads);
+      return RefuseUpload(req, res, content, 429, BoardText::TooManyUploads);
     }
     const UploadSlot slot(uploading_);
     if (!slot.Taken()) {
       res.set_header("Retry-After", SecondsOf(kBusyRetry));
-      return Refuse(req, res, 503, BoardText::Busy);
+      return RefuseUpload(req, res, content, 503, BoardText::Busy);
     }
-    // The body as it comes, within the size of the largest recording and
-    // the time a client may take to send it.
     std::vector<uint8_t> recording;
-    const auto giveUp = std::chrono::steady_clock::now() + kUploadTime;
-    bool tooLarge = false;
-    bool tooSlow = false;
-    const bool read = content([&](const char* data, size_t size) {
-      tooLarge = recording.size() + size > kLargestRecording;
-      tooSlow = std::chrono::steady_clock::now() > giveUp;
-      if (tooLarge || tooSlow) return false;
-      recording.insert(recording.end(), data, data + size);
-      return true;
-    });
+    const BodyRead body = ReadBody(content, &recording);
+    // What is left of a body not read whole is no next request.
+    if (body != BodyRead::Whole) res.set_header("Connection", "close");
     // The library refuses a body it was told is larger by itself (413).
-    if (tooLarge || res.status == 413) return Refuse(req, res, 413, BoardText::TooLarge);
-    if (tooSlow || !read) return Refuse(req, res, 408, BoardText::TooSlow);
+    if (body == BodyRead::TooLarge || res.status == 413) {
+      return Refuse(req, res, 413, BoardText::TooLarge);
+    }
+    if (body != BodyRead::Whole) return Refuse(req, res, 408, BoardText::TooSlow);
     const std::string checksum = Sha256Hex(recording.data(), recording.size());
     try {
       if (const std::optional<BoardRun> known = store_.FindByChecksum(checksum)) {
