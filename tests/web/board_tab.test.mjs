@@ -64,6 +64,15 @@ async function uploadAs(board, player, i, bytes) {
 
 const focused = (page) => page.evaluate(() => document.activeElement.textContent || document.activeElement.tagName);
 const note = (page) => page.$eval('#board-tab .note', (p) => p.textContent);
+// The board's answer to the upload sent last, once it came (the note says
+// something else than before and than "sending"), and the name sent.
+async function answerAfter(page, before) {
+  await page.waitForFunction((before) => {
+    const text = document.querySelector('#board-tab .note').textContent;
+    return text !== before && !/wird gesendet/.test(text);
+  }, { timeout: 30000 }, before).catch(() => {});
+  return { note: await note(page), name: await page.$eval('#board-tab input', (i) => i.value) };
+}
 const rows = (page) => page.$$eval('#board-tab tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((td) => td.textContent)));
 const press = (page, text) => page.$$eval('#board-tab button', (buttons, text) => buttons.find((b) => b.textContent === text).click(), text);
 const disabled = (page, text) => page.$$eval('#board-tab button', (buttons, text) => buttons.find((b) => b.textContent === text).disabled, text);
@@ -106,18 +115,18 @@ describe('the board tab', { concurrency: 2 }, () => {
         assert.match(form, /Der Name hat 1 bis 16 Zeichen/, 'the board\'s rule for names');
         await page.keyboard.type(' x');
         await page.keyboard.press('Enter');
-        await page.waitForFunction(() => /^Nicht hochgeladen\. /.test(document.querySelector('#board-tab .note').textContent));
-        assert.match(await note(page), /^Nicht hochgeladen\. Der Name hat 1 bis 16 Zeichen: .* doch keines am Anfang oder Ende\.$/);
+        const refused = await answerAfter(page, '');
+        assert.match(refused.note, /^Nicht hochgeladen\. Der Name hat 1 bis 16 Zeichen: .* doch keines am Anfang oder Ende\.$/);
         await chord(page, 'KeyA');
         await page.keyboard.type('<b>x</b>');
         await page.keyboard.press('Enter');
-        await page.waitForFunction(() => /^Hochgeladen: Platz \d+/.test(document.querySelector('#board-tab .note').textContent),
-                                   { timeout: 30000 });
+        const uploaded = await answerAfter(page, refused.note);
+        assert.match(uploaded.note, /^Hochgeladen: Platz \d+/, JSON.stringify(uploaded));
         const marked = await page.$eval('#board-tab tr.marked', (tr) => [...tr.cells].map((td) => td.textContent));
         assert.equal(marked[1], '<b>x</b>', 'the name as typed');
         assert.equal(marked[2], String(proof.score));
         assert.equal(await page.$('#best-runs b'), null, 'no markup of a name');
-        assert.equal(await note(page), `Hochgeladen: Platz ${parseInt(marked[0], 10)} auf dem Server.`);
+        assert.equal(uploaded.note, `Hochgeladen: Platz ${parseInt(marked[0], 10)} auf dem Server.`);
         const listed = (await (await fetch(`${board.url}api/runs?limit=100`)).json()).runs;
         const ours = listed.find((r) => r.name === '<b>x</b>');
         assert.deepEqual([ours.score, ours.checksum, ours.place], [proof.score, proof.checksum, parseInt(marked[0], 10)]);
@@ -136,7 +145,8 @@ describe('the board tab', { concurrency: 2 }, () => {
         await page.waitForFunction(() => document.querySelector('#board-tab .pager span').textContent === 'Plätze 11–12');
         assert.deepEqual((await rows(page)).map((cells) => cells[0]), ['11.', '12.']);
         assert.ok(await disabled(page, 'Weiter'));
-        if (shots && engine === 'chromium') await takeShots(browsers[engine], board, page);
+        if (shots) await page.screenshot({ path: `${shots}/board-${engine}-uploaded.png` });
+        if (engine === 'chromium') await checkLayouts(browsers[engine], board);
 
         // Watched from a page the offline copy serves: the board's answers
         // come from the board, none is kept.
@@ -187,25 +197,38 @@ describe('the board tab', { concurrency: 2 }, () => {
 });
 
 // The board tab with its entries, and the upload, on phones either way up
-// and a desktop, for a person to look at.
-async function takeShots(browser, board, page) {
-  await page.screenshot({ path: `${shots}/board-desktop-page2.png` });
+// and a desktop: every target of the tab a thumb's width on a touch screen
+// (48 px) and 44 px elsewhere, nothing cut off at the sides; pictures of
+// each for a person to look at with WELLENFLOH_SHOTS.
+async function checkLayouts(browser, board) {
   for (const [name, viewport] of [
     ['desktop', { width: 1280, height: 800 }],
     ['phone-portrait', { width: 360, height: 740, isMobile: true, hasTouch: true, deviceScaleFactor: 2 }],
     ['phone-landscape', { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 2, isLandscape: true }],
   ]) {
-    const { page: shown } = await openGame(browser, board.url, { viewport });
-    await waitForRun(shown, (r) => r.loop === 'menu');
-    await shown.evaluate(() => window.wellenflohBoard.found());
-    await shown.evaluate(() => window.wellenflohBest.open());
-    await shown.screenshot({ path: `${shots}/board-${name}-device.png` });
-    await shown.$$eval('#best-runs [role="tab"]', (tabs) => tabs.find((t) => t.textContent === 'Server').click());
-    await shown.waitForFunction(() => document.querySelectorAll('#board-tab tbody tr').length === 10);
-    await shown.screenshot({ path: `${shots}/board-${name}.png` });
-    await shown.$$eval('#best-runs button', (buttons) => buttons.find((b) => b.textContent === 'Dieses Gerät').click());
-    await shown.$$eval('#best-runs button', (buttons) => buttons.find((b) => b.textContent === 'Hochladen').click());
-    await shown.screenshot({ path: `${shots}/board-${name}-upload.png` });
-    await shown.close();
+    const { page, errors } = await openGame(browser, board.url, { viewport });
+    await waitForRun(page, (r) => r.loop === 'menu');
+    await page.evaluate(() => window.wellenflohBoard.found());
+    await page.evaluate(() => window.wellenflohBest.open());
+    const click = (text) => page.$$eval('#best-runs button', (buttons, text) => buttons.find((b) => b.textContent === text).click(), text);
+    const least = viewport.hasTouch ? 48 : 44;
+    const faults = () => page.evaluate((least) => {
+      const targets = [...document.querySelectorAll('#best-runs [role="tab"], #best-runs button.upload, #board-tab button, #board-tab input')]
+        .filter((t) => t.getClientRects().length > 0);
+      const panel = document.getElementById('best-runs');
+      return [...targets.filter((t) => t.offsetWidth < least || t.offsetHeight < least).map((t) => `small: ${t.textContent || t.tagName}`),
+              ...(panel.scrollWidth > panel.clientWidth + 1 ? [`cut: ${panel.scrollWidth} > ${panel.clientWidth}`] : [])];
+    }, least);
+    await click('Server');
+    await page.waitForFunction(() => document.querySelectorAll('#board-tab tbody tr').length === 10);
+    assert.deepEqual(await faults(), [], `${name}: the list`);
+    if (shots) await page.screenshot({ path: `${shots}/board-${name}.png` });
+    await click('Dieses Gerät');
+    assert.deepEqual(await faults(), [], `${name}: this device's list`);
+    await click('Hochladen');
+    assert.deepEqual(await faults(), [], `${name}: the upload`);
+    if (shots) await page.screenshot({ path: `${shots}/board-${name}-upload.png` });
+    assert.deepEqual(errors, []);
+    await page.close();
   }
 }

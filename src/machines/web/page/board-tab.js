@@ -211,6 +211,7 @@ export class BoardTab extends PagePart {
   // ---- The board's list, page by page.
   #turnTo(offset) {
     this.#offset = Math.max(0, offset);
+    this.#tell('');
     this.#showList();
   }
 
