@@ -50,7 +50,8 @@ async function startBoard(name) {
     .then(({ value }) => [value || '']);
   const url = line.match(/http:\/\/\S+/)?.[0];
   assert.ok(url, `the board says where it listens: ${line}`);
-  return { url, close: () => new Promise((resolve) => { board.on('exit', resolve); board.kill('SIGTERM'); }) };
+  const ended = new Promise((resolve) => board.on('exit', resolve));
+  return { url, close: () => { board.kill('SIGTERM'); return ended; } };
 }
 
 // Uploads bytes as a player elsewhere would (the board counts uploads by
@@ -176,6 +177,17 @@ describe('the board tab', { concurrency: 2 }, () => {
         assert.ok(kept.length > 0 && !kept.some((url) => url.includes('/api/')), kept.join(' '));
         // Chromium logs the refused upload's 400 as an error of the page.
         assert.deepEqual(errors.filter((e) => !/status of 400 \(Bad Request\)/.test(e)), []);
+
+        // With the board gone the offline copy starts the page: no tab, and
+        // nothing amiss but the browser's word that nothing answered.
+        await board.close();
+        errors.length = 0;
+        await page.reload();
+        await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 2);
+        assert.equal(await page.evaluate(() => window.wellenflohBoard.found()), false);
+        assert.equal(await page.$('#best-runs [role="tab"]'), null);
+        assert.ok(await page.$eval('#trouble-note', (n) => n.hidden), 'no trouble in the bar');
+        assert.deepEqual(errors.filter((e) => !/ERR_CONNECTION_REFUSED/.test(e)), []);
         await page.close();
       } finally {
         await board.close();
