@@ -175,6 +175,9 @@ describe('the board tab', { concurrency: 2 }, () => {
         const kept = await page.evaluate(async () => (await Promise.all((await caches.keys()).map(async (name) =>
           (await (await caches.open(name)).keys()).map((r) => r.url)))).flat());
         assert.ok(kept.length > 0 && !kept.some((url) => url.includes('/api/')), kept.join(' '));
+        // A run's address opened in the tab is the board's answer, not the page.
+        await page.goto(`${board.url}api/runs/${ours.id}`);
+        assert.equal(JSON.parse(await page.evaluate(() => document.body.textContent)).name, '<b>x</b>');
         // Chromium logs the refused upload's 400 as an error of the page.
         assert.deepEqual(errors.filter((e) => !/status of 400 \(Bad Request\)/.test(e)), []);
 
@@ -182,7 +185,7 @@ describe('the board tab', { concurrency: 2 }, () => {
         // nothing amiss but the browser's word that nothing answered.
         await board.close();
         errors.length = 0;
-        await page.reload();
+        await page.goto(`${board.url}?testhook`);
         await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 2);
         assert.equal(await page.evaluate(() => window.wellenflohBoard.found()), false);
         assert.equal(await page.$('#best-runs [role="tab"]'), null);
