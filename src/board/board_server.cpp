@@ -23,12 +23,16 @@ namespace {
 using nlohmann::json;
 
 // What every answer carries, as the README asks of hosts: cross-origin
-// isolation and the page's content-security policy.
+// isolation and the page's content-security policy; and where the board's
+// interface is, by which the page learns that a board serves it without
+// asking a static host for an address it lacks (a browser logs that 404 as
+// an error).
 const httplib::Headers kHeaders = {
     {"Cross-Origin-Opener-Policy", "same-origin"},
     {"Cross-Origin-Embedder-Policy", "require-corp"},
     {"X-Content-Type-Options", "nosniff"},
     {"Content-Security-Policy", kPagePolicy},
+    {"Wellenfloh-Board", "/api/"},
 };
 
 // The run's ends the board lists: games played to their end.
@@ -73,11 +77,46 @@ void Answer(httplib::Response& res, int status, const json& body) {
   AnswerText(res, status, TextOf(body));
 }
 
-void Refuse(const httplib::Request& req, httplib::Response& res, int status, BoardText text) {
+// The client's language, which the answer then names.
+Language LanguageFor(const httplib::Request& req, httplib::Response& res) {
   const Language language = LanguageOf(req.get_header_value("Accept-Language"));
   res.set_header("Content-Language", LanguageTag(language));
   res.set_header("Vary", "Accept-Language");
+  return language;
+}
+
+void Refuse(const httplib::Request& req, httplib::Response& res, int status, BoardText text) {
+  const Language language = LanguageFor(req, res);
   Answer(res, status, {{"error", CodeOf(text)}, {"message", TextOf(text, language)}});
+}
+
+// How an upload's body came, read within the size of the largest
+// recording and the time a client may take to send it.
+enum class BodyRead { Whole, TooLarge, TooSlow, Broken };
+
+// The body into recording, or dropped as it comes for nullptr.
+BodyRead ReadBody(const httplib::ContentReader& content, std::vector<uint8_t>* recording) {
+  const auto giveUp = std::chrono::steady_clock::now() + kUploadTime;
+  size_t size = 0;
+  BodyRead how = BodyRead::Whole;
+  const bool read = content([&](const char* data, size_t length) {
+    size += length;
+    if (size > kLargestRecording) how = BodyRead::TooLarge;
+    if (std::chrono::steady_clock::now() > giveUp) how = BodyRead::TooSlow;
+    if (how != BodyRead::Whole) return false;
+    if (recording != nullptr) recording->insert(recording->end(), data, data + length);
+    return true;
+  });
+  return how == BodyRead::Whole && !read ? BodyRead::Broken : how;
+}
+
+// A refused upload's body is read and dropped, so that the connection
+// carries the client's next request (a browser sends its next upload on the
+// connection of the one refused); one that did not come whole ends it.
+void RefuseUpload(const httplib::Request& req, httplib::Response& res,
+                  const httplib::ContentReader& content, int status, BoardText text) {
+  if (ReadBody(content, nullptr) != BodyRead::Whole) res.set_header("Connection", "close");
+  Refuse(req, res, status, text);
 }
 
 void RefuseTrouble(const httplib::Request& req, httplib::Response& res,
@@ -254,32 +293,25 @@ void BoardServer::Routes() {
   http_->Post("/api/runs", [this](const httplib::Request& req, httplib::Response& res,
                                   const httplib::ContentReader& content) {
     const std::optional<std::string> name = RunName(req.get_param_value("name"));
-    if (!name) return Refuse(req, res, 400, BoardText::BadName);
+    if (!name) return RefuseUpload(req, res, content, 400, BoardText::BadName);
     if (!limits_.Take(ClientOf(req))) {
       res.set_header("Retry-After", SecondsOf(kUploadEvery));
-      return Refuse(req, res, 429, BoardText::TooManyUploads);
+      return RefuseUpload(req, res, content, 429, BoardText::TooManyUploads);
     }
     const UploadSlot slot(uploading_);
     if (!slot.Taken()) {
       res.set_header("Retry-After", SecondsOf(kBusyRetry));
-      return Refuse(req, res, 503, BoardText::Busy);
+      return RefuseUpload(req, res, content, 503, BoardText::Busy);
     }
-    // The body as it comes, within the size of the largest recording and
-    // the time a client may take to send it.
     std::vector<uint8_t> recording;
-    const auto giveUp = std::chrono::steady_clock::now() + kUploadTime;
-    bool tooLarge = false;
-    bool tooSlow = false;
-    const bool read = content([&](const char* data, size_t size) {
-      tooLarge = recording.size() + size > kLargestRecording;
-      tooSlow = std::chrono::steady_clock::now() > giveUp;
-      if (tooLarge || tooSlow) return false;
-      recording.insert(recording.end(), data, data + size);
-      return true;
-    });
+    const BodyRead body = ReadBody(content, &recording);
+    // What is left of a body not read whole is no next request.
+    if (body != BodyRead::Whole) res.set_header("Connection", "close");
     // The library refuses a body it was told is larger by itself (413).
-    if (tooLarge || res.status == 413) return Refuse(req, res, 413, BoardText::TooLarge);
-    if (tooSlow || !read) return Refuse(req, res, 408, BoardText::TooSlow);
+    if (body == BodyRead::TooLarge || res.status == 413) {
+      return Refuse(req, res, 413, BoardText::TooLarge);
+    }
+    if (body != BodyRead::Whole) return Refuse(req, res, 408, BoardText::TooSlow);
     const std::string checksum = Sha256Hex(recording.data(), recording.size());
     try {
       if (const std::optional<BoardRun> known = store_.FindByChecksum(checksum)) {
@@ -297,6 +329,12 @@ void BoardServer::Routes() {
     } catch (const StoreTrouble& trouble) {
       RefuseTrouble(req, res, trouble);
     }
+  });
+
+  // What a page tells an uploader before sending: the rule names follow.
+  http_->Get("/api/board", [](const httplib::Request& req, httplib::Response& res) {
+    const Language language = LanguageFor(req, res);
+    Answer(res, 200, {{"name_rule", TextOf(BoardText::BadName, language)}});
   });
 
   http_->Get("/api/runs", [this](const httplib::Request& req, httplib::Response& res) {

@@ -194,6 +194,51 @@ TEST_F(BoardServer, ListsWhatTheReplaysProvedAndRefusesTheRestInTheClientsLangua
   EXPECT_EQ(Get(board, "/api/runs?offset=-1", 400)["error"], "bad_page");
 }
 
+// A browser sends its next upload on the connection of the one refused,
+// once it has the answer.
+TEST_F(BoardServer, AnUploadRefusedLeavesItsConnectionToTheNext) {
+  BoardProcess board(data_.Path().string());
+  const std::vector<uint8_t> game = Game("game over");
+  const auto upload = [&game](const char* name) {
+    return std::string("POST /api/runs?name=") + name +
+           " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/octet-stream\r\n"
+           "Content-Length: " +
+           std::to_string(game.size()) + "\r\n\r\n" + std::string(game.begin(), game.end());
+  };
+  const int connection = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(board.Port()));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const timeval second{1, 0};
+  ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &second, sizeof second);
+  // What the board answers until an answer's JSON holds key, or a second
+  // passes without a word.
+  std::string answers;
+  const auto readUntil = [&](const std::string& key) {
+    char buffer[4096];
+    for (ssize_t n; answers.find(key) == std::string::npos &&
+                    (n = ::recv(connection, buffer, sizeof buffer, 0)) > 0;) {
+      answers.append(buffer, static_cast<size_t>(n));
+    }
+  };
+  for (const auto& [name, key] : {std::pair{"%20x", "\"bad_name\""}, std::pair{"x", "\"place\""}}) {
+    const std::string request = upload(name);
+    ASSERT_EQ(::send(connection, request.data(), request.size(), 0),
+              static_cast<ssize_t>(request.size()));
+    readUntil(key);
+  }
+  ::close(connection);
+  const std::regex status("HTTP/1.1 (\\d+)");
+  std::vector<std::string> statuses;
+  for (auto it = std::sregex_iterator(answers.begin(), answers.end(), status);
+       it != std::sregex_iterator(); ++it) {
+    statuses.push_back((*it)[1]);
+  }
+  EXPECT_EQ(statuses, (std::vector<std::string>{"400", "201"})) << answers;
+}
+
 TEST_F(BoardServer, LosesNoAnsweredUploadToASigkill) {
   std::vector<int> answered;
   {
@@ -367,9 +412,25 @@ TEST_F(BoardServer, ServesThePageWithTheHostsHeaders) {
     EXPECT_EQ(res->get_header_value("Cross-Origin-Opener-Policy"), "same-origin") << path;
     EXPECT_EQ(res->get_header_value("Cross-Origin-Embedder-Policy"), "require-corp") << path;
     EXPECT_EQ(res->get_header_value("Content-Security-Policy"), kReadmePolicy) << path;
+    EXPECT_EQ(res->get_header_value("Wellenfloh-Board"), "/api/") << path;
   }
   EXPECT_EQ(client.Get("/")->body, "<!doctype html><title>WELLENFLOH</title>");
   EXPECT_EQ(client.Get("/api/runs")->get_header_value("Cache-Control"), "no-store");
+}
+
+TEST_F(BoardServer, TellsThePageItsNameRuleInTheClientsLanguage) {
+  BoardProcess board(data_.Path().string());
+  httplib::Client client = board.Client();
+  for (const auto& [language, rule] :
+       {std::pair{"de", "Der Name hat 1 bis 16 Zeichen"},
+        std::pair{"en-GB,de;q=0.5", "A name has 1 to 16 characters"}}) {
+    const auto res = client.Get("/api/board", {{"Accept-Language", language}});
+    ASSERT_TRUE(res) << language;
+    EXPECT_EQ(res->status, 200) << language;
+    const json answer = json::parse(res->body, nullptr, false);
+    EXPECT_EQ(answer.value("name_rule", "").rfind(rule, 0), 0u) << res->body;
+    EXPECT_EQ(res->get_header_value("Vary"), "Accept-Language");
+  }
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // page, the page's read-only test view, and wellenfloh-sim's pictures to
 // compare with.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { dirname, extname, join, normalize } from 'node:path';
@@ -134,6 +134,31 @@ export async function waitForRun(page, test, timeoutMs = 20000) {
     if (test(state)) return state;
     if (Date.now() - start > timeoutMs) throw new Error('timed out; run state: ' + JSON.stringify(state).slice(0, 300));
     await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+// A game played to its end with no key, as a quick game over: Enter in the
+// menu, and the fish are gone after about a minute; once the page has kept
+// it among its best, the bytes of its recording.
+export async function playGameOver(page) {
+  await waitForRun(page, (r) => r.loop === 'menu');
+  await page.focus('#screen');
+  await page.keyboard.press('Enter');
+  await waitForRun(page, (r) => r.loop === 'level', 90000);
+  await waitForRun(page, (r) => !r.running, 150000);
+  await page.waitForFunction(() => window.wellenflohBest.settled().then((runs) => runs.length === 1),
+                             { timeout: 20000, polling: 500 });
+  return Uint8Array.from(await page.evaluate(() => window.wellenflohRecordings.stored('last')));
+}
+
+// What wellenfloh-sim --verify proves of the recording bytes.
+export function simProof(bytes) {
+  const dir = mkdtempSync(join(tmpdir(), 'wellenfloh-proof-'));
+  try {
+    writeFileSync(join(dir, 'game.wfr'), bytes);
+    return JSON.parse(execFileSync(simPath, ['--verify', join(dir, 'game.wfr')], { cwd: gameDir, encoding: 'utf8' }));
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
   }
 }
 

@@ -5,7 +5,8 @@
 // that replay proved, together with the recording's SHA-256, which is
 // checked again whenever the list is read; an entry that fails it is
 // skipped with one line on the console. The order: score, then the shorter
-// game, then the earlier one.
+// game, then the earlier one. Another part may add a tab to the panel and a
+// button to each run (the board's, board-tab.js).
 import { PagePart } from './page-bus.js';
 import { nameTexts, say } from './page-texts.js';
 
@@ -33,13 +34,17 @@ function openDatabase() {
   return finished(request);
 }
 
-const gameTime = (ms) => `${Math.floor(ms / 60000)}:${String(Math.floor(ms / 1000) % 60).padStart(2, '0')}`;
+// A game's time and a run's date as the lists show them.
+export const gameTime = (ms) => `${Math.floor(ms / 60000)}:${String(Math.floor(ms / 1000) % 60).padStart(2, '0')}`;
+export const shownDate = (ms) => new Date(ms).toLocaleString(say('DateLocale'), { dateStyle: 'short', timeStyle: 'short' });
 
 export class BestRuns extends PagePart {
   #runs = [];
   #marked = '';
   #panel = null;
   #rows = null;
+  #selectTab = null;
+  #actions = [];
   #keeping = Promise.resolve();
 
   init() {
@@ -51,6 +56,15 @@ export class BestRuns extends PagePart {
     });
     this.#keeping = this.#load().then(() => this.#show());
     this.on('language', () => this.#show());
+    this.handle('best-runs-open', (open) => this.#open(open));
+    this.handle('best-runs-tab', (labels, content, shown) => this.#addTab(labels, content, shown));
+    // A button for every run, { text, title, className, act } (text and
+    // title by their keys in the texts): act(run)
+    // gets its score, gameMs, date, checksum and bytes.
+    this.handle('best-runs-action', (action) => {
+      this.#actions.push(action);
+      this.#show();
+    });
     if (new URLSearchParams(location.search).has('testhook')) {
       window.wellenflohBest = {
         settled: () => this.#keeping.then(() => this.#runs.map(({ score, gameMs, checksum }) => ({ score, gameMs, checksum }))),
@@ -102,18 +116,27 @@ export class BestRuns extends PagePart {
 
   #makePanel() {
     const button = nameTexts(document.createElement('button'), { text: 'BestRuns', title: 'BestRunsTitle' });
-    this.listen(button, 'click', () => this.#open(this.#panel.hidden));
+    // Opened by the keyboard, the panel takes the focus to its buttons.
+    this.listen(button, 'click', (event) => this.#open(this.#panel.hidden, event.detail === 0));
     document.getElementById('recordings').appendChild(button);
     this.undoOnDestroy(() => button.remove());
     this.#panel = document.createElement('section');
     this.#panel.id = 'best-runs';
     this.#panel.hidden = true;
     nameTexts(this.#panel, { label: 'BestRuns' });
+    // A panel of its own: the bar leaves it the focus it took.
+    this.#panel.setAttribute('role', 'dialog');
     const heading = nameTexts(document.createElement('h2'), { text: 'BestRuns' });
     const close = nameTexts(document.createElement('button'), { text: 'Close' });
     this.listen(close, 'click', () => this.#open(false));
     this.#rows = document.createElement('table');
     this.#panel.append(close, heading, this.#rows);
+    // Its keys are the panel's, not the game's: Tab, Enter and Space the
+    // browser's, Esc goes back to the picture.
+    this.listen(this.#panel, 'keydown', (event) => {
+      event.stopPropagation();
+      if (event.code === 'Escape') this.#open(false);
+    });
     // Over the picture, in its room: never over the bar or the controls.
     document.getElementById('room').appendChild(this.#panel);
     this.undoOnDestroy(() => this.#panel.remove());
@@ -122,9 +145,43 @@ export class BestRuns extends PagePart {
     }, { capture: true });
   }
 
-  #open(open) {
+  #open(open, byKeyboard = false) {
     this.#panel.hidden = !open;
-    if (!open) this.bus.send('focus-screen');
+    if (!open) return this.bus.send('focus-screen');
+    if (this.#selectTab) this.#selectTab();
+    if (byKeyboard) this.#panel.querySelector('button').focus();
+  }
+
+  // A tab beside this device's list: labels names both, content is the new
+  // one's, shown() is called whenever it is shown; returns what shows it.
+  #addTab([own, added], content, shown) {
+    const pages = [this.#rows, content];
+    let selected = 0;
+    const tabs = [own, added].map((label, i) => {
+      const tab = document.createElement('button');
+      nameTexts(tab, { text: label });
+      tab.setAttribute('role', 'tab');
+      this.listen(tab, 'click', () => select(i));
+      return tab;
+    });
+    const select = (chosen = selected) => {
+      selected = chosen;
+      tabs.forEach((tab, i) => {
+        tab.setAttribute('aria-selected', String(i === chosen));
+        pages[i].hidden = i !== chosen;
+      });
+      if (chosen === 1) shown();
+    };
+    const tabList = document.createElement('div');
+    tabList.className = 'tabs';
+    tabList.setAttribute('role', 'tablist');
+    tabList.append(...tabs);
+    this.#rows.before(tabList);
+    this.#rows.after(content);
+    this.#selectTab = select;
+    select();
+    this.undoOnDestroy(() => { tabList.remove(); content.remove(); });
+    return () => select(1);
   }
 
   #show() {
@@ -135,7 +192,7 @@ export class BestRuns extends PagePart {
     }
     this.#runs.forEach((run, i) => {
       const row = this.#rows.insertRow();
-      const date = new Date(run.date).toLocaleString(say('DateLocale'), { dateStyle: 'short', timeStyle: 'short' });
+      const date = shownDate(run.date);
       const first = i === 0 && run.checksum === this.#marked;
       for (const text of [`${i + 1}.`, String(run.score), date, gameTime(run.gameMs)]) {
         const cell = row.insertCell();
@@ -143,13 +200,16 @@ export class BestRuns extends PagePart {
       }
       const name = say('BestRunFile', { place: i + 1 });
       const actions = row.insertCell();
-      for (const [text, act] of [
+      for (const [text, act, title, className] of [
         [say('Watch'), () => { this.#open(false); this.bus.call('replay-recording', run.bytes); }],
         [say('Save'), () => this.bus.call('download', run.bytes, name)],
         [say('Share'), () => this.bus.call('share-recording', run.bytes, name)],
+        ...this.#actions.map(({ text, title, className, act }) => [say(text), () => act(run), title && say(title), className]),
       ]) {
         const b = document.createElement('button');
         b.textContent = text;
+        if (title) b.title = title;
+        if (className) b.className = className;
         this.listen(b, 'click', act);
         actions.appendChild(b);
       }

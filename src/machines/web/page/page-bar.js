@@ -63,7 +63,9 @@ export class PageBar extends PagePart {
     this.on('mark', (mark) => { if (mark) $('spoken').textContent = mark; });
     speak();
     // The panel lies over the picture: it closes once one of its buttons
-    // did its work, and on a touch or click anywhere outside the bar.
+    // did its work (the focus back to the picture, unless the button opened
+    // a panel of its own and took it there), and on a touch or click
+    // anywhere outside the bar.
     this.listen($('tools'), 'click', (event) => { if (event.target.closest('button')) this.#open(false); });
     this.listen(window, 'pointerdown', (event) => { if (!$('bar').contains(event.target)) this.#open(false); },
                 { capture: true });
@@ -74,7 +76,7 @@ export class PageBar extends PagePart {
     $('bar').classList.toggle('open', open);
     $('more').setAttribute('aria-expanded', String(open));
     if (open && byKeyboard) this.#focusBar();
-    else this.bus.send('focus-screen');
+    else if (!document.activeElement.closest('[role="dialog"]')) this.bus.send('focus-screen');
   }
 
   #focusBar() {

@@ -46,9 +46,13 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || !request.url.startsWith(self.registration.scope)) return;
-  // The page itself, under whatever address and query it was opened.
-  const wanted = request.mode === 'navigate' ? 'index.html' : request;
+  // Only the site's own files, the page under whatever query it was opened
+  // with: whatever else the site serves (a board's /api/, a recording named
+  // in the address) comes from the network as it stands, never from here.
+  const path = new URL(request.url).pathname.slice(new URL(self.registration.scope).pathname.length);
+  const file = path === '' ? 'index.html' : path;
+  if (!Object.hasOwn(kDigests, file)) return;
   event.respondWith(caches.open(kCache)
-    .then((cache) => cache.match(wanted, { ignoreSearch: true }))
+    .then((cache) => cache.match(file))
     .then((kept) => kept || fetch(request)));
 });

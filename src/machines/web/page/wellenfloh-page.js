@@ -15,6 +15,7 @@ import { Recordings } from './recordings.js';
 import { PageOffline } from './page-offline.js';
 import { PageLinks } from './page-links.js';
 import { BestRuns } from './best-runs.js';
+import { BoardTab } from './board-tab.js';
 import { PageProgram } from './page-program.js';
 import { say } from './page-texts.js';
 
@@ -48,7 +49,7 @@ class PageFailures extends PagePart {
 // The parts in the order they start; the program last, once the rest
 // answer its calls.
 const kParts = [PageFailures, PageClock, PageScreen, PageKeys, PageTouch, PageGamepad, PageSound, PageBar,
-                Recordings, PageLinks, BestRuns, PageOffline, PageProgram];
+                Recordings, PageLinks, BestRuns, BoardTab, PageOffline, PageProgram];
 
 function startPage() {
   if (location.protocol === 'file:') return;
