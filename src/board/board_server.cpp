@@ -232,17 +232,22 @@ BoardServer::BoardServer(RunStore& store, Verifier& verifier, const std::string&
 BoardServer::~BoardServer() = default;
 
 int BoardServer::Bind(const std::string& host, int port) {
-  // The library listens with a backlog of 5: a burst of new connections
-  // beyond it (200 clients coming at once) waits a second for each SYN to be
-  // sent again. Listening again on the bound socket makes the queue longer.
-  int listening = -1;
-  http_->set_socket_options([&listening](int socket) {
-    httplib::default_socket_options(socket);
-    listening = socket;
+  // The library's own options would let a second process bind the same
+  // port and take part of its connections (SO_REUSEPORT): a board started
+  // on a port in use must fail instead. The address may still be bound
+  // again at once after a restart.
+  http_->set_socket_options([this](int socket) {
+    const int on = 1;
+    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    listening_ = socket;
   });
   const int bound =
       port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
-  if (bound >= 0 && listening >= 0) ::listen(listening, SOMAXCONN);
+  // The library listens with a backlog of 5: a burst of new connections
+  // beyond it (200 clients coming at once) waits a second for each SYN to be
+  // sent again. Listening again on the bound socket (the last one the
+  // options were given) makes the queue longer.
+  if (bound >= 0 && listening_ >= 0) ::listen(listening_, SOMAXCONN);
   return bound;
 }
 

@@ -74,6 +74,8 @@ class BoardServer {
   std::atomic<int> uploading_{0};
   ListPages pages_;
   std::unique_ptr<httplib::Server> http_;
+  // The socket the library bound last.
+  int listening_ = -1;
 };
 
 }  // namespace wellenfloh

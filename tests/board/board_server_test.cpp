@@ -326,6 +326,15 @@ TEST_F(BoardServer, TakesNoMoreThan32UploadsAtOnce) {
   EXPECT_EQ(after.Status, 201) << after.Body;
 }
 
+TEST_F(BoardServer, RefusesToShareItsPortWithAnotherBoard) {
+  BoardProcess first(data_.Path().string());
+  ASSERT_GT(first.Port(), 0);
+  test::TempDir other;
+  BoardProcess second(other.Path().string(),
+                      {"--listen", "127.0.0.1:" + std::to_string(first.Port())});
+  EXPECT_EQ(second.Port(), 0) << "the second board listens on the first one's port";
+}
+
 TEST_F(BoardServer, AnswersAClientThatStopsSendingAsTooSlow) {
   BoardProcess board(data_.Path().string());
   // A body announced and begun, and then nothing for longer than a client
