@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "board/board_limits.h"
@@ -159,12 +160,19 @@ BoardRun RunOf(const json& proof, const std::string& name, const std::string& ch
 }
 
 // One of the uploads taken at once, while it lives, if there was room for it.
+// A refused upload is never counted, not even for a moment in which it could
+// crowd out one that fits.
 class UploadSlot {
  public:
   explicit UploadSlot(std::atomic<int>& uploading) : uploading_(uploading) {
-    taken_ = ++uploading_ <= kUploadsAtOnce;
+    int taken = uploading_.load();
+    while (taken < kUploadsAtOnce && !uploading_.compare_exchange_weak(taken, taken + 1)) {
+    }
+    taken_ = taken < kUploadsAtOnce;
   }
-  ~UploadSlot() { --uploading_; }
+  ~UploadSlot() {
+    if (taken_) --uploading_;
+  }
   UploadSlot(const UploadSlot&) = delete;
   UploadSlot& operator=(const UploadSlot&) = delete;
   bool Taken() const { return taken_; }
@@ -173,6 +181,40 @@ class UploadSlot {
   std::atomic<int>& uploading_;
   bool taken_;
 };
+
+enum class BodyRead { Whole, TooLarge, TooSlow };
+
+// The body as it comes, handed to take, within the size of the largest
+// recording and the time a client may take to send it.
+BodyRead ReadBody(const httplib::Response& res, const httplib::ContentReader& content,
+                  const std::function<void(const char*, size_t)>& take) {
+  const auto giveUp = std::chrono::steady_clock::now() + kUploadTime;
+  size_t size = 0;
+  bool tooLarge = false;
+  bool tooSlow = false;
+  const bool read = content([&](const char* data, size_t n) {
+    size += n;
+    tooLarge = size > kLargestRecording;
+    tooSlow = std::chrono::steady_clock::now() > giveUp;
+    if (tooLarge || tooSlow) return false;
+    take(data, n);
+    return true;
+  });
+  // The library refuses a body it was told is larger by itself (413).
+  if (tooLarge || res.status == 413) return BodyRead::TooLarge;
+  if (tooSlow || !read) return BodyRead::TooSlow;
+  return BodyRead::Whole;
+}
+
+// Refuses an upload before its body is taken. The body is read all the
+// same and dropped: a board that answered and closed while the client was
+// still sending would reset the connection, and the client would never see
+// why.
+void RefuseUnread(const httplib::Request& req, httplib::Response& res,
+                  const httplib::ContentReader& content, int status, BoardText text) {
+  ReadBody(res, content, [](const char*, size_t) {});
+  Refuse(req, res, status, text);
+}
 
 std::string SecondsOf(std::chrono::seconds seconds) { return std::to_string(seconds.count()); }
 
@@ -259,32 +301,27 @@ void BoardServer::Routes() {
   http_->Post("/api/runs", [this](const httplib::Request& req, httplib::Response& res,
                                   const httplib::ContentReader& content) {
     const std::optional<std::string> name = RunName(req.get_param_value("name"));
-    if (!name) return Refuse(req, res, 400, BoardText::BadName);
+    if (!name) return RefuseUnread(req, res, content, 400, BoardText::BadName);
     if (!limits_.Take(ClientOf(req))) {
       res.set_header("Retry-After", SecondsOf(kUploadEvery));
-      return Refuse(req, res, 429, BoardText::TooManyUploads);
+      return RefuseUnread(req, res, content, 429, BoardText::TooManyUploads);
     }
     const UploadSlot slot(uploading_);
     if (!slot.Taken()) {
       res.set_header("Retry-After", SecondsOf(kBusyRetry));
-      return Refuse(req, res, 503, BoardText::Busy);
+      return RefuseUnread(req, res, content, 503, BoardText::Busy);
     }
-    // The body as it comes, within the size of the largest recording and
-    // the time a client may take to send it.
     std::vector<uint8_t> recording;
-    const auto giveUp = std::chrono::steady_clock::now() + kUploadTime;
-    bool tooLarge = false;
-    bool tooSlow = false;
-    const bool read = content([&](const char* data, size_t size) {
-      tooLarge = recording.size() + size > kLargestRecording;
-      tooSlow = std::chrono::steady_clock::now() > giveUp;
-      if (tooLarge || tooSlow) return false;
+    switch (ReadBody(res, content, [&recording](const char* data, size_t size) {
       recording.insert(recording.end(), data, data + size);
-      return true;
-    });
-    // The library refuses a body it was told is larger by itself (413).
-    if (tooLarge || res.status == 413) return Refuse(req, res, 413, BoardText::TooLarge);
-    if (tooSlow || !read) return Refuse(req, res, 408, BoardText::TooSlow);
+    })) {
+      case BodyRead::TooLarge:
+        return Refuse(req, res, 413, BoardText::TooLarge);
+      case BodyRead::TooSlow:
+        return Refuse(req, res, 408, BoardText::TooSlow);
+      case BodyRead::Whole:
+        break;
+    }
     const std::string checksum = Sha256Hex(recording.data(), recording.size());
     try {
       if (const std::optional<BoardRun> known = store_.FindByChecksum(checksum)) {

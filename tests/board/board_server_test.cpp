@@ -276,7 +276,7 @@ int BeginUpload(const BoardProcess& board, const std::string& client) {
   const std::string request =
       "POST /api/runs?name=x HTTP/1.1\r\nHost: board\r\nAccept-Language: en\r\n"
       "X-Forwarded-For: " +
-      client + "\r\nContent-Length: 1000\r\n\r\nWFLOHREC";
+      client + "\r\nContent-Length: 100000\r\n\r\nWFLOHREC";
   if (::write(socket, request.data(), request.size()) != static_cast<ssize_t>(request.size())) {
     ::close(socket);
     return -1;
@@ -284,46 +284,59 @@ int BeginUpload(const BoardProcess& board, const std::string& client) {
   return socket;
 }
 
+// An upload of body from client, sent whole; its status, or -1 if no
+// answer came.
+int UploadFrom(const BoardProcess& board, const std::string& client, const std::string& body) {
+  httplib::Client http = board.Client();
+  // A sanitizer's sim on a loaded machine can take seconds to prove it none.
+  http.set_read_timeout(std::chrono::seconds(60));
+  http.set_write_timeout(std::chrono::seconds(60));
+  const auto res = http.Post("/api/runs?name=x", {{"X-Forwarded-For", client}}, body,
+                             "application/octet-stream");
+  return res ? res->status : -1;
+}
+
 TEST_F(BoardServer, TakesNoMoreThan32UploadsAtOnce) {
-#if defined(__SANITIZE_ADDRESS__)
-  // Under the sanitizers, on a loaded machine, the board goes on finding
-  // room for more uploads while 32 have begun; why is not known yet, so the
-  // cap is proven by the optimised build alone until it is.
-  GTEST_SKIP() << "the upload cap is not yet reliable under the sanitizers";
-#endif
   BoardProcess board(data_.Path().string());
+  // A run the board has: uploaded again, it is answered (200) without a
+  // replay whenever there is room for it.
+  const std::vector<uint8_t> run = Game("game over");
+  ASSERT_EQ(Upload(board, run, "x").Status, 201);
+  const std::string known(run.begin(), run.end());
   std::vector<int> waiting;
-  for (int i = 0; i < 32; ++i)
+  for (int i = 0; i < 32; ++i) {
     waiting.push_back(BeginUpload(board, "192.0.2." + std::to_string(i)));
-  // Once the board has begun to take all 32, another client is refused.
-  // An answer to a read on a new connection says the board has accepted
-  // the connections that came before it.
-  httplib::Client client = board.Client();
-  ASSERT_TRUE(client.Get("/api/runs"));
-  Answer busy;
-  const std::vector<uint8_t> damaged = Game("shots", Change::ByteInTheMiddle);
-  // The board takes the 32 in its own time: a loaded machine or the
-  // sanitizers can make that seconds.
-  const auto busyBy = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (int attempt = 0; busy.Status != 503 && std::chrono::steady_clock::now() < busyBy;
-       ++attempt) {
-    const auto res = client.Post(
-        "/api/runs?name=x", {{"X-Forwarded-For", "198.51.100." + std::to_string(attempt)}},
-        reinterpret_cast<const char*>(damaged.data()), damaged.size(), "application/octet-stream");
-    if (res) busy = {res->status, json::parse(res->body, nullptr, false), ""};
-    if (busy.Status != 503) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_GE(waiting.back(), 0);
   }
-  EXPECT_EQ(busy.Status, 503);
-  EXPECT_EQ(busy.Body.value("error", ""), "busy");
-  for (int socket : waiting) ::close(socket);
+  int probes = 0;
+  const auto probe = [&](const std::string& body) {
+    // Each begun upload sends a byte more first, so that none is given up
+    // as too slow however long the board takes.
+    for (int socket : waiting) EXPECT_EQ(::write(socket, "W", 1), 1);
+    return UploadFrom(board, "198.51.100." + std::to_string(++probes), body);
+  };
+  // The board takes the begun uploads in its own time.
+  const auto answeredBy = [&](int wanted) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int status = -1;
+    while (status != wanted && std::chrono::steady_clock::now() < giveUp) status = probe(known);
+    return status;
+  };
+  // Once the board has begun to take all 32, another client is refused,
+  // and a large upload gets its refusal while it is still being sent;
+  // with one of them gone there is room for one more, and no more than
+  // one.
+  EXPECT_EQ(answeredBy(503), 503);
+  EXPECT_EQ(probe(std::string(4 * 1024 * 1024, 'W')), 503);
+  ::close(waiting.back());
+  waiting.pop_back();
+  EXPECT_EQ(answeredBy(200), 200);
+  waiting.push_back(BeginUpload(board, "192.0.2.32"));
+  EXPECT_EQ(answeredBy(503), 503);
   // The refused ones take their room with them.
-  Answer after;
-  const auto freeBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (after.Status != 201 && std::chrono::steady_clock::now() < freeBy) {
-    after = Upload(board, Game("game over"), "x");
-    if (after.Status != 201) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  EXPECT_EQ(after.Status, 201) << after.Body;
+  for (int socket : waiting) ::close(socket);
+  waiting.clear();
+  EXPECT_EQ(answeredBy(200), 200);
 }
 
 TEST_F(BoardServer, RefusesToShareItsPortWithAnotherBoard) {
