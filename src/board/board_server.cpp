@@ -70,6 +70,19 @@ void AnswerText(httplib::Response& res, int status, std::string body) {
   res.set_content(std::move(body), "application/json");
 }
 
+// A page of the list as kept, sent from where it is kept: the library
+// would copy a body set as text once more for every answer.
+void AnswerKept(httplib::Response& res, ListPages::Answer answer) {
+  res.status = 200;
+  res.set_header("Cache-Control", "no-store");
+  const size_t size = answer->size();
+  res.set_content_provider(
+      size, "application/json",
+      [answer = std::move(answer)](size_t offset, size_t length, httplib::DataSink& sink) {
+        return sink.write(answer->data() + offset, length);
+      });
+}
+
 void Answer(httplib::Response& res, int status, const json& body) {
   AnswerText(res, status, TextOf(body));
 }
@@ -225,19 +238,19 @@ constexpr size_t kPagesKept = 1000;
 
 }  // namespace
 
-std::optional<std::string> ListPages::Find(const Page& page) {
+ListPages::Answer ListPages::Find(const Page& page) {
   std::lock_guard<std::mutex> lock(mutex_);
   const auto it = pages_.find(page);
-  if (it == pages_.end()) return std::nullopt;
+  if (it == pages_.end()) return nullptr;
   Kept& kept = it->second;
   if (std::chrono::steady_clock::now() - kept.At > kPageFresh && !kept.BeingRead) {
     kept.BeingRead = true;
-    return std::nullopt;
+    return nullptr;
   }
-  return kept.Answer;
+  return kept.Text;
 }
 
-void ListPages::Keep(const Page& page, std::string answer) {
+void ListPages::Keep(const Page& page, Answer answer) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (pages_.size() >= kPagesKept) pages_.clear();
   pages_[page] = {std::chrono::steady_clock::now(), std::move(answer), false};
@@ -346,15 +359,13 @@ void BoardServer::Routes() {
     const std::optional<int64_t> limit = QueryNumber(req, "limit", kLongestPage, kLongestPage);
     if (!offset || !limit || *limit < 1) return Refuse(req, res, 400, BoardText::BadPage);
     const ListPages::Page page{*offset, *limit};
-    if (std::optional<std::string> kept = pages_.Find(page)) {
-      return AnswerText(res, 200, std::move(*kept));
-    }
+    if (ListPages::Answer kept = pages_.Find(page)) return AnswerKept(res, std::move(kept));
     try {
       json runs = json::array();
       for (const BoardRun& run : store_.Best(*offset, *limit)) runs.push_back(JsonOf(run));
-      std::string answer = TextOf(json{{"runs", runs}});
+      auto answer = std::make_shared<const std::string>(TextOf(json{{"runs", runs}}));
       pages_.Keep(page, answer);
-      AnswerText(res, 200, std::move(answer));
+      AnswerKept(res, std::move(answer));
     } catch (const StoreTrouble& trouble) {
       // The next request tries the store again.
       pages_.Forget();
