@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/prctl.h>
@@ -265,8 +266,9 @@ TEST_F(BoardServer, TwoBoardsOnOnePostgresSeeEachOthersUploadsAndOutliveItsResta
 }
 
 // A connection to board that begins an upload from client and sends no
-// more than its first bytes; -1 if it cannot.
-int BeginUpload(const BoardProcess& board, const std::string& client) {
+// more than its first bytes, with the headers more; -1 if it cannot.
+int BeginUpload(const BoardProcess& board, const std::string& client,
+                const std::string& more = "") {
   const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -276,12 +278,29 @@ int BeginUpload(const BoardProcess& board, const std::string& client) {
   const std::string request =
       "POST /api/runs?name=x HTTP/1.1\r\nHost: board\r\nAccept-Language: en\r\n"
       "X-Forwarded-For: " +
-      client + "\r\nContent-Length: 100000\r\n\r\nWFLOHREC";
+      client + "\r\n" + more + "Content-Length: 100000\r\n\r\nWFLOHREC";
   if (::write(socket, request.data(), request.size()) != static_cast<ssize_t>(request.size())) {
     ::close(socket);
     return -1;
   }
   return socket;
+}
+
+// An upload begun on socket that the board has read the headers of and
+// is handing to the board's code: it asked for them to be answered with
+// 100 Continue. -1 if it cannot be.
+int Begun(int socket) {
+  const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+  std::string answer;
+  pollfd wait{socket, POLLIN, 0};
+  char c;
+  while (answer.size() < kContinue.size() && ::poll(&wait, 1, 30000) == 1 &&
+         ::read(socket, &c, 1) == 1) {
+    answer += c;
+  }
+  if (answer == kContinue) return socket;
+  ::close(socket);
+  return -1;
 }
 
 // An upload of body from client, sent whole; its status, or -1 if no
@@ -304,10 +323,13 @@ TEST_F(BoardServer, TakesNoMoreThan32UploadsAtOnce) {
   ASSERT_EQ(Upload(board, run, "x").Status, 201);
   const std::string known(run.begin(), run.end());
   std::vector<int> waiting;
-  for (int i = 0; i < 32; ++i) {
-    waiting.push_back(BeginUpload(board, "192.0.2." + std::to_string(i)));
-    ASSERT_GE(waiting.back(), 0);
-  }
+  // Uploads begun, each known to be on its way to the board's count before
+  // any probe is sent, so that no probe takes its room.
+  const auto begin = [&board](int n) {
+    return BeginUpload(board, "192.0.2." + std::to_string(n), "Expect: 100-continue\r\n");
+  };
+  for (int i = 0; i < 32; ++i) waiting.push_back(begin(i));
+  for (int& socket : waiting) ASSERT_GE(socket = Begun(socket), 0);
   int probes = 0;
   const auto probe = [&](const std::string& body) {
     // Each begun upload sends a byte more first, so that none is given up
@@ -315,7 +337,8 @@ TEST_F(BoardServer, TakesNoMoreThan32UploadsAtOnce) {
     for (int socket : waiting) EXPECT_EQ(::write(socket, "W", 1), 1);
     return UploadFrom(board, "198.51.100." + std::to_string(++probes), body);
   };
-  // The board takes the begun uploads in its own time.
+  // Probes until one is answered as wanted: a begun upload may still be on
+  // its way from its 100 Continue to its room.
   const auto answeredBy = [&](int wanted) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int status = -1;
@@ -331,7 +354,8 @@ TEST_F(BoardServer, TakesNoMoreThan32UploadsAtOnce) {
   ::close(waiting.back());
   waiting.pop_back();
   EXPECT_EQ(answeredBy(200), 200);
-  waiting.push_back(BeginUpload(board, "192.0.2.32"));
+  waiting.push_back(Begun(begin(32)));
+  ASSERT_GE(waiting.back(), 0);
   EXPECT_EQ(answeredBy(503), 503);
   // The refused ones take their room with them.
   for (int socket : waiting) ::close(socket);
