@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "board/board_limits.h"
@@ -73,6 +74,19 @@ void AnswerText(httplib::Response& res, int status, std::string body) {
   res.set_content(std::move(body), "application/json");
 }
 
+// A page of the list as kept, sent from where it is kept: the library
+// would copy a body set as text once more for every answer.
+void AnswerKept(httplib::Response& res, ListPages::Answer answer) {
+  res.status = 200;
+  res.set_header("Cache-Control", "no-store");
+  const size_t size = answer->size();
+  res.set_content_provider(
+      size, "application/json",
+      [answer = std::move(answer)](size_t offset, size_t length, httplib::DataSink& sink) {
+        return sink.write(answer->data() + offset, length);
+      });
+}
+
 void Answer(httplib::Response& res, int status, const json& body) {
   AnswerText(res, status, TextOf(body));
 }
@@ -110,8 +124,9 @@ BodyRead ReadBody(const httplib::ContentReader& content, std::vector<uint8_t>* r
   return how == BodyRead::Whole && !read ? BodyRead::Broken : how;
 }
 
-// A refused upload's body is read and dropped, so that the connection
-// carries the client's next request (a browser sends its next upload on the
+// A refused upload's body is read and dropped, so that the client, still
+// sending, sees the answer instead of a reset connection, and the connection
+// carries its next request (a browser sends its next upload on the
 // connection of the one refused); one that did not come whole ends it.
 void RefuseUpload(const httplib::Request& req, httplib::Response& res,
                   const httplib::ContentReader& content, int status, BoardText text) {
@@ -198,12 +213,19 @@ BoardRun RunOf(const json& proof, const std::string& name, const std::string& ch
 }
 
 // One of the uploads taken at once, while it lives, if there was room for it.
+// A refused upload is never counted, not even for a moment in which it could
+// crowd out one that fits.
 class UploadSlot {
  public:
   explicit UploadSlot(std::atomic<int>& uploading) : uploading_(uploading) {
-    taken_ = ++uploading_ <= kUploadsAtOnce;
+    int taken = uploading_.load();
+    while (taken < kUploadsAtOnce && !uploading_.compare_exchange_weak(taken, taken + 1)) {
+    }
+    taken_ = taken < kUploadsAtOnce;
   }
-  ~UploadSlot() { --uploading_; }
+  ~UploadSlot() {
+    if (taken_) --uploading_;
+  }
   UploadSlot(const UploadSlot&) = delete;
   UploadSlot& operator=(const UploadSlot&) = delete;
   bool Taken() const { return taken_; }
@@ -222,19 +244,19 @@ constexpr size_t kPagesKept = 1000;
 
 }  // namespace
 
-std::optional<std::string> ListPages::Find(const Page& page) {
+ListPages::Answer ListPages::Find(const Page& page) {
   std::lock_guard<std::mutex> lock(mutex_);
   const auto it = pages_.find(page);
-  if (it == pages_.end()) return std::nullopt;
+  if (it == pages_.end()) return nullptr;
   Kept& kept = it->second;
   if (std::chrono::steady_clock::now() - kept.At > kPageFresh && !kept.BeingRead) {
     kept.BeingRead = true;
-    return std::nullopt;
+    return nullptr;
   }
-  return kept.Answer;
+  return kept.Text;
 }
 
-void ListPages::Keep(const Page& page, std::string answer) {
+void ListPages::Keep(const Page& page, Answer answer) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (pages_.size() >= kPagesKept) pages_.clear();
   pages_[page] = {std::chrono::steady_clock::now(), std::move(answer), false};
@@ -271,17 +293,22 @@ BoardServer::BoardServer(RunStore& store, Verifier& verifier, const std::string&
 BoardServer::~BoardServer() = default;
 
 int BoardServer::Bind(const std::string& host, int port) {
-  // The library listens with a backlog of 5: a burst of new connections
-  // beyond it (200 clients coming at once) waits a second for each SYN to be
-  // sent again. Listening again on the bound socket makes the queue longer.
-  int listening = -1;
-  http_->set_socket_options([&listening](int socket) {
-    httplib::default_socket_options(socket);
-    listening = socket;
+  // The library's own options would let a second process bind the same
+  // port and take part of its connections (SO_REUSEPORT): a board started
+  // on a port in use must fail instead. The address may still be bound
+  // again at once after a restart.
+  http_->set_socket_options([this](int socket) {
+    const int on = 1;
+    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    listening_ = socket;
   });
   const int bound =
       port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
-  if (bound >= 0 && listening >= 0) ::listen(listening, SOMAXCONN);
+  // The library listens with a backlog of 5: a burst of new connections
+  // beyond it (200 clients coming at once) waits a second for each SYN to be
+  // sent again. Listening again on the bound socket (the last one the
+  // options were given) makes the queue longer.
+  if (bound >= 0 && listening_ >= 0) ::listen(listening_, SOMAXCONN);
   return bound;
 }
 
@@ -342,15 +369,13 @@ void BoardServer::Routes() {
     const std::optional<int64_t> limit = QueryNumber(req, "limit", kLongestPage, kLongestPage);
     if (!offset || !limit || *limit < 1) return Refuse(req, res, 400, BoardText::BadPage);
     const ListPages::Page page{*offset, *limit};
-    if (std::optional<std::string> kept = pages_.Find(page)) {
-      return AnswerText(res, 200, std::move(*kept));
-    }
+    if (ListPages::Answer kept = pages_.Find(page)) return AnswerKept(res, std::move(kept));
     try {
       json runs = json::array();
       for (const BoardRun& run : store_.Best(*offset, *limit)) runs.push_back(JsonOf(run));
-      std::string answer = TextOf(json{{"runs", runs}});
+      auto answer = std::make_shared<const std::string>(TextOf(json{{"runs", runs}}));
       pages_.Keep(page, answer);
-      AnswerText(res, 200, std::move(answer));
+      AnswerKept(res, std::move(answer));
     } catch (const StoreTrouble& trouble) {
       // The next request tries the store again.
       pages_.Forget();

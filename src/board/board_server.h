@@ -37,17 +37,18 @@ namespace wellenfloh {
 class ListPages {
  public:
   using Page = std::pair<int64_t, int64_t>;  // offset, limit
-  // The answer for page; nothing if the caller is to read it from the store
-  // and Keep it.
-  std::optional<std::string> Find(const Page& page);
-  void Keep(const Page& page, std::string answer);
+  using Answer = std::shared_ptr<const std::string>;
+  // The answer for page, shared with every request that sends it; nothing
+  // if the caller is to read it from the store and Keep it.
+  Answer Find(const Page& page);
+  void Keep(const Page& page, Answer answer);
   // After an upload: every page may have changed.
   void Forget();
 
  private:
   struct Kept {
     std::chrono::steady_clock::time_point At;
-    std::string Answer;
+    Answer Text;
     bool BeingRead = false;
   };
   std::map<Page, Kept> pages_;
@@ -74,6 +75,8 @@ class BoardServer {
   std::atomic<int> uploading_{0};
   ListPages pages_;
   std::unique_ptr<httplib::Server> http_;
+  // The socket the library bound last.
+  int listening_ = -1;
 };
 
 }  // namespace wellenfloh

@@ -37,7 +37,8 @@ std::string WriteWaiting(const std::string& folder, const std::vector<uint8_t>& 
   return "";
 }
 
-// In the child, before the sim runs: only calls that are safe after fork.
+// In the child, before the sim runs: only system calls, on the parent's
+// memory, which vfork lends the child until it execs.
 // The sim runs in its own folder, where a sim of the build tree finds its
 // sprite files (an installed one finds the installation's anywhere).
 [[noreturn]] void ExecSim(const char* sim, const char* folder, const char* path, const char* until,
@@ -86,7 +87,10 @@ Verification Verifier::RunSim(const std::string& path) {
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {};
   const std::string until = std::to_string(kLongestVerifiedGameMs);
   const std::string simFolder = std::filesystem::path(sim_).parent_path().string();
-  const pid_t child = ::fork();
+  // Not fork: copying the board's address space, its hundreds of threads'
+  // stacks with it, and throwing the copy away at exec cost a third of a
+  // verification.
+  const pid_t child = ::vfork();
   if (child == 0) ExecSim(sim_.c_str(), simFolder.c_str(), path.c_str(), until.c_str(), pipeFds[1]);
   ::close(pipeFds[1]);
   if (child < 0) {

@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/prctl.h>
@@ -310,8 +311,9 @@ TEST_F(BoardServer, TwoBoardsOnOnePostgresSeeEachOthersUploadsAndOutliveItsResta
 }
 
 // A connection to board that begins an upload from client and sends no
-// more than its first bytes; -1 if it cannot.
-int BeginUpload(const BoardProcess& board, const std::string& client) {
+// more than its first bytes, with the headers more; -1 if it cannot.
+int BeginUpload(const BoardProcess& board, const std::string& client,
+                const std::string& more = "") {
   const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -321,7 +323,7 @@ int BeginUpload(const BoardProcess& board, const std::string& client) {
   const std::string request =
       "POST /api/runs?name=x HTTP/1.1\r\nHost: board\r\nAccept-Language: en\r\n"
       "X-Forwarded-For: " +
-      client + "\r\nContent-Length: 1000\r\n\r\nWFLOHREC";
+      client + "\r\n" + more + "Content-Length: 100000\r\n\r\nWFLOHREC";
   if (::write(socket, request.data(), request.size()) != static_cast<ssize_t>(request.size())) {
     ::close(socket);
     return -1;
@@ -329,46 +331,90 @@ int BeginUpload(const BoardProcess& board, const std::string& client) {
   return socket;
 }
 
+// An upload begun on socket that the board has read the headers of and
+// is handing to the board's code: it asked for them to be answered with
+// 100 Continue. -1 if it cannot be.
+int Begun(int socket) {
+  const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+  std::string answer;
+  pollfd wait{socket, POLLIN, 0};
+  char c;
+  while (answer.size() < kContinue.size() && ::poll(&wait, 1, 30000) == 1 &&
+         ::read(socket, &c, 1) == 1) {
+    answer += c;
+  }
+  if (answer == kContinue) return socket;
+  ::close(socket);
+  return -1;
+}
+
+// An upload of body from client, sent whole; its status, or -1 if no
+// answer came.
+int UploadFrom(const BoardProcess& board, const std::string& client, const std::string& body) {
+  httplib::Client http = board.Client();
+  // A sanitizer's sim on a loaded machine can take seconds to prove it none.
+  http.set_read_timeout(std::chrono::seconds(60));
+  http.set_write_timeout(std::chrono::seconds(60));
+  const auto res = http.Post("/api/runs?name=x", {{"X-Forwarded-For", client}}, body,
+                             "application/octet-stream");
+  return res ? res->status : -1;
+}
+
 TEST_F(BoardServer, TakesNoMoreThan32UploadsAtOnce) {
-#if defined(__SANITIZE_ADDRESS__)
-  // Under the sanitizers, on a loaded machine, the board goes on finding
-  // room for more uploads while 32 have begun; why is not known yet, so the
-  // cap is proven by the optimised build alone until it is.
-  GTEST_SKIP() << "the upload cap is not yet reliable under the sanitizers";
-#endif
   BoardProcess board(data_.Path().string());
+  // A run the board has: uploaded again, it is answered (200) without a
+  // replay whenever there is room for it.
+  const std::vector<uint8_t> run = Game("game over");
+  ASSERT_EQ(Upload(board, run, "x").Status, 201);
+  const std::string known(run.begin(), run.end());
   std::vector<int> waiting;
-  for (int i = 0; i < 32; ++i)
-    waiting.push_back(BeginUpload(board, "192.0.2." + std::to_string(i)));
-  // Once the board has begun to take all 32, another client is refused.
-  // An answer to a read on a new connection says the board has accepted
-  // the connections that came before it.
-  httplib::Client client = board.Client();
-  ASSERT_TRUE(client.Get("/api/runs"));
-  Answer busy;
-  const std::vector<uint8_t> damaged = Game("shots", Change::ByteInTheMiddle);
-  // The board takes the 32 in its own time: a loaded machine or the
-  // sanitizers can make that seconds.
-  const auto busyBy = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (int attempt = 0; busy.Status != 503 && std::chrono::steady_clock::now() < busyBy;
-       ++attempt) {
-    const auto res = client.Post(
-        "/api/runs?name=x", {{"X-Forwarded-For", "198.51.100." + std::to_string(attempt)}},
-        reinterpret_cast<const char*>(damaged.data()), damaged.size(), "application/octet-stream");
-    if (res) busy = {res->status, json::parse(res->body, nullptr, false), ""};
-    if (busy.Status != 503) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  EXPECT_EQ(busy.Status, 503);
-  EXPECT_EQ(busy.Body.value("error", ""), "busy");
-  for (int socket : waiting) ::close(socket);
+  // Uploads begun, each known to be on its way to the board's count before
+  // any probe is sent, so that no probe takes its room.
+  const auto begin = [&board](int n) {
+    return BeginUpload(board, "192.0.2." + std::to_string(n), "Expect: 100-continue\r\n");
+  };
+  for (int i = 0; i < 32; ++i) waiting.push_back(begin(i));
+  for (int& socket : waiting) ASSERT_GE(socket = Begun(socket), 0);
+  int probes = 0;
+  const auto probe = [&](const std::string& body) {
+    // Each begun upload sends a byte more first, so that none is given up
+    // as too slow however long the board takes.
+    for (int socket : waiting) EXPECT_EQ(::write(socket, "W", 1), 1);
+    return UploadFrom(board, "198.51.100." + std::to_string(++probes), body);
+  };
+  // Probes until one is answered as wanted: a begun upload may still be on
+  // its way from its 100 Continue to its room.
+  const auto answeredBy = [&](int wanted) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int status = -1;
+    while (status != wanted && std::chrono::steady_clock::now() < giveUp) status = probe(known);
+    return status;
+  };
+  // Once the board has begun to take all 32, another client is refused,
+  // and a large upload gets its refusal while it is still being sent;
+  // with one of them gone there is room for one more, and no more than
+  // one.
+  EXPECT_EQ(answeredBy(503), 503);
+  EXPECT_EQ(probe(std::string(4 * 1024 * 1024, 'W')), 503);
+  ::close(waiting.back());
+  waiting.pop_back();
+  EXPECT_EQ(answeredBy(200), 200);
+  waiting.push_back(Begun(begin(32)));
+  ASSERT_GE(waiting.back(), 0);
+  EXPECT_EQ(answeredBy(503), 503);
   // The refused ones take their room with them.
-  Answer after;
-  const auto freeBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (after.Status != 201 && std::chrono::steady_clock::now() < freeBy) {
-    after = Upload(board, Game("game over"), "x");
-    if (after.Status != 201) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  EXPECT_EQ(after.Status, 201) << after.Body;
+  for (int socket : waiting) ::close(socket);
+  waiting.clear();
+  EXPECT_EQ(answeredBy(200), 200);
+}
+
+TEST_F(BoardServer, RefusesToShareItsPortWithAnotherBoard) {
+  BoardProcess first(data_.Path().string());
+  ASSERT_GT(first.Port(), 0);
+  test::TempDir other;
+  BoardProcess second(other.Path().string(),
+                      {"--listen", "127.0.0.1:" + std::to_string(first.Port())});
+  EXPECT_EQ(second.Port(), 0) << "the second board listens on the first one's port";
 }
 
 TEST_F(BoardServer, AnswersAClientThatStopsSendingAsTooSlow) {
