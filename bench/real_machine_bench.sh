@@ -180,8 +180,8 @@ start_load() {
   # In a session of its own, as a build in a terminal is.
   case $LOAD in
     none) return ;;
-    cpu) setsid stress-ng --quiet --cpu "$cores" --timeout "$length" & ;;
-    mixed) setsid stress-ng --quiet --cpu "$cores" --fork 2 --timeout "$length" & ;;
+    cpu) setsid stress-ng --quiet --temp-path "$WORK" --cpu "$cores" --timeout "$length" & ;;
+    mixed) setsid stress-ng --quiet --temp-path "$WORK" --cpu "$cores" --fork 2 --timeout "$length" & ;;
     *) fail "-l takes none, cpu or mixed" ;;
   esac
   OTHER_PIDS="$OTHER_PIDS $!"
