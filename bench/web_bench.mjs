@@ -16,7 +16,11 @@
 // worker on each core the benchmark may use meanwhile (confine both with
 // taskset).
 //
-//   node bench/web_bench.mjs [--headed] [--seconds N] [--runs N] [--engine chromium|firefox] [--frames [--load]]
+// --dirs A,B,... names the page folders whose frames it measures side by
+// side, each in a browser of its own (default build/web).
+//
+//   node bench/web_bench.mjs [--headed] [--seconds N] [--runs N] [--engine chromium|firefox]
+//                            [--frames [--load] [--dirs A,B,...]]
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { availableParallelism, loadavg, tmpdir } from 'node:os';
@@ -233,48 +237,61 @@ function lateness(endsMicros) {
 }
 
 const ms = (v) => `${v.toFixed(2)} ms`;
-// The title's frames and the bare clock in the same seconds, runs times.
+const sorted = (v) => [...v].sort((a, b) => a - b);
+// The title's frames of each page folder, each in a browser of its own,
+// and the bare clock, all in the same seconds, runs times.
 async function benchFrames(engine) {
+  const dirs = option('--dirs')?.split(',') ?? [webDir];
   const scratch = mkdtempSync(join(tmpdir(), 'web-bench-'));
   const stress = args.includes('--load') ?
     spawn('stress-ng', ['--quiet', '--temp-path', scratch, '--cpu', String(availableParallelism())], { stdio: 'inherit' }) : null;
-  const server = await serve({ isolated: true });
-  const browser = await launch([], { headless: !headed, engine });
-  const frames = [], clock = [];
+  const games = [];
   try {
+    for (const dir of dirs) {
+      const server = await serve({ isolated: true, dir });
+      games.push({ dir, server, browser: await launch([], { headless: !headed, engine }), late: [] });
+    }
+    const clock = [];
     for (let i = 0; i < runs; ++i) {
-      const { page } = await openGame(browser, server.url);
-      await waitForRun(page, (r) => r.loop === 'menu' && r.frame >= 5);
+      for (const game of games) {
+        game.page = (await openGame(game.browser, game.server.url)).page;
+        await waitForRun(game.page, (r) => r.loop === 'menu' && r.frame >= 5);
+      }
       await sleep(kSettleSeconds * 1000);
-      const context = await browser.createBrowserContext();
+      const context = await games[0].browser.createBrowserContext();
       const bare = await context.newPage();
-      await bare.goto(server.url + 'floor');
+      await bare.goto(games[0].server.url + 'floor');
       await bare.setContent(kBareClock);
-      const from = (await run(page)).frameEnds.at(-1);
+      for (const game of games) game.from = (await run(game.page)).frameEnds.at(-1);
       await sleep(seconds * 1000);
-      const ends = (await run(page)).frameEnds.filter((t) => t > from);
-      frames.push(...lateness(ends));
+      for (const game of games) {
+        game.late.push(...lateness((await run(game.page)).frameEnds.filter((t) => t > game.from)));
+        await game.page.close();
+      }
       // Beyond its earliest wake, as the frames are counted.
       const late = await bare.evaluate(() => window.late);
       clock.push(...late.map((l) => l - Math.min(...late)));
       await context.close();
-      await page.close();
+    }
+    const c = sorted(clock);
+    console.log(`WELLENFLOH's title in ${engine}${headed ? ' under Xvfb' : ', headless'}, ${runs} runs of ${seconds} s, ` +
+                `${stress ? `stress-ng on each of ${availableParallelism()} cores` : 'no load of its own'}`);
+    console.log(`  the bare clock: ${c.length} wakes, beyond its earliest, late by median ${ms(median(c))}, ` +
+                `99th percentile ${ms(percentile(c, 0.99))}, longest ${ms(c.at(-1))}`);
+    for (const { dir, late } of games) {
+      const f = sorted(late);
+      console.log(`  ${dir}: frames late by median ${ms(median(f))} of ${f.length}, 99th percentile ` +
+                  `${ms(percentile(f, 0.99))} (limit ${ms(percentile(c, 0.99) + kClockMarginMs)}), longest ` +
+                  `${ms(f.at(-1))} (limit ${ms(c.at(-1) + kClockMarginMs)})`);
     }
   } finally {
-    await browser.close();
-    server.close();
+    for (const { browser, server } of games) {
+      await browser.close();
+      server.close();
+    }
     stress?.kill();
     rmSync(scratch, { recursive: true, force: true });
   }
-  const sorted = (v) => [...v].sort((a, b) => a - b);
-  const [f, c] = [sorted(frames), sorted(clock)];
-  console.log(`WELLENFLOH's title in ${engine}${headed ? ' under Xvfb' : ', headless'}, ${runs} runs of ${seconds} s, ` +
-              `${stress ? `stress-ng on each of ${availableParallelism()} cores` : 'no load of its own'}`);
-  console.log(`  the bare clock: ${c.length} wakes, beyond its earliest, late by median ${ms(median(c))}, 99th percentile ` +
-              `${ms(percentile(c, 0.99))}, longest ${ms(c.at(-1))}`);
-  console.log(`  frames late by: median ${ms(median(f))} of ${f.length}, 99th percentile ${ms(percentile(f, 0.99))} ` +
-              `(limit ${ms(percentile(c, 0.99) + kClockMarginMs)}), longest ${ms(f.at(-1))} ` +
-              `(limit ${ms(c.at(-1) + kClockMarginMs)})`);
 }
 
 const load = () => loadavg().map((l) => l.toFixed(1)).join(' ');
