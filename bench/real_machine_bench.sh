@@ -250,9 +250,13 @@ fi
 sleep 2  # past start-up, the composing of the title, the first frames
 start_load
 uptime >"$WORK/load.before"
-# shellcheck disable=SC2086
-$PLAYER setsid "$PROBE" "$SECONDS_OF_PLAY" >"$WORK/probe" &
-OTHER_PIDS="$OTHER_PIDS $!"
+# Two bare clocks: the second, held to the first as the games are, shows
+# how far the scheduler alone sets two alike programs apart.
+for probe in probe probe2; do
+  # shellcheck disable=SC2086
+  $PLAYER setsid "$PROBE" "$SECONDS_OF_PLAY" >"$WORK/$probe" &
+  OTHER_PIDS="$OTHER_PIDS $!"
+done
 
 for n in $(seq "$COUNT"); do
   thread_ticks "$(cat "$WORK/$n.pid")" >"$WORK/$n.threads.before"
@@ -282,13 +286,19 @@ for n in $(seq "$COUNT"); do
 done
 sleep 0.5
 
-wait_for_probe() { [ -s "$WORK/probe" ]; }
-poll 50 0.1 wait_for_probe || fail "the wake probe gave no figure"
-CLOCK_P99=$(sed 's/.*99th percentile \([0-9.]*\) ms.*/\1/' "$WORK/probe")
-CLOCK_LONGEST=$(sed 's/.*longest \([0-9.]*\) ms.*/\1/' "$WORK/probe")
+wait_for_probes() { [ -s "$WORK/probe" ] && [ -s "$WORK/probe2" ]; }
+poll 50 0.1 wait_for_probes || fail "the wake probe gave no figure"
+# The 99th percentile and the longest lateness of bare clock $1.
+clock_p99() { sed 's/.*99th percentile \([0-9.]*\) ms.*/\1/' "$WORK/$1"; }
+clock_longest() { sed 's/.*longest \([0-9.]*\) ms.*/\1/' "$WORK/$1"; }
+CLOCK_P99=$(clock_p99 probe) CLOCK_LONGEST=$(clock_longest probe)
 
 echo "$SECONDS_OF_PLAY s on the $PLACE screen, sound: $AUDIO, load: $LOAD (load average $load before, $load_after after, $(nproc) cores)"
 echo "the bare clock, sleeping to the frames' deadlines beside them: $(cat "$WORK/probe")"
+awk -v p99="$(clock_p99 probe2)" -v longest="$(clock_longest probe2)" -v clock_p99="$CLOCK_P99" \
+  -v clock_longest="$CLOCK_LONGEST" -v margin=$CLOCK_MARGIN_MS 'BEGIN {
+    printf "a second bare clock beside it: late by 99th percentile %.2f ms (limit %.2f), longest %.2f ms (limit %.2f)\n",
+      p99, clock_p99 + margin, longest, clock_longest + margin }'
 for n in $(seq "$COUNT"); do
   echo "$(cat "$WORK/$n.dir"):"
   awk -v hz="$(getconf CLK_TCK)" -v limit=$CPU_LIMIT -v over="$([ -e "$WORK/$n.over" ] && echo 1)" '
