@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "machines/headless/headless_backend.h"
+#include "machines/shared/picture_scaler.h"
 #include "pc/graphics.h"
 #include "pc/machine.h"
 #include "pc/services.h"
@@ -48,6 +49,26 @@ void BM_BarFullScreen(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BarFullScreen);
+
+// The whole picture scaled into a window WIDTH wide at 4:3, as the window
+// draws a frame that changed from top to bottom: at 1280 every column is a
+// whole one, at 1000 the columns are blended too.
+void BM_ScaleWholePicture(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = width * 3 / 4;
+  PictureScaler scaler;
+  scaler.Resize(width, height);
+  Screen::Page page;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) page[y][x] = static_cast<uint8_t>((x / 8 + y / 3) & 15);
+  }
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+  for (auto _ : state) {
+    scaler.Draw(page, {0, 0, width, height}, reinterpret_cast<uint8_t*>(pixels.data()),
+                width * static_cast<int>(sizeof(uint32_t)));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ScaleWholePicture)->Arg(1280)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // One virtual hour of paced frames with nothing to do; the counter gives how
 // many times faster than real time the headless machine runs.

@@ -11,13 +11,16 @@
 #   - from its speaker log and the onsets heard at its sink's monitor, how
 #     late the speaker's changes reach the sound server, and the drop-outs:
 #     sounds the game did not start, heard where its tones should go on;
+#   - how late its frames end after their tick, beside the bare clock's
+#     wakes;
 #   - with -k, from PRESSES presses of a key at random moments (XTest) to the
 #     first picture in the window that shows each, the machine's share
 #     beyond the game's own, which the sim tells for the same moments
 #     (bench/key_share.py): in the menu cursor right, in level 1 "+" and "-";
-# and, beside them, how late the window's clock wakes from its waits with no
-# game around it (build/bench/wellenfloh-wake-probe): what the scheduler
-# alone costs a frame.
+# and, beside them, the bare clock: how late the window's clock wakes from
+# its sleeps to the same frame deadlines with no game around it
+# (build/bench/wellenfloh-wake-probe), what the scheduler alone costs a
+# frame. Under taskset the load, the games and the clock share its cores.
 # The games run as a player's do: without the right to raise their
 # priority, each in a session of its own.
 #
@@ -64,7 +67,9 @@ for tool in pulseaudio stress-ng setpriv python3 convert "$LISTENER" "$PROBE" "$
 done
 
 # The limits: the frame is three ticks of the BIOS clock.
-FRAME_MS=164.78 P99_MARGIN_MS=1 LONGEST_MARGIN_MS=3
+FRAME_MS=164.78 P99_MARGIN_MS=1 LONGEST_MARGIN_MS=3 TICK_MS=54.925401
+# A frame may end this much later than the bare clock wakes.
+CLOCK_MARGIN_MS=0.5
 CPU_LIMIT=1.5 LATENCY_LIMIT_MS=12
 
 WORK=$(mktemp -d)
@@ -174,14 +179,37 @@ speaker_latency() {
     }' "$1" "$2"
 }
 
+# How late the frames of the list $1 ("period end" in ms, a line each) ended
+# after the tick that ended them, beside the bare clock's lateness. The
+# ticks are counted from midnight, which the trace does not tell: their
+# phase is taken from the frames, as the end of the widest gap between the
+# frame ends' places within a tick, so the earliest frame counts as on time.
+frame_lateness() {
+  awk -v tick="$TICK_MS" '{ print $2 - tick * int($2 / tick) }' "$1" | sort -n |
+    awk -v tick="$TICK_MS" '
+      { r[NR] = $1 }
+      END {
+        phase = r[1]; widest = r[1] + tick - r[NR]
+        for (i = 2; i <= NR; i++) if (r[i] - r[i - 1] > widest) { widest = r[i] - r[i - 1]; phase = r[i] }
+        for (i = 1; i <= NR; i++) { late = r[i] - phase; printf "%.3f\n", late < 0 ? late + tick : late }
+      }' | sort -n |
+    awk -v clock_p99="$CLOCK_P99" -v clock_longest="$CLOCK_LONGEST" -v margin=$CLOCK_MARGIN_MS '
+      { v[NR] = $1 }
+      END {
+        p99 = v[int(0.99 * (NR - 1) + 0.5) + 1]
+        printf "  frames late by: median %.2f ms, 99th percentile %.2f ms (limit %.2f: the bare clock + %s), longest %.2f ms (limit %.2f)\n",
+          v[int(0.5 * (NR - 1) + 0.5) + 1], p99, clock_p99 + margin, margin, v[NR], clock_longest + margin
+      }'
+}
+
 start_load() {
   cores=$(nproc)
   length=$((SECONDS_OF_PLAY + 30))s
   # In a session of its own, as a build in a terminal is.
   case $LOAD in
     none) return ;;
-    cpu) setsid stress-ng --quiet --cpu "$cores" --timeout "$length" & ;;
-    mixed) setsid stress-ng --quiet --cpu "$cores" --fork 2 --timeout "$length" & ;;
+    cpu) setsid stress-ng --quiet --temp-path "$WORK" --cpu "$cores" --timeout "$length" & ;;
+    mixed) setsid stress-ng --quiet --temp-path "$WORK" --cpu "$cores" --fork 2 --timeout "$length" & ;;
     *) fail "-l takes none, cpu or mixed" ;;
   esac
   OTHER_PIDS="$OTHER_PIDS $!"
@@ -222,9 +250,13 @@ fi
 sleep 2  # past start-up, the composing of the title, the first frames
 start_load
 uptime >"$WORK/load.before"
-# shellcheck disable=SC2086
-$PLAYER setsid "$PROBE" "$SECONDS_OF_PLAY" >"$WORK/probe" &
-OTHER_PIDS="$OTHER_PIDS $!"
+# Two bare clocks: the second, held to the first as the games are, shows
+# how far the scheduler alone sets two alike programs apart.
+for probe in probe probe2; do
+  # shellcheck disable=SC2086
+  $PLAYER setsid "$PROBE" "$SECONDS_OF_PLAY" >"$WORK/$probe" &
+  OTHER_PIDS="$OTHER_PIDS $!"
+done
 
 for n in $(seq "$COUNT"); do
   thread_ticks "$(cat "$WORK/$n.pid")" >"$WORK/$n.threads.before"
@@ -254,7 +286,19 @@ for n in $(seq "$COUNT"); do
 done
 sleep 0.5
 
+wait_for_probes() { [ -s "$WORK/probe" ] && [ -s "$WORK/probe2" ]; }
+poll 50 0.1 wait_for_probes || fail "the wake probe gave no figure"
+# The 99th percentile and the longest lateness of bare clock $1.
+clock_p99() { sed 's/.*99th percentile \([0-9.]*\) ms.*/\1/' "$WORK/$1"; }
+clock_longest() { sed 's/.*longest \([0-9.]*\) ms.*/\1/' "$WORK/$1"; }
+CLOCK_P99=$(clock_p99 probe) CLOCK_LONGEST=$(clock_longest probe)
+
 echo "$SECONDS_OF_PLAY s on the $PLACE screen, sound: $AUDIO, load: $LOAD (load average $load before, $load_after after, $(nproc) cores)"
+echo "the bare clock, sleeping to the frames' deadlines beside them: $(cat "$WORK/probe")"
+awk -v p99="$(clock_p99 probe2)" -v longest="$(clock_longest probe2)" -v clock_p99="$CLOCK_P99" \
+  -v clock_longest="$CLOCK_LONGEST" -v margin=$CLOCK_MARGIN_MS 'BEGIN {
+    printf "a second bare clock beside it: late by 99th percentile %.2f ms (limit %.2f), longest %.2f ms (limit %.2f)\n",
+      p99, clock_p99 + margin, longest, clock_longest + margin }'
 for n in $(seq "$COUNT"); do
   echo "$(cat "$WORK/$n.dir"):"
   awk -v hz="$(getconf CLK_TCK)" -v limit=$CPU_LIMIT -v over="$([ -e "$WORK/$n.over" ] && echo 1)" '
@@ -270,9 +314,10 @@ for n in $(seq "$COUNT"); do
   # fish played an effect's tones and lasts as long as they do; it and the
   # frame after it are left out.
   sed -n "s/^{\"t\":\([0-9.]*\),\"loop\":\"$LOOP\",.*\"score\":\(-*[0-9]*\),\"lives\":\(-*[0-9]*\),.*/\1 \2 \3/p" "$WORK/$n.trace" |
-    awk 'NR > 1 && $2 == score && $3 == lives && !effect { printf "%.3f\n", $1 - last }
+    awk 'NR > 1 && $2 == score && $3 == lives && !effect { printf "%.3f %.3f\n", $1 - last, $1 }
       { effect = NR > 1 && ($2 != score || $3 != lives); last = $1; score = $2; lives = $3 }' |
-    sed 1d | sort -n >"$WORK/$n.periods"
+    sed 1d >"$WORK/$n.ends"
+  cut -d ' ' -f 1 "$WORK/$n.ends" | sort -n >"$WORK/$n.periods"
   frames=$(wc -l <"$WORK/$n.periods")
   [ "$frames" -gt 10 ] || fail "only $frames frames of the loop $LOOP in the trace"
   awk -v n="$frames" -v frame=$FRAME_MS -v p99=$P99_MARGIN_MS -v longest=$LONGEST_MARGIN_MS '
@@ -283,6 +328,7 @@ for n in $(seq "$COUNT"); do
         n, at(0.5), at(0.99), frame + p99, v[n], frame + longest, over(frame + p99), frame + p99
     }
     function over(ms,   i, c) { for (i = 1; i <= n; i++) c += v[i] > ms; return c }' "$WORK/$n.periods"
+  frame_lateness "$WORK/$n.ends"
   if [ "$AUDIO" = dummy ]; then :
   elif [ -e "$WORK/$n.speaker" ]; then speaker_latency "$WORK/$n.speaker" "$WORK/$n.onsets"
   else echo "  speaker: this build writes no speaker log"
@@ -291,6 +337,4 @@ for n in $(seq "$COUNT"); do
   [ "$PRESSES" -eq 0 ] || python3 "$HERE/key_share.py" "$PLACE" "$(cat "$WORK/$n.dir")" "$WORK/$n.trace" \
     "$WORK/$n.speaker" "$WORK/$n.keys" "$(cat "$WORK/$n.started")" $WATCH
 done
-wait_for_probe() { [ -s "$WORK/probe" ]; }
-poll 50 0.1 wait_for_probe || fail "the wake probe gave no figure"
-echo "the window's clock alone, beside them: $(cat "$WORK/probe")"
+

@@ -1,11 +1,12 @@
-// The window's clock waiting for BIOS ticks with nothing else to do: how
-// late its waits end on this machine, as they stand now. Beside the game's
-// frame periods this tells what the scheduler alone costs a frame.
+// The bare clock: the window's clock sleeping to the game's frame deadlines
+// (three BIOS ticks apart) with the call the game sleeps with, and nothing
+// else to do. Beside the game's frames this tells what the scheduler alone
+// costs a frame.
 //
 //   wellenfloh-wake-probe SECONDS
 //
-// Prints the median, the 99th percentile and the longest lateness in
-// milliseconds.
+// Prints how late its wakes came, in milliseconds: the median, the 99th
+// percentile and the longest.
 
 #include <algorithm>
 #include <cstdio>
@@ -16,13 +17,13 @@
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 60;
-  // A tick of the BIOS clock: 65536 / 1193182 s.
-  constexpr double kTickMicros = 65536 * 1e6 / 1193182;
+  // A frame: three ticks of the BIOS clock, 65536 / 1193182 s each.
+  constexpr double kFrameMicros = 3 * 65536 * 1e6 / 1193182;
   const wellenfloh::SdlClock clock;
   std::vector<double> late;
   const int64_t start = clock.NowMicros();
-  for (int n = 1; n * kTickMicros < seconds * 1e6; ++n) {
-    const int64_t due = start + static_cast<int64_t>(n * kTickMicros);
+  for (int n = 1; n * kFrameMicros < seconds * 1e6; ++n) {
+    const int64_t due = start + static_cast<int64_t>(n * kFrameMicros);
     while (clock.NowMicros() < due) clock.SleepUntil(due, false);
     late.push_back((clock.NowMicros() - due) / 1000.0);
   }

@@ -9,10 +9,21 @@
 // floors: a bare canvas page, and one whose audio context runs silent, as
 // the page's goals are set against them. Headless by default;
 // --headed shows real windows (run it under xvfb-run).
+// --frames measures only how late the title's frames end after their tick,
+// beside the bare clock: a page of its own, in a browser context of its own,
+// sleeping to the same deadlines with the page's sleeping call (a timer to
+// the deadline's millisecond, then a message); --load runs stress-ng with a
+// worker on each core the benchmark may use meanwhile (confine both with
+// taskset).
+//
+// --dirs A,B,... names the page folders whose frames it measures side by
+// side, each in a browser of its own (default build/web).
 //
 //   node bench/web_bench.mjs [--headed] [--seconds N] [--runs N] [--engine chromium|firefox]
-import { readdirSync, readFileSync, statSync } from 'node:fs';
-import { loadavg } from 'node:os';
+//                            [--frames [--load] [--dirs A,B,...]]
+import { spawn } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { availableParallelism, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { engines, launch, openGame, run, serve, waitForRun, webDir } from '../tests/web/harness.mjs';
@@ -27,6 +38,9 @@ const kLoads = 5;
 const kSettleSeconds = 5;
 // Three ticks of the PC's clock; a frame with an effect's tones is longer.
 const kFrameMs = 164.78;
+const kTickMs = 65536 / 1193182 * 1000;
+// A frame may end this much later than the bare clock wakes.
+const kClockMarginMs = 0.5;
 
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const percentile = (v, p) => [...v].sort((a, b) => a - b)[Math.min(v.length - 1, Math.floor(v.length * p))];
@@ -198,8 +212,95 @@ async function benchEngine(engine) {
   }
 }
 
+// The bare clock, waking at each deadline as the page's clock wakes the
+// program: a timer to the deadline's millisecond, again while it is ahead,
+// then a message to go on in a task of its own.
+const kBareClock = '<script>' +
+  `const frame = ${3 * kTickMs}; window.late = []; let due = performance.now() + frame;` +
+  'const goOn = new MessageChannel();' +
+  'goOn.port1.onmessage = () => { window.late.push(performance.now() - due); due += frame; arm(); };' +
+  'function arm() { const left = due - performance.now();' +
+  '  if (left <= 0) goOn.port2.postMessage(0); else setTimeout(arm, Math.ceil(left)); }' +
+  'arm();</script>';
+
+// How late each frame ended after its tick, in ms. The ticks are counted
+// from midnight, which the page does not tell: their phase is taken from the
+// frames, as the end of the widest gap between the frame ends' places within
+// a tick, so the earliest frame counts as on time.
+function lateness(endsMicros) {
+  const places = endsMicros.map((t) => (t / 1000) % kTickMs).sort((a, b) => a - b);
+  let phase = places[0], widest = places[0] + kTickMs - places.at(-1);
+  for (let i = 1; i < places.length; ++i) {
+    if (places[i] - places[i - 1] > widest) [widest, phase] = [places[i] - places[i - 1], places[i]];
+  }
+  return places.map((p) => (p - phase + kTickMs) % kTickMs);
+}
+
+const ms = (v) => `${v.toFixed(2)} ms`;
+const sorted = (v) => [...v].sort((a, b) => a - b);
+// The title's frames of each page folder, each in a browser of its own,
+// and the bare clock, all in the same seconds, runs times.
+async function benchFrames(engine) {
+  const dirs = option('--dirs')?.split(',') ?? [webDir];
+  const scratch = mkdtempSync(join(tmpdir(), 'web-bench-'));
+  const stress = args.includes('--load') ?
+    spawn('stress-ng', ['--quiet', '--temp-path', scratch, '--cpu', String(availableParallelism())], { stdio: 'inherit' }) : null;
+  const games = [];
+  try {
+    for (const dir of dirs) {
+      const server = await serve({ isolated: true, dir });
+      games.push({ dir, server, browser: await launch([], { headless: !headed, engine }), late: [] });
+    }
+    const clock = [];
+    for (let i = 0; i < runs; ++i) {
+      for (const game of games) {
+        game.page = (await openGame(game.browser, game.server.url)).page;
+        await waitForRun(game.page, (r) => r.loop === 'menu' && r.frame >= 5);
+      }
+      await sleep(kSettleSeconds * 1000);
+      const context = await games[0].browser.createBrowserContext();
+      const bare = await context.newPage();
+      await bare.goto(games[0].server.url + 'floor');
+      await bare.setContent(kBareClock);
+      for (const game of games) game.from = (await run(game.page)).frameEnds.at(-1);
+      await sleep(seconds * 1000);
+      for (const game of games) {
+        game.late.push(...lateness((await run(game.page)).frameEnds.filter((t) => t > game.from)));
+        await game.page.close();
+      }
+      // Beyond its earliest wake, as the frames are counted.
+      const late = await bare.evaluate(() => window.late);
+      clock.push(...late.map((l) => l - Math.min(...late)));
+      await context.close();
+    }
+    const c = sorted(clock);
+    console.log(`WELLENFLOH's title in ${engine}${headed ? ' under Xvfb' : ', headless'}, ${runs} runs of ${seconds} s, ` +
+                `${stress ? `stress-ng on each of ${availableParallelism()} cores` : 'no load of its own'}`);
+    console.log(`  the bare clock: ${c.length} wakes, beyond its earliest, late by median ${ms(median(c))}, ` +
+                `99th percentile ${ms(percentile(c, 0.99))}, longest ${ms(c.at(-1))}`);
+    for (const { dir, late } of games) {
+      const f = sorted(late);
+      console.log(`  ${dir}: frames late by median ${ms(median(f))} of ${f.length}, 99th percentile ` +
+                  `${ms(percentile(f, 0.99))} (limit ${ms(percentile(c, 0.99) + kClockMarginMs)}), longest ` +
+                  `${ms(f.at(-1))} (limit ${ms(c.at(-1) + kClockMarginMs)})`);
+    }
+  } finally {
+    for (const { browser, server } of games) {
+      await browser.close();
+      server.close();
+    }
+    stress?.kill();
+    rmSync(scratch, { recursive: true, force: true });
+  }
+}
+
 const load = () => loadavg().map((l) => l.toFixed(1)).join(' ');
 console.log(`load average at the start: ${load()} (${readFileSync('/proc/cpuinfo', 'utf8').match(/^processor/gm).length} cores)`);
+if (args.includes('--frames')) {
+  for (const engine of chosen) await benchFrames(engine);
+  console.log(`load average at the end: ${load()}`);
+  process.exit(0);
+}
 for (const engine of chosen) await benchEngine(engine);
 console.log(`load average at the end: ${load()}`);
 

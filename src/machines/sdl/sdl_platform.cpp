@@ -22,6 +22,7 @@ using Kind = PlayerEvent::Kind;
 
 // How long a wait for a key or a pause sleeps before it looks again.
 constexpr int64_t kIdleMicros = 50000;
+constexpr int64_t kRoomForSoundMicros = 20000;
 
 PlayerEvent KeyEventOf(const SDL_KeyboardEvent& key) {
   PlayerEvent event = PlayerEvent::Of(key.type == SDL_KEYDOWN ? Kind::KeyDown : Kind::KeyUp);
@@ -145,6 +146,10 @@ void SdlPlatform::TakeEvents(const PlayerEventSink& events) {
 
 void SdlPlatform::SleepUntil(int64_t micros, int64_t realBy) {
   if (realBy != 0) micros = std::min(micros, clock_.NowMicros() + realBy - clock_.RealMicros());
+  // A new sound stream waits for the sound server, which a busy machine
+  // keeps waiting: it is made only in a wait with room for it, never in the
+  // last stretch before a frame ends.
+  if (micros - clock_.NowMicros() > kRoomForSoundMicros) speaker_.RetryIfGone();
   clock_.SleepUntil(micros, window_.IsOpen());
 }
 

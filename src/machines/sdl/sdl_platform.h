@@ -69,7 +69,6 @@ class SdlPlatform : public PlayerPlatform {
   void SleepUntil(int64_t micros, int64_t realBy) override;
   void SleepUntilReal(int64_t real) override;
   int64_t IdleMicros() const override;
-  void Tend() override { speaker_.RetryIfGone(); }
   void SetSpeaker(uint16_t hz) override { speaker_.Set(hz); }
   void LoudnessChanged(const Loudness& loudness) override;
   void Present(const Screen& screen) override { window_.Present(screen); }

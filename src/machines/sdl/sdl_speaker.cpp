@@ -21,11 +21,20 @@ constexpr int kSampleRate = SpeakerSynth::kDefaultRate;
 // Small blocks keep a change's wait for the next block short; the sound
 // server holds some of them (ServerBuffer).
 constexpr uint16_t kBlockSamples = 128;
+// Nobody hears SDL's silent driver, so a change may wait for a long block
+// there: its thread wakes a dozen times a second instead of hundreds.
+constexpr uint16_t kUnheardBlockSamples = 4096;
 // A change waits up to a block for the next request, and the request comes
 // a little late at times.
 constexpr int64_t kLateRequestMicros = 1500;
 constexpr int64_t kRetryMicros = 2000000;
 constexpr int64_t kStartingMicros = 1000000;
+
+// Whether anybody hears the sound driver SDL started.
+bool DriverHeard() {
+  const char* driver = SDL_GetCurrentAudioDriver();
+  return driver == nullptr || std::strcmp(driver, "dummy") != 0;
+}
 
 // The sound card's callback is kept out while the speaker changes, if there
 // is a card.
@@ -69,7 +78,6 @@ bool SdlSpeaker::OpenDevice() {
   wanted.freq = kSampleRate;
   wanted.format = AUDIO_F32SYS;
   wanted.channels = 1;
-  wanted.samples = kBlockSamples;
   wanted.callback = Fill;
   wanted.userdata = this;
   {
@@ -86,6 +94,7 @@ bool SdlSpeaker::OpenDevice() {
     SDL_SetHint(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, "1");
     if (!audioStarted_) audioStarted_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (audioStarted_) {
+      wanted.samples = DriverHeard() ? kBlockSamples : kUnheardBlockSamples;
       device_ =
           SDL_OpenAudioDevice(nullptr, 0, &wanted, &got,
                               SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
@@ -215,7 +224,8 @@ void SdlSpeaker::Close() {
       const DeviceLock lock(device_);
       output_.Silence();
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(2 * blockMicros_));
+    // The silence played out first: a tone cut off clicks.
+    if (DriverHeard()) std::this_thread::sleep_for(std::chrono::microseconds(2 * blockMicros_));
     CloseDevice();
   }
   if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -30,9 +30,13 @@ class ServerBuffer {
   int Ms() const { return ms_; }
   // Whether the card, asking for a block of blockMicros at nowMicros and the
   // time before at lastMicros, found the server run dry: it played on from
-  // what it held while the card's thread was away.
+  // what it held while the card's thread was away. The sound server gives
+  // about half of what it is asked to hold to the sound card's own buffer,
+  // so a thread away for longer than the block and that half left a gap
+  // (with 8 ms the gaps heard came after requests 5 to 14 ms apart, most of
+  // them under the 10.7 ms that the block and the whole 8 ms would take).
   bool RanDry(int64_t lastMicros, int64_t nowMicros, int64_t blockMicros) const {
-    return nowMicros - lastMicros > blockMicros + int64_t{ms_} * 1000;
+    return nowMicros - lastMicros > blockMicros + int64_t{ms_} * 500;
   }
   // The size to have from nowMicros on, given whether the sound ran dry since
   // the last look and whether the speaker is off; true if it changed.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -65,6 +66,18 @@ class PictureScaler {
   void Resize(int width, int height) {
     columns_ = Taps(width, kScreenWidth);
     rows_ = Taps(height, kScreenHeight);
+    blends_.clear();
+    rowBlends_.clear();
+    std::array<int16_t, 257> blendOfWeight;
+    blendOfWeight.fill(-1);
+    for (const Tap& row : rows_) {
+      int16_t& blend = blendOfWeight[row.Weight];
+      if (blend < 0) {
+        blend = static_cast<int16_t>(blends_.size());
+        blends_.push_back(RowBlend::Of(row.Weight));
+      }
+      rowBlends_.push_back(blend);
+    }
   }
   int Width() const { return static_cast<int>(columns_.size()); }
   int Height() const { return static_cast<int>(rows_.size()); }
@@ -87,23 +100,27 @@ class PictureScaler {
         std::memcpy(out, pixels + (y - 1) * pitch, static_cast<size_t>(area.W) * sizeof(uint32_t));
         continue;
       }
+      const RowBlend& blend = blends_[rowBlends_[area.Y + y]];
+      const uint8_t* upper = page[row.First].data();
+      const uint8_t* lower = page[row.Second].data();
+      const auto pair = [&](int16_t column) {
+        return (upper[column] & 15) << 4 | (lower[column] & 15);
+      };
       for (int x = 0; x < area.W; ++x) {
         const Tap& column = columns_[area.X + x];
-        const Rgb& a = kEgaPalette[page[row.First][column.First] & 15];
-        if (row.Weight == 0 && column.Weight == 0) {
-          out[x] = Xrgb(a.R, a.G, a.B);
+        const int left = pair(column.First);
+        if (column.Weight == 0) {
+          out[x] = blend.Shown[left];
           continue;
         }
-        const Rgb& b = kEgaPalette[page[row.First][column.Second] & 15];
-        const Rgb& c = kEgaPalette[page[row.Second][column.First] & 15];
-        const Rgb& d = kEgaPalette[page[row.Second][column.Second] & 15];
-        auto blend = [&](uint8_t Rgb::*channel) {
-          const uint32_t upper = a.*channel * (256 - column.Weight) + b.*channel * column.Weight;
-          const uint32_t lower = c.*channel * (256 - column.Weight) + d.*channel * column.Weight;
-          return static_cast<uint8_t>((upper * (256 - row.Weight) + lower * row.Weight + 32768) >>
-                                      16);
+        const Channels& l = blend.Mixed[left];
+        const Channels& r = blend.Mixed[pair(column.Second)];
+        const auto mix = [&](int c) {
+          return (uint32_t{l[c]} * (256 - column.Weight) + uint32_t{r[c]} * column.Weight +
+                  32768) >>
+                 16;
         };
-        out[x] = Xrgb(blend(&Rgb::R), blend(&Rgb::G), blend(&Rgb::B));
+        out[x] = mix(0) << 16 | mix(1) << 8 | mix(2);
       }
     }
   }
@@ -116,9 +133,35 @@ class PictureScaler {
     uint16_t Weight;
   };
 
-  static uint32_t Xrgb(uint8_t r, uint8_t g, uint8_t b) {
-    return uint32_t{r} << 16 | uint32_t{g} << 8 | b;
-  }
+  // Red, green and blue of two EGA colours, one above the other, blended by
+  // a row's weight and not yet rounded: 256 times the colour.
+  using Channels = std::array<uint16_t, 3>;
+
+  // Every pair of EGA colours (the upper one times 16 plus the lower) as a
+  // row of one weight blends them: the blend, and the colour it shows where
+  // the column takes one EGA pixel only. The blend is the same in both
+  // directions, so a column's weight blends two of these.
+  struct RowBlend {
+    std::array<Channels, 256> Mixed;
+    std::array<uint32_t, 256> Shown;
+
+    static RowBlend Of(uint16_t weight) {
+      RowBlend blend;
+      for (int pair = 0; pair < 256; ++pair) {
+        const Rgb& a = kEgaPalette[pair >> 4];
+        const Rgb& c = kEgaPalette[pair & 15];
+        Channels& mixed = blend.Mixed[static_cast<size_t>(pair)];
+        mixed = {static_cast<uint16_t>(a.R * (256 - weight) + c.R * weight),
+                 static_cast<uint16_t>(a.G * (256 - weight) + c.G * weight),
+                 static_cast<uint16_t>(a.B * (256 - weight) + c.B * weight)};
+        const auto shown = [&](int channel) {
+          return (uint32_t{mixed[channel]} * 256 + 32768) >> 16;
+        };
+        blend.Shown[static_cast<size_t>(pair)] = shown(0) << 16 | shown(1) << 8 | shown(2);
+      }
+      return blend;
+    }
+  };
 
   static std::vector<Tap> Taps(int size, int egaPixels) {
     const int magnify = std::max(1, (size + egaPixels - 1) / egaPixels);
@@ -148,6 +191,9 @@ class PictureScaler {
   }
 
   std::vector<Tap> columns_, rows_;
+  // Each window row's blend, of the blends of every row weight there is.
+  std::vector<RowBlend> blends_;
+  std::vector<int16_t> rowBlends_;
 };
 
 }  // namespace wellenfloh

@@ -76,7 +76,6 @@ void PlayerMachine::TakeEventsAndPause(const KeystrokeSink& keys) {
     TakeEvents(keys);
   }
   UpdateMark();
-  platform_.Tend();
   // The clock is asked only while a key is held: the program waits often.
   if (typematic_.RepeatComing()) typematic_.TypeRepeat(platform_.NowMicros(), keys);
 }

@@ -84,8 +84,6 @@ class PlayerPlatform {
   virtual void SleepUntilReal(int64_t real) = 0;
   // How long a wait with nothing to wait for sleeps before it looks again.
   virtual int64_t IdleMicros() const = 0;
-  // What the platform looks after in every wait (a sound card gone).
-  virtual void Tend() {}
 
   virtual void SetSpeaker(uint16_t hz) = 0;
   virtual void LoudnessChanged(const Loudness& loudness) = 0;

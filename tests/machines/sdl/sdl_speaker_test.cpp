@@ -11,10 +11,11 @@ namespace {
 constexpr int64_t kBlock = 2667;
 constexpr int64_t kCalm = ServerBuffer::kCalmMicros;
 
-TEST(ServerBuffer, ARequestLaterThanTheBufferHoldsRanDry) {
+TEST(ServerBuffer, ARequestLaterThanTheStreamHoldsRanDry) {
   const ServerBuffer buffer(0);
   EXPECT_EQ(buffer.Ms(), ServerBuffer::kSmallestMs);
-  const int64_t holds = kBlock + ServerBuffer::kSmallestMs * 1000;
+  // Half of the buffer is the stream's, the rest the sound card's.
+  const int64_t holds = kBlock + ServerBuffer::kSmallestMs * 500;
   EXPECT_FALSE(buffer.RanDry(1000000, 1000000 + kBlock, kBlock));
   EXPECT_FALSE(buffer.RanDry(1000000, 1000000 + holds, kBlock));
   EXPECT_TRUE(buffer.RanDry(1000000, 1000000 + holds + 1, kBlock));
