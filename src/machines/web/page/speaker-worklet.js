@@ -28,6 +28,7 @@ class WellenflohSpeaker extends AudioWorkletProcessor {
   constructor() {
     super();
     this.synth = null;  // the module's exports, once it is instantiated
+    this.samples = null;
     this.lead = null;  // microseconds; null while the page's clock is not known
     this.peak = 0;
     this.peakSamples = 0;
@@ -61,15 +62,25 @@ class WellenflohSpeaker extends AudioWorkletProcessor {
     if (this.lead === null || !this.synth) return true;
     const at = this.synth.wf_speaker_fill(audioMicros() + this.lead, out.length);
     if (!at) return true;
-    out.set(new Float32Array(this.synth.memory.buffer, at, out.length));
+    out.set(this.samplesAt(at, out.length));
     this.measure(out);
     return true;
+  }
+
+  // The synthesizer's samples, a view kept from block to block: a new one
+  // for each would be garbage for this thread to collect.
+  samplesAt(at, count) {
+    const view = this.samples;
+    if (!view || view.byteOffset !== at || view.length !== count || view.buffer !== this.synth.memory.buffer) {
+      this.samples = new Float32Array(this.synth.memory.buffer, at, count);
+    }
+    return this.samples;
   }
 
   // The loudest sample of the last few thousand, and how many changes came
   // too late to be heard on time, for the page: told when they change.
   measure(out) {
-    for (const s of out) this.peak = Math.max(this.peak, Math.abs(s));
+    for (let i = 0; i < out.length; ++i) this.peak = Math.max(this.peak, Math.abs(out[i]));
     this.peakSamples += out.length;
     if (this.peakSamples < kPeakEvery) return;
     const told = { peak: this.peak, late: this.synth.wf_speaker_late() };
