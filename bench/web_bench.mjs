@@ -8,9 +8,11 @@
 // isolated, with its clock of whole milliseconds. Beside them the browser's
 // floors: a bare canvas page, and one whose audio context runs silent, as
 // the page's goals are set against them. Headless by default;
-// --headed shows real windows (run it under xvfb-run).
+// --headed shows real windows (run it under xvfb-run); --base DIR plays
+// another build of the page (an older commit's build/web) beside it in
+// each run, on the title and in level 1.
 //
-//   node bench/web_bench.mjs [--headed] [--seconds N] [--runs N] [--engine chromium|firefox]
+//   node bench/web_bench.mjs [--headed] [--seconds N] [--runs N] [--engine chromium|firefox] [--base DIR]
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import { join } from 'node:path';
@@ -23,6 +25,7 @@ const headed = args.includes('--headed');
 const seconds = Number(option('--seconds')) || 30;
 const chosen = option('--engine') ? [option('--engine')] : engines;
 const runs = Number(option('--runs')) || 3;
+const baseDir = option('--base');
 const kLoads = 5;
 const kSettleSeconds = 5;
 // Three ticks of the PC's clock; a frame with an effect's tones is longer.
@@ -114,12 +117,20 @@ async function timeToTitle(browser, url) {
   return ms;
 }
 
-// The floors, each in a fresh tab: a canvas and nothing else, and a canvas
-// with an audio context started by a click, running silent.
+// The floors, each in a fresh tab: a canvas and nothing else, a canvas
+// with an audio context started by a click, running silent, and the same
+// with an audio worklet that does nothing, the least any page pays whose
+// sound is made on the audio thread.
+const kIdleWorklet = 'registerProcessor("idle", class extends AudioWorkletProcessor { process() { return true; } });';
 const kFloors = {
   'bare canvas page': '<canvas width=640 height=200></canvas>',
   'running audio context': '<canvas width=640 height=200></canvas><script>' +
     'addEventListener("pointerdown", () => { window.context = new AudioContext(); }, { once: true });</script>',
+  'running audio context with an idle worklet': '<canvas width=640 height=200></canvas><script>' +
+    'addEventListener("pointerdown", async () => { const context = new AudioContext(); ' +
+    `const url = URL.createObjectURL(new Blob([${JSON.stringify(kIdleWorklet)}], { type: "text/javascript" })); ` +
+    'await context.audioWorklet.addModule(url); ' +
+    'new AudioWorkletNode(context, "idle").connect(context.destination); }, { once: true });</script>',
 };
 async function measureFloor(browser, url, html) {
   const page = await browser.newPage();
@@ -150,6 +161,7 @@ async function playOnce(browser, url) {
 
 async function benchEngine(engine) {
   const server = await serve({ isolated: true });
+  const base = baseDir ? await serve({ isolated: true, dir: baseDir }) : null;
   const browser = await launch([], { headless: !headed, engine });
   try {
     const online = [];
@@ -165,9 +177,11 @@ async function benchEngine(engine) {
     server.up();
 
     const played = [];
+    const basePlayed = [];
     const floors = Object.fromEntries(Object.keys(kFloors).map((name) => [name, []]));
     for (let i = 0; i < runs; ++i) {
       played.push(await playOnce(browser, server.url));
+      if (base) basePlayed.push(await playOnce(browser, base.url));
       for (const [name, html] of Object.entries(kFloors)) floors[name].push(await measureFloor(browser, server.url, html));
     }
 
@@ -175,12 +189,17 @@ async function benchEngine(engine) {
                 `${runs} runs of ${seconds} s each`);
     describe('title', played.map((p) => p.title));
     describe('level 1, with sound', played.map((p) => p.level));
+    if (base) {
+      describe(`title, ${baseDir}`, basePlayed.map((p) => p.title));
+      describe(`level 1, with sound, ${baseDir}`, basePlayed.map((p) => p.level));
+    }
     for (const [name, measured] of Object.entries(floors)) describe(name, measured);
     console.log(`  opening the page to the title: median ${median(online)} ms of ${kLoads} (${online.join(', ')})`);
     console.log(`  again with no network (the offline copy): median ${median(offline)} ms (${offline.join(', ')})`);
   } finally {
     await browser.close();
     server.close();
+    if (base) base.close();
   }
   if (engine !== 'firefox') return;
   // Not isolated, Firefox's clock has whole milliseconds.
