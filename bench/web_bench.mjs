@@ -8,7 +8,9 @@
 // isolated, with its clock of whole milliseconds. Beside them the browser's
 // floors: a bare canvas page, and one whose audio context runs silent, as
 // the page's goals are set against them. Headless by default;
-// --headed shows real windows (run it under xvfb-run).
+// --headed shows real windows (run it under xvfb-run); --base DIR plays
+// another build of the page (an older commit's build/web) beside it in
+// each run, on the title and in level 1.
 // --frames measures only how late the title's frames end after their tick,
 // beside the bare clock: a page of its own, in a browser context of its own,
 // sleeping to the same deadlines with the page's sleeping call (a timer to
@@ -19,7 +21,7 @@
 // --dirs A,B,... names the page folders whose frames it measures side by
 // side, each in a browser of its own (default build/web).
 //
-//   node bench/web_bench.mjs [--headed] [--seconds N] [--runs N] [--engine chromium|firefox]
+//   node bench/web_bench.mjs [--headed] [--seconds N] [--runs N] [--engine chromium|firefox] [--base DIR]
 //                            [--frames [--load] [--dirs A,B,...]]
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
@@ -34,6 +36,7 @@ const headed = args.includes('--headed');
 const seconds = Number(option('--seconds')) || 30;
 const chosen = option('--engine') ? [option('--engine')] : engines;
 const runs = Number(option('--runs')) || 3;
+const baseDir = option('--base');
 const kLoads = 5;
 const kSettleSeconds = 5;
 // Three ticks of the PC's clock; a frame with an effect's tones is longer.
@@ -128,12 +131,20 @@ async function timeToTitle(browser, url) {
   return ms;
 }
 
-// The floors, each in a fresh tab: a canvas and nothing else, and a canvas
-// with an audio context started by a click, running silent.
+// The floors, each in a fresh tab: a canvas and nothing else, a canvas
+// with an audio context started by a click, running silent, and the same
+// with an audio worklet that does nothing, the least any page pays whose
+// sound is made on the audio thread.
+const kIdleWorklet = 'registerProcessor("idle", class extends AudioWorkletProcessor { process() { return true; } });';
 const kFloors = {
   'bare canvas page': '<canvas width=640 height=200></canvas>',
   'running audio context': '<canvas width=640 height=200></canvas><script>' +
     'addEventListener("pointerdown", () => { window.context = new AudioContext(); }, { once: true });</script>',
+  'running audio context with an idle worklet': '<canvas width=640 height=200></canvas><script>' +
+    'addEventListener("pointerdown", async () => { const context = new AudioContext(); ' +
+    `const url = URL.createObjectURL(new Blob([${JSON.stringify(kIdleWorklet)}], { type: "text/javascript" })); ` +
+    'await context.audioWorklet.addModule(url); ' +
+    'new AudioWorkletNode(context, "idle").connect(context.destination); }, { once: true });</script>',
 };
 async function measureFloor(browser, url, html) {
   const page = await browser.newPage();
@@ -164,6 +175,7 @@ async function playOnce(browser, url) {
 
 async function benchEngine(engine) {
   const server = await serve({ isolated: true });
+  const base = baseDir ? await serve({ isolated: true, dir: baseDir }) : null;
   const browser = await launch([], { headless: !headed, engine });
   try {
     const online = [];
@@ -179,9 +191,11 @@ async function benchEngine(engine) {
     server.up();
 
     const played = [];
+    const basePlayed = [];
     const floors = Object.fromEntries(Object.keys(kFloors).map((name) => [name, []]));
     for (let i = 0; i < runs; ++i) {
       played.push(await playOnce(browser, server.url));
+      if (base) basePlayed.push(await playOnce(browser, base.url));
       for (const [name, html] of Object.entries(kFloors)) floors[name].push(await measureFloor(browser, server.url, html));
     }
 
@@ -189,12 +203,17 @@ async function benchEngine(engine) {
                 `${runs} runs of ${seconds} s each`);
     describe('title', played.map((p) => p.title));
     describe('level 1, with sound', played.map((p) => p.level));
+    if (base) {
+      describe(`title, ${baseDir}`, basePlayed.map((p) => p.title));
+      describe(`level 1, with sound, ${baseDir}`, basePlayed.map((p) => p.level));
+    }
     for (const [name, measured] of Object.entries(floors)) describe(name, measured);
     console.log(`  opening the page to the title: median ${median(online)} ms of ${kLoads} (${online.join(', ')})`);
     console.log(`  again with no network (the offline copy): median ${median(offline)} ms (${offline.join(', ')})`);
   } finally {
     await browser.close();
     server.close();
+    if (base) base.close();
   }
   if (engine !== 'firefox') return;
   // Not isolated, Firefox's clock has whole milliseconds.

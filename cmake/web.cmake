@@ -10,6 +10,7 @@ target_link_libraries(wellenfloh-web-game PRIVATE wellenfloh-runs wellenfloh-web
 set_target_properties(wellenfloh-web-game PROPERTIES
   OUTPUT_NAME wellenfloh RUNTIME_OUTPUT_DIRECTORY ${WELLENFLOH_WEB_DIR})
 add_dependencies(wellenfloh-web-game wellenfloh-sprites)
+include(${CMAKE_CURRENT_LIST_DIR}/web_speaker_synth.cmake)
 
 # The sprite files lie in the root of the virtual file system, the folder
 # the program runs in.
@@ -54,7 +55,7 @@ wellenfloh_draw_icon(512 ${WELLENFLOH_WEB_DIR}/icon-maskable-512.png MASKABLE)
 list(APPEND icon_files icon-maskable-512.png)
 # Every file of the site, the program's first: the page names the first one
 # missing when it cannot start, and the offline copy keeps them all.
-set(site_files wellenfloh.js wellenfloh.wasm wellenfloh.data ${page_files} page-start.js ${icon_files} index.html)
+set(site_files wellenfloh.js wellenfloh.wasm wellenfloh.data speaker-synth.wasm ${page_files} page-start.js ${icon_files} index.html)
 list(JOIN site_files " " WELLENFLOH_SITE_FILES)
 # The start script carries the page's texts in every language, from the
 # machine's catalogues.
@@ -81,7 +82,7 @@ add_custom_command(
   OUTPUT ${WELLENFLOH_WEB_DIR}/service-worker.js
   COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${WELLENFLOH_WEB_DIR} "-DSITE_FILES=${site_files}"
           -DTEMPLATE=${WELLENFLOH_PAGE_DIR}/service-worker.js -P ${CMAKE_SOURCE_DIR}/cmake/web_service_worker.cmake
-  DEPENDS ${page_outputs} wellenfloh-web-game
+  DEPENDS ${page_outputs} wellenfloh-web-game wellenfloh-speaker-synth
           ${WELLENFLOH_PAGE_DIR}/service-worker.js ${CMAKE_SOURCE_DIR}/cmake/web_service_worker.cmake
   VERBATIM)
 add_custom_target(wellenfloh-page ALL DEPENDS ${page_outputs} ${WELLENFLOH_WEB_DIR}/service-worker.js)

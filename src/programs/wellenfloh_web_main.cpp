@@ -127,8 +127,8 @@ class PageRuns : public PageProgram {
   // Runs the program again and again, on a fresh machine each time.
   [[noreturn]] void RunForever();
 
-  const float* FillSound(int sampleRate, size_t count) override {
-    return current_ != nullptr ? current_->Page.FillSound(sampleRate, count) : nullptr;
+  void StartSound(int sampleRate) override {
+    if (current_ != nullptr) current_->Page.StartSound(sampleRate);
   }
   const Screen::Page* ShownPage() const override {
     return current_ != nullptr ? &current_->Page.ShownPage() : nullptr;

@@ -51,22 +51,24 @@ for (const c of cases) {
   });
 }
 
-test('the speaker\'s worklet missing: the game plays, and the bar says why there is no sound', async () => {
-  const server = await serve({ missing: ['speaker-worklet.js'] });
-  try {
-    const page = await browser.newPage();
-    await page.goto(server.url + '?testhook');
-    await page.waitForFunction(() => window.wellenflohTest && window.wellenflohTest.ready());
-    await page.keyboard.press('ArrowLeft');
-    await page.waitForFunction(() => document.getElementById('sound-note').textContent.includes('speaker-worklet.js'),
-                               { timeout: 5000 });
-    assert.ok(await page.$eval('#sound-note', (note) => !note.hidden));
-    assert.ok(await page.$eval('#message', (m) => getComputedStyle(m).display === 'none'));
-    await page.close();
-  } finally {
-    server.close();
-  }
-});
+for (const file of ['speaker-worklet.js', 'speaker-synth.wasm']) {
+  test(`${file} missing: the game plays, and the bar says why there is no sound`, async () => {
+    const server = await serve({ missing: [file] });
+    try {
+      const page = await browser.newPage();
+      await page.goto(server.url + '?testhook');
+      await page.waitForFunction(() => window.wellenflohTest && window.wellenflohTest.ready());
+      await page.keyboard.press('ArrowLeft');
+      await page.waitForFunction((f) => document.getElementById('sound-note').textContent.includes(`Die Datei ${f} fehlt`),
+                                 { timeout: 5000 }, file);
+      assert.ok(await page.$eval('#sound-note', (note) => !note.hidden));
+      assert.ok(await page.$eval('#message', (m) => getComputedStyle(m).display === 'none'));
+      await page.close();
+    } finally {
+      server.close();
+    }
+  });
+}
 
 for (const engine of engines) {
   test(`${engine}: under the README's content-security policy the game plays, and an error it survives is told in the bar`, async () => {
@@ -88,6 +90,12 @@ for (const engine of engines) {
       const after = await running();
       assert.ok(after.running && after.now > before.now && after.frameEnds.length > 0);
       assert.ok(await page.$eval('#message', (m) => getComputedStyle(m).display === 'none'), 'no failure message');
+      // The speaker's synthesizer is compiled on the audio thread under the
+      // same policy (Firefox here has no sound device).
+      if (engine === 'chromium') {
+        await page.keyboard.press('ArrowLeft');
+        await page.waitForFunction(() => window.wellenflohTest.sound().peak > 0.05, { timeout: 5000 });
+      }
       assert.deepEqual(refused, []);
       await page.close();
     } finally {

@@ -91,11 +91,11 @@ test('sound starts with the first key and plays the tune', async () => {
     return s.state === 'running' && s.peak > 0.05;
   }, { timeout: 5000 });
   assert.ok(await page.$eval('#sound-note', (note) => note.hidden));
-  // Two seconds of the tune, every sample in time.
+  // Two seconds of the tune, every change heard on time.
   await new Promise((resolve) => setTimeout(resolve, 2000));
   const sound = await page.evaluate(() => window.wellenflohTest.sound());
   assert.equal(sound.state, 'running');
-  assert.equal(sound.dropouts, 0);
+  assert.equal(sound.late, 0);
   assert.deepEqual(errors, []);
   await page.close();
 });
@@ -117,7 +117,7 @@ test('the sound rests while the speaker is silent and goes on with the next tone
   await new Promise((resolve) => setTimeout(resolve, 1000));
   const after = await sound();
   assert.ok(!after.resting && after.peak > 0.05, JSON.stringify(after));
-  assert.equal(after.dropouts, 0);
+  assert.equal(after.late, 0);
   assert.ok(await page.$eval('#sound-note', (note) => note.hidden));
   assert.deepEqual(errors, []);
   await page.close();

@@ -183,7 +183,11 @@ void LiveSpeaker::FollowCard(int64_t nowMicros, size_t count) {
 
 void LiveSpeaker::Fill(int64_t nowMicros, float* out, size_t count) {
   FollowCard(nowMicros, count);
-  for (const auto& change : stamped_) synth_.Change(change.Micros + offset_, change.Hz);
+  for (const auto& change : stamped_) {
+    const int64_t at = change.Micros + offset_;
+    if (at < synth_.NowMicros()) ++late_;
+    synth_.Change(at, change.Hz);
+  }
   stamped_.clear();
   synth_.Render(out, count);
 }

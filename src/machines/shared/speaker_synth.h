@@ -94,6 +94,9 @@ class LiveSpeaker {
   // The program's clock stood still: the link to the card is made afresh at
   // the next block, so that stamps are heard the latency later again.
   void Relink() { linked_ = false; }
+  // How many changes came after the time they were to be heard at, and
+  // were heard at once instead.
+  int64_t LateChanges() const { return late_; }
 
  private:
   void FollowCard(int64_t nowMicros, size_t count);
@@ -103,6 +106,7 @@ class LiveSpeaker {
   std::vector<SpeakerChange> stamped_;  // since the last Fill
   bool linked_ = false;
   int64_t offset_ = 0;  // synth time = stamp + offset
+  int64_t late_ = 0;
 };
 
 // A whole speaker log, from time 0 up to endMicros, as 16-bit samples: what

@@ -47,6 +47,7 @@ EM_JS(int, wf_page_restart_wanted, (), { return Module.page.restartWanted() ? 1 
 EM_JS(void, wf_page_running, (int running), { Module.page.programRunning(running !== 0); });
 EM_JS(void, wf_page_mark, (const char* mark), { Module.page.mark(mark); });
 EM_JS(void, wf_page_sounding, (int sounding), { Module.page.speakerSounding(sounding !== 0); });
+EM_JS(void, wf_page_speaker, (int what, double a, double b), { Module.page.speaker(what, a, b); });
 // The kept percent and mute (0 or 1); 0 if none is kept.
 EM_JS(int, wf_page_saved_loudness, (int* percent, int* muted), {
   return Module.page.savedLoudness(percent, muted) ? 1 : 0;
@@ -57,6 +58,7 @@ EM_JS(void, wf_page_keep_loudness, (int percent, int muted), {
 // clang-format on
 
 PageProgram* program = nullptr;
+int soundRate = 0;
 
 // What the page last gave the program: a string or a file's bytes.
 std::vector<uint8_t> inbox;
@@ -148,6 +150,8 @@ void TellPageRunning(bool running) { wf_page_running(running ? 1 : 0); }
 void TellPageMark(const std::string& mark) { wf_page_mark(mark.c_str()); }
 
 void TellPageSounding(bool sounding) { wf_page_sounding(sounding ? 1 : 0); }
+void TellPageSpeaker(const SpeakerEvent& event) { wf_page_speaker(event.What, event.A, event.B); }
+int PageSoundRate() { return soundRate; }
 
 Loudness SavedLoudness() {
   Loudness loudness;
@@ -202,8 +206,10 @@ EMSCRIPTEN_KEEPALIVE const char* wf_machine_keys() {
 // Every machine's gamepad mapping, for the page's pads (PadKeysJson).
 EMSCRIPTEN_KEEPALIVE const char* wf_pad_keys() { return Handed(PadKeysJson()); }
 
-EMSCRIPTEN_KEEPALIVE const float* wf_fill_sound(int sampleRate, int count) {
-  return program != nullptr ? program->FillSound(sampleRate, static_cast<size_t>(count)) : nullptr;
+// The page's audio plays at sampleRate from now on.
+EMSCRIPTEN_KEEPALIVE void wf_start_sound(int sampleRate) {
+  soundRate = sampleRate;
+  if (program != nullptr) program->StartSound(sampleRate);
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* wf_shown_page() {

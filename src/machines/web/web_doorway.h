@@ -1,12 +1,12 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "machines/recording/recording_file.h"
 #include "machines/shared/loudness.h"
+#include "machines/web/speaker_event.h"
 #include "machines/web/web_keys.h"
 #include "pc/screen.h"
 
@@ -59,6 +59,10 @@ void TellPageMark(const std::string& mark);
 // The speaker sounds (true) or falls silent (false): the page's audio may
 // rest while it is silent.
 void TellPageSounding(bool sounding);
+// Hands event on to the speaker on the page's audio thread.
+void TellPageSpeaker(const SpeakerEvent& event);
+// The sample rate the page's audio plays at; 0 before it plays.
+int PageSoundRate();
 
 // The loudness the player set on an earlier visit, which the page keeps in
 // the browser; the usual one on a first visit.
@@ -70,9 +74,9 @@ void KeepLoudness(const Loudness& loudness);
 class PageProgram {
  public:
   virtual ~PageProgram() = default;
-  // The next count samples at sampleRate for the page's audio thread,
-  // valid until the next call; none before the machine runs.
-  virtual const float* FillSound(int sampleRate, size_t count) = 0;
+  // The page's audio plays at sampleRate from now on, for this run and
+  // every one after it.
+  virtual void StartSound(int sampleRate) = 0;
   // What the canvas shows; none before the machine runs.
   virtual const Screen::Page* ShownPage() const = 0;
   virtual std::string TextScreen() const = 0;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,8 +41,8 @@ class WebPlatform : public PlayerPlatform {
   void EndRun() { endWanted_ = true; }
   // Console text, onto the text screen.
   void WriteConsole(std::string_view utf8);
-  // The page's audio thread asks for samples.
-  const float* FillSound(int sampleRate, size_t count) { return speaker_.Fill(sampleRate, count); }
+  // The page's audio plays at sampleRate from now on.
+  void StartSound(int sampleRate) { speaker_.Start(sampleRate); }
   // What the canvas shows: the visual page or the text screen.
   const Screen::Page& ShownPage() const;
   const TextScreen& Text() const { return text_; }
@@ -86,7 +85,7 @@ class WebPlatform : public PlayerPlatform {
 
   WebClock clock_;
   WebCanvas canvas_;
-  WebSpeaker speaker_{clock_};
+  WebSpeaker speaker_;
   Loudness& loudness_;
   TextScreen text_;
   const Screen* screen_ = nullptr;

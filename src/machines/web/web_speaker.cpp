@@ -1,22 +1,49 @@
 #include "machines/web/web_speaker.h"
 
-#include "machines/web/web_clock.h"
+#include <cmath>
+
+#include "machines/web/speaker_event.h"
 #include "machines/web/web_doorway.h"
 
 namespace wellenfloh {
 namespace {
 
-// The page asks for a block of this many samples whenever fewer than two
-// blocks wait to be played (speaker-worklet.js); the latency covers a block
-// being asked for, the one before it, and the request reaching the program
-// late.
-constexpr int64_t kBlockSamples = 1024;
-constexpr int64_t kLateMicros = 10000;
+// A change reaches the audio thread as a message from the program's
+// thread, and the browser has that thread render a few blocks of 128
+// samples at a time (every 10 ms in Chromium on Linux); the latency covers
+// both, with room to spare: in Chromium under a load of 20 on 15 cores no
+// change came late at 12 ms.
+constexpr int64_t kLatencyMicros = 20000;
+
+// The speaker's clock: the page's own, which the page's audio thread is
+// told as well. It runs on in the machine's pause, when the speaker is
+// silent.
+int64_t PageMicros() { return static_cast<int64_t>(std::floor(PageMachineMs() * 1000)); }
 
 }  // namespace
 
+AudioThreadSpeaker::AudioThreadSpeaker(int sampleRate, int64_t latencyMicros) {
+  TellPageSpeaker(
+      {SpeakerEvent::Start, static_cast<double>(sampleRate), static_cast<double>(latencyMicros)});
+}
+
+AudioThreadSpeaker::~AudioThreadSpeaker() { Silence(); }
+
+void AudioThreadSpeaker::Change(int64_t stampMicros, uint16_t hz) {
+  TellPageSpeaker(
+      {SpeakerEvent::Change, static_cast<double>(stampMicros), static_cast<double>(hz)});
+}
+
+void AudioThreadSpeaker::SetLevel(float level) { TellPageSpeaker({SpeakerEvent::Level, level}); }
+void AudioThreadSpeaker::Silence() { TellPageSpeaker({SpeakerEvent::Silence}); }
+void AudioThreadSpeaker::Relink() { TellPageSpeaker({SpeakerEvent::Relink}); }
+
+WebSpeaker::WebSpeaker() {
+  if (PageSoundRate() != 0) Start(PageSoundRate());
+}
+
 void WebSpeaker::Set(uint16_t hz) {
-  output_.Set(clock_.NowMicros(), hz);
+  output_.Set(PageMicros(), hz);
   TellSounding();
 }
 
@@ -28,24 +55,16 @@ void WebSpeaker::Pause() {
 }
 
 void WebSpeaker::Resume() {
-  output_.Resume(clock_.NowMicros());
+  output_.Resume(PageMicros());
   TellSounding();
 }
+
+void WebSpeaker::Start(int sampleRate) { output_.Start(sampleRate, kLatencyMicros, PageMicros()); }
 
 void WebSpeaker::TellSounding() {
   if (output_.Sounding() == toldSounding_) return;
   toldSounding_ = output_.Sounding();
   TellPageSounding(toldSounding_);
-}
-
-const float* WebSpeaker::Fill(int sampleRate, size_t count) {
-  if (!output_.Started()) {
-    output_.Start(sampleRate, 2 * kBlockSamples * 1000000 / sampleRate + kLateMicros,
-                  clock_.NowMicros());
-  }
-  block_.resize(count);
-  output_.Fill(clock_.NowMicros(), block_.data(), count);
-  return block_.data();
 }
 
 }  // namespace wellenfloh

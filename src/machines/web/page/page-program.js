@@ -81,6 +81,7 @@ export class PageProgram extends PagePart {
       programRunning: (running) => bus.send('program-running', running),
       mark: (mark) => bus.send('mark', this.#stringAt(mark)),
       speakerSounding: (sounding) => bus.send('speaker-sounding', sounding),
+      speaker: (what, a, b) => bus.send('speaker-event', what, a, b),
       savedLoudness: (percent, muted) => {
         const saved = bus.call('saved-loudness');
         if (!saved) return false;
@@ -114,10 +115,8 @@ export class PageProgram extends PagePart {
       return machineKeys[name] || 0;
     });
     this.handle('pad-keys', () => this.#json(this.#module._wf_pad_keys()));
-    this.handle('sound-samples', (rate, count) => {
-      const at = running() ? this.#module._wf_fill_sound(rate, count) : 0;
-      return at ? this.#module.HEAPF32.subarray(at >> 2, (at >> 2) + count) : null;
-    });
+    // The page's audio plays at rate from now on.
+    this.handle('start-sound', (rate) => this.#module._wf_start_sound(rate));
     // The machine's recording as it stands: the run going on, or the last.
     this.handle('recording', () => {
       const size = running() ? this.#module._wf_recording_size() : 0;

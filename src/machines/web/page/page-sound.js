@@ -1,14 +1,15 @@
 // The sound: Web Audio after the first key or touch, as browsers allow it,
-// fed by the program through the speaker's worklet; the bar says so when
-// sound cannot start, and why where the browser tells. The loudness the
-// player sets is kept in the browser for the next visit.
+// played by the speaker's worklet, which the program tells the speaker's
+// events through this part; the bar says so when sound cannot start, and
+// why where the browser tells. The loudness the player sets is kept in the
+// browser for the next visit.
 // A running audio context costs the browser a few percent of a core in
 // silence too, so it rests (suspended) once the speaker has been silent a
 // while, and goes on when the program sets a tone. It goes on within a few
 // milliseconds, well inside the latency the program's tones are heard with,
-// and the link to the audio clock is made afresh then (LiveSpeaker), so the
-// first tone is neither late nor cut short; it rests only after the last
-// tone's fade and the samples ahead have played, so nothing clicks.
+// and the worklet is told the page's clock afresh then, so the first tone
+// is neither late nor cut short; it rests only after the last tone's fade
+// has played, so nothing clicks.
 import { PagePart } from './page-bus.js';
 import { say } from './page-texts.js';
 
@@ -17,7 +18,7 @@ const kRestAfterMs = 1000;
 const $ = (id) => document.getElementById(id);
 
 export class PageSound extends PagePart {
-  #audio = null;  // { context, node, peak, dropouts }
+  #audio = null;  // { context, node, speaking, clocked, peak, late }
   #note = null;
   #sounding = false;  // the speaker, as the program tells
   #resting = false;  // suspended for the silence
@@ -26,6 +27,8 @@ export class PageSound extends PagePart {
   init() {
     this.#note = $('sound-note');
     this.on('input', () => this.#start());
+    this.on('program-started', () => this.#startSpeaker());
+    this.on('speaker-event', (what, a, b) => this.#tellWorklet({ event: [what, a, b] }));
     this.on('speaker-sounding', (sounding) => {
       this.#sounding = sounding;
       this.#restSoon();
@@ -34,7 +37,7 @@ export class PageSound extends PagePart {
     this.listen(document, 'visibilitychange', () => {
       const context = this.#audio && this.#audio.context;
       if (!context) return;
-      if (document.hidden) context.suspend();
+      if (document.hidden) this.#suspend();
       else if (!this.#resting) context.resume();
     });
     this.undoOnDestroy(() => {
@@ -44,7 +47,7 @@ export class PageSound extends PagePart {
     this.handle('sound-state', () => {
       const context = this.#audio && this.#audio.context;
       return { state: context ? context.state : 'none', rate: context ? context.sampleRate : 0,
-               peak: context ? this.#audio.peak : 0, dropouts: context ? this.#audio.dropouts : 0,
+               peak: context ? this.#audio.peak : 0, late: context ? this.#audio.late : 0,
                resting: this.#resting };
     });
     // ---- The loudness, from visit to visit: percent and mute, which the
@@ -76,8 +79,42 @@ export class PageSound extends PagePart {
       // A context the browser holds anyway has nothing to save.
       if (!context || this.#sounding || context.state !== 'running') return;
       this.#resting = true;
-      context.suspend();
+      this.#suspend();
     }, kRestAfterMs);
+  }
+
+  // The worklet holds before the audio stands still: its clock says nothing
+  // of the page's then.
+  #suspend() {
+    this.#tellWorklet({ hold: true });
+    this.#audio.clocked = false;
+    this.#audio.context.suspend();
+  }
+
+  // message to the worklet, with the page's clock while the audio runs.
+  #tellWorklet(message) {
+    const audio = this.#audio;
+    if (!audio || !audio.node) return;
+    if (audio.clocked) message.now = Math.floor(this.bus.call('machine-ms') * 1000);
+    audio.node.port.postMessage(message);
+  }
+
+  // The audio runs, or stands still.
+  #stateChanged() {
+    const audio = this.#audio;
+    if (!audio.node) return;
+    audio.clocked = audio.context.state === 'running';
+    this.#tellWorklet(audio.clocked ? {} : { hold: true });
+    this.#startSpeaker();
+  }
+
+  // The program's speaker plays on the worklet from when the audio first
+  // runs: before, its tones would only wait there.
+  #startSpeaker() {
+    const audio = this.#audio;
+    if (!audio || !audio.clocked || audio.speaking || !this.bus.call('program-ready')) return;
+    audio.speaking = true;
+    this.bus.call('start-sound', audio.context.sampleRate);
   }
 
   #wake() {
@@ -111,21 +148,30 @@ export class PageSound extends PagePart {
       this.#audio = { context: null };
       return this.#tellNoSound(say('NoSoundOutput'), error.message);
     }
-    const audio = { context, node: null, peak: 0, dropouts: 0 };
+    const audio = { context, node: null, speaking: false, clocked: false, peak: 0, late: 0 };
     this.#audio = audio;
     const note = this.#note;
     note.hidden = true;
     this.#restSoon();
-    context.audioWorklet.addModule('speaker-worklet.js').then(() => {
+    // The worklet and the synthesizer's bytes, or the name of the file that
+    // does not load.
+    const worklet = context.audioWorklet.addModule('speaker-worklet.js').catch(() => Promise.reject('speaker-worklet.js'));
+    const synth = fetch('speaker-synth.wasm').then((response) => (response.ok ? response.arrayBuffer() : Promise.reject()))
+      .catch(() => Promise.reject('speaker-synth.wasm'));
+    const tellMissing = (file) => this.#tellNoSound(say('FileMissing', { file }));
+    Promise.all([worklet, synth]).then(([, bytes]) => {
       const node = new AudioWorkletNode(context, 'wellenfloh-speaker', { outputChannelCount: [1] });
-      node.port.onmessage = (message) => {
-        if (message.data === 'dropout') ++audio.dropouts;
-        else this.#fill(node, message.data);
+      node.port.onmessage = ({ data }) => {
+        if (data.failed) return tellMissing('speaker-synth.wasm');
+        audio.peak = data.peak;
+        audio.late = data.late;
       };
+      node.port.postMessage({ synth: bytes }, [bytes]);
       node.connect(context.destination);
       audio.node = node;
-      if (document.hidden) context.suspend();
-    }).catch(() => this.#tellNoSound(say('FileMissing', { file: 'speaker-worklet.js' })));
+      if (document.hidden) this.#suspend();
+      else this.#stateChanged();
+    }).catch(tellMissing);
     // A browser with no sound device, or one that wants another gesture,
     // keeps the context suspended and says nothing.
     setTimeout(() => {
@@ -135,19 +181,8 @@ export class PageSound extends PagePart {
     }, 2000);
     context.addEventListener('statechange', () => {
       if (context.state === 'running' && note.textContent === say('NoSound', { why: say('SoundHeld') })) note.hidden = true;
+      this.#stateChanged();
     });
-  }
-
-  // The audio thread asks for count samples.
-  #fill(node, count) {
-    const audio = this.#audio;
-    const samples = new Float32Array(count);
-    const made = this.bus.call('sound-samples', audio.context.sampleRate, count);
-    if (made) samples.set(made);
-    let peak = 0;
-    for (const s of samples) peak = Math.max(peak, Math.abs(s));
-    audio.peak = Math.max(peak, audio.peak * 0.9);
-    node.port.postMessage(samples, [samples.buffer]);
   }
 }
 
