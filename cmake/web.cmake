@@ -1,6 +1,6 @@
 # The browser machine and the page that plays the game: build/web/ is a
-# static folder (page, script, WebAssembly, the sprite files as the game's
-# data) for any web server. Configured with emcmake, see "make web".
+# static folder (page, script, WebAssembly with the sprite files in it) for
+# any web server. Configured with emcmake, see "make web".
 
 set(WELLENFLOH_WEB_DIR ${CMAKE_BINARY_DIR}/site CACHE PATH "Where the static site is written")
 set(WELLENFLOH_PAGE_DIR ${CMAKE_SOURCE_DIR}/src/machines/web/page)
@@ -9,16 +9,18 @@ add_executable(wellenfloh-web-game ${CMAKE_SOURCE_DIR}/src/programs/wellenfloh_w
 target_link_libraries(wellenfloh-web-game PRIVATE wellenfloh-runs wellenfloh-web)
 set_target_properties(wellenfloh-web-game PROPERTIES
   OUTPUT_NAME wellenfloh RUNTIME_OUTPUT_DIRECTORY ${WELLENFLOH_WEB_DIR})
-add_dependencies(wellenfloh-web-game wellenfloh-sprites)
 
-# The sprite files lie in the root of the virtual file system, the folder
-# the program runs in.
-set(preload)
-foreach(sprite IN LISTS WELLENFLOH_SPRITE_FILES)
-  get_filename_component(name ${sprite} NAME)
-  list(APPEND preload "SHELL:--preload-file ${sprite}@/${name}")
-endforeach()
-set_property(TARGET wellenfloh-web-game APPEND PROPERTY LINK_DEPENDS ${WELLENFLOH_SPRITE_FILES})
+# The sprite files are carried in the program: the game opens them by name
+# as it would on a disk (src/pc/dos_file_web.cpp), and the page loads no file
+# system for them.
+set(carried_files ${CMAKE_BINARY_DIR}/generated/carried_files.cpp)
+add_custom_command(
+  OUTPUT ${carried_files}
+  COMMAND ${CMAKE_COMMAND} "-DFILES=${WELLENFLOH_SPRITE_FILES}" -DOUTPUT=${carried_files}
+          -P ${CMAKE_SOURCE_DIR}/cmake/web_carried_files.cmake
+  DEPENDS ${WELLENFLOH_SPRITE_FILES} ${CMAKE_SOURCE_DIR}/cmake/web_carried_files.cmake
+  VERBATIM)
+target_sources(wellenfloh-web-game PRIVATE ${carried_files})
 
 # The page calls the program's EMSCRIPTEN_KEEPALIVE functions, which
 # src/machines/web/web_doorway.cpp alone defines, as the module exports
@@ -34,7 +36,7 @@ target_link_options(wellenfloh-web-game PRIVATE
   -sMALLOC=emmalloc
   -sINITIAL_MEMORY=33554432
   -sEXPORTED_RUNTIME_METHODS=['UTF8ToString']
-  ${preload}
+  -sFILESYSTEM=0
 )
 
 # The page files beside what emscripten writes, and the page's icons: the
@@ -54,7 +56,7 @@ wellenfloh_draw_icon(512 ${WELLENFLOH_WEB_DIR}/icon-maskable-512.png MASKABLE)
 list(APPEND icon_files icon-maskable-512.png)
 # Every file of the site, the program's first: the page names the first one
 # missing when it cannot start, and the offline copy keeps them all.
-set(site_files wellenfloh.js wellenfloh.wasm wellenfloh.data ${page_files} page-start.js ${icon_files} index.html)
+set(site_files wellenfloh.js wellenfloh.wasm ${page_files} page-start.js ${icon_files} index.html)
 list(JOIN site_files " " WELLENFLOH_SITE_FILES)
 
 list(TRANSFORM icon_files PREPEND ${WELLENFLOH_WEB_DIR}/ OUTPUT_VARIABLE page_outputs)
