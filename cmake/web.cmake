@@ -5,11 +5,6 @@
 set(WELLENFLOH_WEB_DIR ${CMAKE_BINARY_DIR}/site CACHE PATH "Where the static site is written")
 set(WELLENFLOH_PAGE_DIR ${CMAKE_SOURCE_DIR}/src/machines/web/page)
 
-add_executable(wellenfloh-web-game ${CMAKE_SOURCE_DIR}/src/programs/wellenfloh_web_main.cpp)
-target_link_libraries(wellenfloh-web-game PRIVATE wellenfloh-runs wellenfloh-web)
-set_target_properties(wellenfloh-web-game PROPERTIES
-  OUTPUT_NAME wellenfloh RUNTIME_OUTPUT_DIRECTORY ${WELLENFLOH_WEB_DIR})
-
 # The sprite files are carried in the program: the game opens them by name
 # as it would on a disk (src/pc/dos_file_web.cpp), and the page loads no file
 # system for them.
@@ -20,7 +15,6 @@ add_custom_command(
           -P ${CMAKE_SOURCE_DIR}/cmake/web_carried_files.cmake
   DEPENDS ${WELLENFLOH_SPRITE_FILES} ${CMAKE_SOURCE_DIR}/cmake/web_carried_files.cmake
   VERBATIM)
-target_sources(wellenfloh-web-game PRIVATE ${carried_files})
 
 # The page calls the program's EMSCRIPTEN_KEEPALIVE functions, which
 # src/machines/web/web_doorway.cpp alone defines, as the module exports
@@ -28,15 +22,49 @@ target_sources(wellenfloh-web-game PRIVATE ${carried_files})
 # where Asyncify unwinds it. Linked at the level the code is compiled at
 # (WELLENFLOH_WEB_LEVEL). emmalloc, emscripten's smaller allocator, takes
 # 6 KB less than dlmalloc.
+set(page_sleep wf_page_sleep_until)
+foreach(program wellenfloh-web-game wellenfloh-web-calls)
+  add_executable(${program} ${CMAKE_SOURCE_DIR}/src/programs/wellenfloh_web_main.cpp ${carried_files})
+  target_link_libraries(${program} PRIVATE wellenfloh-runs wellenfloh-web)
+  target_link_options(${program} PRIVATE
+    -sENVIRONMENT=web
+    -sALLOW_MEMORY_GROWTH=1
+    -sMALLOC=emmalloc
+    -sINITIAL_MEMORY=33554432
+    -sEXPORTED_RUNTIME_METHODS=['UTF8ToString']
+    -sFILESYSTEM=0
+  )
+endforeach()
+set_target_properties(wellenfloh-web-game PROPERTIES
+  OUTPUT_NAME wellenfloh RUNTIME_OUTPUT_DIRECTORY ${WELLENFLOH_WEB_DIR})
+
+# Asyncify instruments only the functions that can be on the stack when the
+# program sleeps: tools/web/asyncify_only.py finds them in the same program
+# linked without Asyncify and as the linker leaves it, before binaryen
+# inlines anything (-O1: wellenfloh-web-calls, with its function names and
+# the linker's map). Instrumenting every function that might reach an
+# indirect call made the WebAssembly 51 KB larger.
+set(calls_dir ${CMAKE_BINARY_DIR}/asyncify)
+set(asyncify_only ${calls_dir}/asyncify-only.txt)
+set_target_properties(wellenfloh-web-calls PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${calls_dir}
+  RULE_LAUNCH_LINK "${CMAKE_SOURCE_DIR}/tools/web/keep_link_map.sh ${calls_dir}/link.map")
+target_link_options(wellenfloh-web-calls PRIVATE -O1 --profiling-funcs -Wl,--print-map)
+find_program(WELLENFLOH_WASM_DIS wasm-dis REQUIRED)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_custom_command(
+  OUTPUT ${asyncify_only}
+  COMMAND ${WELLENFLOH_WASM_DIS} ${calls_dir}/wellenfloh-web-calls.wasm -o ${calls_dir}/calls.wat
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/web/asyncify_only.py ${calls_dir}/calls.wat
+          ${calls_dir}/link.map ${EMSCRIPTEN_SYSROOT} ${page_sleep} ${asyncify_only}
+  DEPENDS wellenfloh-web-calls ${CMAKE_SOURCE_DIR}/tools/web/asyncify_only.py
+  VERBATIM)
+add_custom_target(wellenfloh-asyncify-only DEPENDS ${asyncify_only})
+add_dependencies(wellenfloh-web-game wellenfloh-asyncify-only)
+set_property(TARGET wellenfloh-web-game APPEND PROPERTY LINK_DEPENDS ${asyncify_only})
 target_link_options(wellenfloh-web-game PRIVATE
-  -sENVIRONMENT=web
   -sASYNCIFY=1
-  -sASYNCIFY_IMPORTS=['wf_page_sleep_until']
-  -sALLOW_MEMORY_GROWTH=1
-  -sMALLOC=emmalloc
-  -sINITIAL_MEMORY=33554432
-  -sEXPORTED_RUNTIME_METHODS=['UTF8ToString']
-  -sFILESYSTEM=0
+  -sASYNCIFY_IMPORTS=['${page_sleep}']
+  -sASYNCIFY_ONLY=@${asyncify_only}
 )
 
 # The page files beside what emscripten writes, and the page's icons: the
