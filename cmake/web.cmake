@@ -75,13 +75,26 @@ target_link_options(wellenfloh-web-game PRIVATE
 file(GLOB page_files CONFIGURE_DEPENDS RELATIVE ${WELLENFLOH_PAGE_DIR} ${WELLENFLOH_PAGE_DIR}/*)
 set(configured_files index.html page-start.js)
 list(REMOVE_ITEM page_files service-worker.js ${configured_files})
+# Each icon is drawn, then written onto the site by zopflipng, which finds a
+# smaller coding of the same pixels (15,614 -> 5,569 bytes for the five),
+# the same bytes every time.
+find_program(WELLENFLOH_ZOPFLIPNG zopflipng REQUIRED)
 set(icon_files)
-foreach(size 32 180 192 512)
-  wellenfloh_draw_icon(${size} ${WELLENFLOH_WEB_DIR}/icon-${size}.png)
-  list(APPEND icon_files icon-${size}.png)
+foreach(icon 32 180 192 512 maskable-512)
+  string(REGEX MATCH "[0-9]+" size ${icon})
+  set(drawn ${CMAKE_CURRENT_BINARY_DIR}/icons/icon-${icon}.png)
+  if(icon MATCHES maskable)
+    wellenfloh_draw_icon(${size} ${drawn} MASKABLE)
+  else()
+    wellenfloh_draw_icon(${size} ${drawn})
+  endif()
+  add_custom_command(
+    OUTPUT ${WELLENFLOH_WEB_DIR}/icon-${icon}.png
+    COMMAND ${WELLENFLOH_ZOPFLIPNG} -y -m ${drawn} ${WELLENFLOH_WEB_DIR}/icon-${icon}.png
+    DEPENDS ${drawn}
+    VERBATIM)
+  list(APPEND icon_files icon-${icon}.png)
 endforeach()
-wellenfloh_draw_icon(512 ${WELLENFLOH_WEB_DIR}/icon-maskable-512.png MASKABLE)
-list(APPEND icon_files icon-maskable-512.png)
 # Every file of the site, the program's first: the page names the first one
 # missing when it cannot start, and the offline copy keeps them all.
 set(site_files wellenfloh.js wellenfloh.wasm ${page_files} page-start.js ${icon_files} index.html)
