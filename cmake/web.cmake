@@ -21,7 +21,9 @@ add_custom_command(
 # them; the program lends the page its thread in wf_page_sleep_until,
 # where Asyncify unwinds it. Linked at the level the code is compiled at
 # (WELLENFLOH_WEB_LEVEL). emmalloc, emscripten's smaller allocator, takes
-# 6 KB less than dlmalloc.
+# 6 KB less than dlmalloc. The runtime reads only the options of Module that
+# page-program.js gives, decodes text with the browser's TextDecoder, runs
+# no code made from strings and has no longjmp: 1.8 KB less script.
 set(page_sleep wf_page_sleep_until)
 foreach(program wellenfloh-web-game wellenfloh-web-calls)
   add_executable(${program} ${CMAKE_SOURCE_DIR}/src/programs/wellenfloh_web_main.cpp ${carried_files})
@@ -33,6 +35,10 @@ foreach(program wellenfloh-web-game wellenfloh-web-calls)
     -sINITIAL_MEMORY=33554432
     -sEXPORTED_RUNTIME_METHODS=['UTF8ToString']
     -sFILESYSTEM=0
+    -sINCOMING_MODULE_JS_API=['print','printErr','onAbort','onRuntimeInitialized']
+    -sTEXTDECODER=2
+    -sDYNAMIC_EXECUTION=0
+    -sSUPPORT_LONGJMP=0
   )
 endforeach()
 set_target_properties(wellenfloh-web-game PROPERTIES
