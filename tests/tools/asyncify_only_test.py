@@ -123,8 +123,8 @@ class AsyncifyOnly(unittest.TestCase):
             with self.subTest(why):
                 self.assertEqual(function in got, wanted)
 
-    def test_the_stubs_between_are_always_listed(self):
-        self.assertTrue({'legalfunc$invoke_*', 'dynCall_*', 'legalstub$dynCall_*'} <= listed())
+    def test_the_stubs_between_and_binaryens_own_are_always_listed(self):
+        self.assertTrue({'legalfunc$invoke_*', 'dynCall_*', 'legalstub$dynCall_*', 'byn$*'} <= listed())
 
     def test_a_program_without_the_sleep_is_an_error(self):
         self.assertIn('imports no sleep', listed(PROGRAM.replace('$sleep', '$rest')))

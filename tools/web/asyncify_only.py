@@ -142,10 +142,12 @@ def main():
                 todo.append(caller)
     # The invoke_* wrappers and the dynCall_* stubs they call back through
     # stand between the program's functions on that stack: they are always
-    # instrumented, also where the link with Asyncify adds them.
+    # instrumented, also where the link with Asyncify adds them; and so are
+    # the functions binaryen makes of the program's while it optimises (at
+    # -Oz, one body for similar functions).
     reached = {f for f in reached if invoke_type(f) is None and 'dynCall_' not in f}
     with open(list_path, 'w', encoding='utf-8') as listed:
-        for pattern in ('legalfunc$invoke_*', 'dynCall_*', 'legalstub$dynCall_*'):
+        for pattern in ('legalfunc$invoke_*', 'dynCall_*', 'legalstub$dynCall_*', 'byn$*'):
             listed.write(pattern + '\n')
         for function in sorted(reached - imports):
             # emscripten reads a dot in these lists as a space; a star matches it
