@@ -111,6 +111,12 @@ list(JOIN site_files " " WELLENFLOH_SITE_FILES)
 # as it stands, being mostly the site's digests.
 find_program(WELLENFLOH_ESBUILD esbuild PATHS ${CMAKE_SOURCE_DIR}/tools/web/node_modules/.bin
              NO_DEFAULT_PATH REQUIRED)
+# emscripten's script comes out with only its whitespace taken out; esbuild
+# shortens its local names as well: 42,393 -> 33,341 bytes.
+add_custom_command(TARGET wellenfloh-web-game POST_BUILD
+  COMMAND ${WELLENFLOH_ESBUILD} ${WELLENFLOH_WEB_DIR}/wellenfloh.js --minify --log-level=warning
+          --allow-overwrite --outfile=${WELLENFLOH_WEB_DIR}/wellenfloh.js
+  VERBATIM)
 function(wellenfloh_site_file source file)
   if(file MATCHES "[.](js|css)$")
     set(write ${WELLENFLOH_ESBUILD} ${source} --minify --log-level=warning --outfile=${WELLENFLOH_WEB_DIR}/${file})
