@@ -107,8 +107,8 @@ set(site_files wellenfloh.js wellenfloh.wasm ${page_files} page-start.js ${icon_
 list(JOIN site_files " " WELLENFLOH_SITE_FILES)
 
 # The page's scripts and style go onto the site minified (esbuild, pinned in
-# tools/web): 41 KB less, 12 KB of it gzipped. The service worker is written
-# as it stands, being mostly the site's digests.
+# tools/web): 41 KB less, 12 KB of it gzipped; the service worker once its
+# digests are in.
 find_program(WELLENFLOH_ESBUILD esbuild PATHS ${CMAKE_SOURCE_DIR}/tools/web/node_modules/.bin
              NO_DEFAULT_PATH REQUIRED)
 # emscripten's script comes out with only its whitespace taken out; esbuild
@@ -131,7 +131,15 @@ foreach(file IN LISTS page_files)
   list(APPEND page_outputs ${WELLENFLOH_WEB_DIR}/${file})
 endforeach()
 foreach(file IN LISTS configured_files)
-  configure_file(${WELLENFLOH_PAGE_DIR}/${file} ${CMAKE_CURRENT_BINARY_DIR}/page/${file} @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${WELLENFLOH_PAGE_DIR}/${file})
+  file(READ ${WELLENFLOH_PAGE_DIR}/${file} text)
+  if(file STREQUAL index.html)
+    # The page's markup without its comments and indentation.
+    string(REGEX REPLACE "<!--[^>]*-->" "" text "${text}")
+    string(REGEX REPLACE "\n[ ]*" "\n" text "${text}")
+    string(REGEX REPLACE "\n\n+" "\n" text "${text}")
+  endif()
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/page/${file} CONTENT "${text}" @ONLY)
   wellenfloh_site_file(${CMAKE_CURRENT_BINARY_DIR}/page/${file} ${file})
   list(APPEND page_outputs ${WELLENFLOH_WEB_DIR}/${file})
 endforeach()
@@ -141,6 +149,8 @@ add_custom_command(
   OUTPUT ${WELLENFLOH_WEB_DIR}/service-worker.js
   COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${WELLENFLOH_WEB_DIR} "-DSITE_FILES=${site_files}"
           -DTEMPLATE=${WELLENFLOH_PAGE_DIR}/service-worker.js -P ${CMAKE_SOURCE_DIR}/cmake/web_service_worker.cmake
+  COMMAND ${WELLENFLOH_ESBUILD} ${WELLENFLOH_WEB_DIR}/service-worker.js --minify --log-level=warning
+          --allow-overwrite --outfile=${WELLENFLOH_WEB_DIR}/service-worker.js
   DEPENDS ${page_outputs} wellenfloh-web-game
           ${WELLENFLOH_PAGE_DIR}/service-worker.js ${CMAKE_SOURCE_DIR}/cmake/web_service_worker.cmake
   VERBATIM)
