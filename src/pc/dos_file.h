@@ -43,7 +43,10 @@ class DosFile {
   // is a regular file: as the system underneath looks names up.
   bool OpenIn(const std::string& directory, const std::string& name);
 
+  // The open file: a descriptor, or in the browser the carried file's
+  // index and how far it has been read.
   int fd_ = -1;
+  size_t position_ = 0;
 };
 
 }  // namespace wellenfloh

@@ -27,7 +27,6 @@ async function messageOf(url, { beforeLoad } = {}) {
 const cases = [
   { name: 'opened from file://', file: true, says: /Webserver/ },
   { name: 'a browser without WebAssembly', beforeLoad: () => { delete window.WebAssembly; }, says: /WebAssembly/ },
-  { name: 'the game\'s data missing', missing: ['wellenfloh.data'], says: /Die Datei wellenfloh\.data fehlt.*neu laden/ },
   { name: 'the WebAssembly missing', missing: ['wellenfloh.wasm'], says: /Die Datei wellenfloh\.wasm fehlt.*neu laden/ },
   { name: 'the program\'s script missing', missing: ['wellenfloh.js'], says: /Die Datei wellenfloh\.js fehlt/ },
   { name: 'a module of the page missing', missing: ['page-touch.js'], says: /Die Datei page-touch\.js fehlt/ },

@@ -68,7 +68,7 @@ test('a new version on the site is fetched meanwhile and used from the next star
     put('wellenfloh-page.css', (text) => text + '/* new */\n');
     // The new worker names the new files' digests, as the build writes them.
     const digest = (file) => createHash('sha256').update(readFileSync(join(site, file))).digest('hex');
-    put('service-worker.js', (text) => text.replace(/const kVersion = '[^']*'/, "const kVersion = 'new'")
+    put('service-worker.js', (text) => text.replace(/kVersion ?= ?(['"])\w*\1/, "kVersion = 'new'")
       .replace(/"(index\.html|wellenfloh-page\.css)": "\w+"/g, (_, file) => `"${file}": "${digest(file)}"`));
 
     // Started again while the old one is open: the old version, all of it,

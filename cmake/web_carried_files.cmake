@@ -1,0 +1,22 @@
+# Writes the C++ source of the files the page's program carries (cmake -P):
+# FILES, each under its own name, into OUTPUT, as src/pc/carried_files.h
+# declares them.
+set(source "// Written by cmake/web_carried_files.cmake from the built files.\n")
+string(APPEND source "#include \"pc/carried_files.h\"\n\nnamespace wellenfloh {\nnamespace {\n\n")
+set(table "")
+set(index 0)
+foreach(file IN LISTS FILES)
+  get_filename_component(name ${file} NAME)
+  file(READ ${file} hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND source "const uint8_t kFile${index}[] = {${bytes}};\n")
+  string(APPEND table "    {\"${name}\", kFile${index}, ${size}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND source "\n}  // namespace\n\nconst CarriedFile kCarriedFiles[] = {\n${table}};\n")
+string(APPEND source "const size_t kCarriedFileCount = ${index};\n\n}  // namespace wellenfloh\n")
+file(WRITE ${OUTPUT}.new "${source}")
+file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUTPUT}.new)
