@@ -28,6 +28,7 @@
 #include "machines/recording/recording_file.h"
 #include "support/sim_recordings.h"
 #include "support/test_machine.h"
+#include "support/build_folders.h"
 
 namespace wellenfloh {
 namespace {
@@ -46,7 +47,7 @@ class BoardProcess {
       // The board ends with the tests, however they end.
       ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       ::dup2(out[1], STDOUT_FILENO);
-      const std::string program = WELLENFLOH_GAME_DIR "/wellenfloh-board";
+      const std::string program = std::string(test::kGameDir) + "/wellenfloh-board";
       std::vector<std::string> args = {program, "--listen", "127.0.0.1:0", "--data", data};
       args.insert(args.end(), more.begin(), more.end());
       std::vector<char*> argv;
@@ -342,7 +343,7 @@ TEST_F(BoardServer, AnswersAClientThatStopsSendingAsTooSlow) {
 
 // The content-security policy the README gives hosts.
 std::string ReadmePolicy() {
-  std::ifstream readme(WELLENFLOH_README);
+  std::ifstream readme(test::kReadme);
   std::stringstream text;
   text << readme.rdbuf();
   std::smatch found;
