@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/prctl.h>
@@ -265,8 +266,12 @@ TEST_F(BoardServer, TwoBoardsOnOnePostgresSeeEachOthersUploadsAndOutliveItsResta
   EXPECT_EQ(Get(first, "/api/runs")["runs"].size(), 2u);
 }
 
+// The body every begun upload announces, and the bytes of it sent first.
+constexpr size_t kBegunBodySize = 1000;
+constexpr char kBegunBody[] = "WFLOHREC";
+
 // A connection to board that begins an upload from client and sends no
-// more than its first bytes; -1 if it cannot.
+// more than the first bytes of its body; -1 if it cannot.
 int BeginUpload(const BoardProcess& board, const std::string& client) {
   const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
@@ -276,8 +281,8 @@ int BeginUpload(const BoardProcess& board, const std::string& client) {
   if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -1;
   const std::string request =
       "POST /api/runs?name=x HTTP/1.1\r\nHost: board\r\nAccept-Language: en\r\n"
-      "X-Forwarded-For: " +
-      client + "\r\nContent-Length: 1000\r\n\r\nWFLOHREC";
+      "Connection: close\r\nX-Forwarded-For: " +
+      client + "\r\nContent-Length: " + std::to_string(kBegunBodySize) + "\r\n\r\n" + kBegunBody;
   if (::write(socket, request.data(), request.size()) != static_cast<ssize_t>(request.size())) {
     ::close(socket);
     return -1;
@@ -285,45 +290,67 @@ int BeginUpload(const BoardProcess& board, const std::string& client) {
   return socket;
 }
 
+// Sends the rest of the body a begun upload announced.
+bool FinishUpload(int socket) {
+  const std::string rest(kBegunBodySize - (sizeof kBegunBody - 1), 'x');
+  return ::write(socket, rest.data(), rest.size()) == static_cast<ssize_t>(rest.size());
+}
+
+// The answer on socket, read to the board's close; empty for none within
+// 30 s.
+std::string AnswerOn(int socket) {
+  const timeval wait{30, 0};
+  ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  std::string answer;
+  char part[4096];
+  ssize_t got = 0;
+  while ((got = ::read(socket, part, sizeof part)) > 0)
+    answer.append(part, static_cast<size_t>(got));
+  return got < 0 ? "" : answer;
+}
+
+bool AnswersWith(const std::string& answer, int status) {
+  return answer.starts_with("HTTP/1.1 " + std::to_string(status) + " ");
+}
+
+// The begun upload of waiting that the board has answered first; -1 if none
+// within 30 s.
+int FirstAnswered(const std::vector<int>& waiting) {
+  std::vector<pollfd> looks;
+  for (int socket : waiting) looks.push_back({socket, POLLIN, 0});
+  if (::poll(looks.data(), looks.size(), 30000) <= 0) return -1;
+  for (size_t i = 0; i < looks.size(); ++i) {
+    if (looks[i].revents != 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 TEST_F(BoardServer, TakesNoMoreThan32UploadsAtOnce) {
-#if defined(__SANITIZE_ADDRESS__)
-  // Under the sanitizers, on a loaded machine, the board goes on finding
-  // room for more uploads while 32 have begun; why is not known yet, so the
-  // cap is proven by the optimised build alone until it is.
-  GTEST_SKIP() << "the upload cap is not yet reliable under the sanitizers";
-#endif
   BoardProcess board(data_.Path().string());
+  // One upload more than the board takes at once, each from a client of its
+  // own. The board answers none of those it takes before their bodies come,
+  // and takes them in its own order: the one it answers at once is the one
+  // that came when the other 32 had begun.
   std::vector<int> waiting;
-  for (int i = 0; i < 32; ++i)
+  for (int i = 0; i <= 32; ++i) {
     waiting.push_back(BeginUpload(board, "192.0.2." + std::to_string(i)));
-  // Once the board has begun to take all 32, another client is refused.
-  // An answer to a read on a new connection says the board has accepted
-  // the connections that came before it.
-  httplib::Client client = board.Client();
-  ASSERT_TRUE(client.Get("/api/runs"));
-  Answer busy;
-  const std::vector<uint8_t> damaged = Game("shots", Change::ByteInTheMiddle);
-  // The board takes the 32 in its own time: a loaded machine or the
-  // sanitizers can make that seconds.
-  const auto busyBy = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (int attempt = 0; busy.Status != 503 && std::chrono::steady_clock::now() < busyBy;
-       ++attempt) {
-    const auto res = client.Post(
-        "/api/runs?name=x", {{"X-Forwarded-For", "198.51.100." + std::to_string(attempt)}},
-        reinterpret_cast<const char*>(damaged.data()), damaged.size(), "application/octet-stream");
-    if (res) busy = {res->status, json::parse(res->body, nullptr, false), ""};
-    if (busy.Status != 503) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_GE(waiting.back(), 0);
   }
-  EXPECT_EQ(busy.Status, 503);
-  EXPECT_EQ(busy.Body.value("error", ""), "busy");
+  const int refused = FirstAnswered(waiting);
+  ASSERT_GE(refused, 0) << "the board answered none of 33 begun uploads";
+  const std::string refusal = AnswerOn(waiting[refused]);
+  EXPECT_TRUE(AnswersWith(refusal, 503) && refusal.find(R"("error":"busy")") != std::string::npos)
+      << refusal;
+  // The other 32 are taken: their bodies are read and judged.
+  for (size_t i = 0; i < waiting.size(); ++i) {
+    if (static_cast<int>(i) == refused) continue;
+    EXPECT_TRUE(FinishUpload(waiting[i]));
+    const std::string judged = AnswerOn(waiting[i]);
+    EXPECT_TRUE(AnswersWith(judged, 422)) << "the begun upload " << i << ": " << judged;
+  }
   for (int socket : waiting) ::close(socket);
-  // The refused ones take their room with them.
-  Answer after;
-  const auto freeBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (after.Status != 201 && std::chrono::steady_clock::now() < freeBy) {
-    after = Upload(board, Game("game over"), "x");
-    if (after.Status != 201) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  // The refused one and the judged ones take their room with them.
+  const Answer after = Upload(board, Game("game over"), "x");
   EXPECT_EQ(after.Status, 201) << after.Body;
 }
 
