@@ -19,18 +19,22 @@ start_x_server main
 TRACE=game.jsonl
 start_game
 wait_for_title
-xdotool windowfocus --sync "$WINDOW"
+focus_window
 xdotool key Return
 wait_for_loop level 60
 wait_for_end_screen_within() {
   poll "$1" 1 end_screen_shown || fail "the text screen did not appear at the game's end"
 }
 wait_for_end_screen_within 120
-sleep 1
-import -window "$WINDOW" "$WORK/panel.png"
-[ -n "${WELLENFLOH_SHOTS:-}" ] && cp "$WORK/panel.png" "$WELLENFLOH_SHOTS/end-panel.png"
+# The panel's picture for the documents, once it is drawn whole. The end
+# screen ends the program by itself a few seconds on: on a busy machine the
+# window may be gone by now, and import then waits for a click.
+if [ -n "${WELLENFLOH_SHOTS:-}" ]; then
+  sleep 1
+  timeout 10 import -window "$WINDOW" "$WELLENFLOH_SHOTS/end-panel.png" || fail "no picture of the end screen's panel"
+fi
 xdotool key Escape
-wait_for_end 5
+wait_for_end 10
 
 kept=$(ls "$XDG_DATA_HOME"/wellenfloh/*.wfr)
 [ "$(echo "$kept" | wc -l)" -eq 1 ] || fail "the game was not kept: $kept"
@@ -48,7 +52,7 @@ replayed() { [ "$(wc -l <"$WORK/replay.jsonl")" -ge "$frames" ]; }
 poll 600 0.1 replayed || fail "the kept game did not replay to its last frame"
 sleep 1
 ! game_ended || fail "the replay's window closed before a key"
-xdotool windowfocus --sync "$WINDOW"
+focus_window
 xdotool key x
 wait_for_end 3
 echo "$TEST: passed (score $proven, $(wc -c <"$kept") bytes kept)"
