@@ -246,6 +246,16 @@ TEST_F(BoardServer, TakesABurstOfUploadsFromAClientThenRefusesForAWhile) {
   EXPECT_EQ(proxied->status, 422);
 }
 
+// pg_virtualenv's server stopped and started again. pg_ctlcluster's own
+// restart, on a busy machine, found the old server still there ("Cluster is
+// already running"): the start waits up to a minute for the stop.
+int RestartPostgres() {
+  return std::system(
+      "pg_ctlcluster \"$PGVERSION\" regress stop && for i in $(seq 600); do"
+      " pg_ctlcluster \"$PGVERSION\" regress status >/dev/null 2>&1 || break; sleep 0.1; done &&"
+      " pg_ctlcluster \"$PGVERSION\" regress start");
+}
+
 TEST_F(BoardServer, TwoBoardsOnOnePostgresSeeEachOthersUploadsAndOutliveItsRestart) {
   const char* url = std::getenv("WELLENFLOH_TEST_POSTGRES");
   if (url == nullptr) GTEST_SKIP() << "no PostgreSQL server named in WELLENFLOH_TEST_POSTGRES";
@@ -260,7 +270,7 @@ TEST_F(BoardServer, TwoBoardsOnOnePostgresSeeEachOthersUploadsAndOutliveItsResta
   EXPECT_EQ(again.Body["name"], "erster");
 
   // pg_virtualenv's server, restarted under the boards' connections.
-  ASSERT_EQ(std::system("pg_ctlcluster \"$PGVERSION\" regress restart"), 0);
+  ASSERT_EQ(RestartPostgres(), 0);
   const Answer after = Upload(second, Game("both levels"), "danach");
   EXPECT_EQ(after.Status, 201) << after.Body;
   EXPECT_EQ(Get(first, "/api/runs")["runs"].size(), 2u);
