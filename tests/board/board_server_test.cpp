@@ -29,6 +29,7 @@
 #include "machines/recording/recording_file.h"
 #include "support/sim_recordings.h"
 #include "support/test_machine.h"
+#include "support/build_folders.h"
 
 namespace wellenfloh {
 namespace {
@@ -47,7 +48,7 @@ class BoardProcess {
       // The board ends with the tests, however they end.
       ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       ::dup2(out[1], STDOUT_FILENO);
-      const std::string program = WELLENFLOH_GAME_DIR "/wellenfloh-board";
+      const std::string program = std::string(test::kGameDir) + "/wellenfloh-board";
       std::vector<std::string> args = {program, "--listen", "127.0.0.1:0", "--data", data};
       args.insert(args.end(), more.begin(), more.end());
       std::vector<char*> argv;
@@ -290,6 +291,16 @@ TEST_F(BoardServer, TakesABurstOfUploadsFromAClientThenRefusesForAWhile) {
   EXPECT_EQ(proxied->status, 422);
 }
 
+// pg_virtualenv's server stopped and started again. pg_ctlcluster's own
+// restart, on a busy machine, found the old server still there ("Cluster is
+// already running"): the start waits up to a minute for the stop.
+int RestartPostgres() {
+  return std::system(
+      "pg_ctlcluster \"$PGVERSION\" regress stop && for i in $(seq 600); do"
+      " pg_ctlcluster \"$PGVERSION\" regress status >/dev/null 2>&1 || break; sleep 0.1; done &&"
+      " pg_ctlcluster \"$PGVERSION\" regress start");
+}
+
 TEST_F(BoardServer, TwoBoardsOnOnePostgresSeeEachOthersUploadsAndOutliveItsRestart) {
   const char* url = std::getenv("WELLENFLOH_TEST_POSTGRES");
   if (url == nullptr) GTEST_SKIP() << "no PostgreSQL server named in WELLENFLOH_TEST_POSTGRES";
@@ -304,7 +315,7 @@ TEST_F(BoardServer, TwoBoardsOnOnePostgresSeeEachOthersUploadsAndOutliveItsResta
   EXPECT_EQ(again.Body["name"], "erster");
 
   // pg_virtualenv's server, restarted under the boards' connections.
-  ASSERT_EQ(std::system("pg_ctlcluster \"$PGVERSION\" regress restart"), 0);
+  ASSERT_EQ(RestartPostgres(), 0);
   const Answer after = Upload(second, Game("both levels"), "danach");
   EXPECT_EQ(after.Status, 201) << after.Body;
   EXPECT_EQ(Get(first, "/api/runs")["runs"].size(), 2u);
@@ -433,7 +444,7 @@ TEST_F(BoardServer, AnswersAClientThatStopsSendingAsTooSlow) {
 
 // The content-security policy the README gives hosts.
 std::string ReadmePolicy() {
-  std::ifstream readme(WELLENFLOH_README);
+  std::ifstream readme(test::kReadme);
   std::stringstream text;
   text << readme.rdbuf();
   std::smatch found;

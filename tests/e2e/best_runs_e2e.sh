@@ -20,7 +20,7 @@ start_x_server main
 TRACE=game.jsonl
 start_game
 wait_for_title
-xdotool windowfocus --sync "$WINDOW"
+focus_window
 xdotool key Return
 wait_for_loop level 60
 wait_for_end_screen_within() {
@@ -28,12 +28,14 @@ wait_for_end_screen_within() {
 }
 wait_for_end_screen_within 120
 sleep 1
-import -window "$WINDOW" "$WORK/panel.png"
+# The end screen ends the program by itself a few seconds on: on a busy
+# machine the window may be gone, and import then waits for a click.
+timeout 10 import -window "$WINDOW" "$WORK/panel.png" || fail "no picture of the end screen's panel"
 [ -n "${WELLENFLOH_SHOTS:-}" ] && cp "$WORK/panel.png" "$WELLENFLOH_SHOTS/end-panel.png"
 # The panel's heading, right of the banner: "Bestenlis…", nine cells lit.
 [ "$(text_cells 4 42 9 "$WORK/panel.png")" = 111111111 ] || fail "the panel's heading is not German"
 xdotool key Escape
-wait_for_end 5
+wait_for_end 10
 
 kept=$(ls "$XDG_DATA_HOME"/wellenfloh/*.wfr)
 [ "$(echo "$kept" | wc -l)" -eq 1 ] || fail "the game was not kept: $kept"
@@ -51,7 +53,7 @@ replayed() { [ "$(wc -l <"$WORK/replay.jsonl")" -ge "$frames" ]; }
 poll 600 0.1 replayed || fail "the kept game did not replay to its last frame"
 sleep 1
 ! game_ended || fail "the replay's window closed before a key"
-xdotool windowfocus --sync "$WINDOW"
+focus_window
 xdotool key x
 wait_for_end 3
 
@@ -61,13 +63,13 @@ TRACE=english.jsonl
 GAME_LANG=en_US.UTF-8
 start_game
 wait_for_title
-xdotool windowfocus --sync "$WINDOW"
+focus_window
 xdotool key Return
 wait_for_loop level 60
 xdotool key Escape
 wait_for_end_screen_within 60
 sleep 1
-import -window "$WINDOW" "$WORK/english.png"
+timeout 10 import -window "$WINDOW" "$WORK/english.png" || fail "no picture of the English panel"
 [ -n "${WELLENFLOH_SHOTS:-}" ] && cp "$WORK/english.png" "$WELLENFLOH_SHOTS/end-panel-en.png"
 [ "$(text_cells 4 42 9 "$WORK/english.png")" = 111101111 ] ||
   fail "the panel's heading is not \"Best runs\": $(text_cells 4 42 9 "$WORK/english.png")"

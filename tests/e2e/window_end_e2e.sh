@@ -70,11 +70,17 @@ start_softer_game
 kill -HUP "$GAME_PID"
 expect_kept_end "SIGHUP"
 
-# A picture of the largest window Xvfb takes is written for a while.
+# A picture of the largest window Xvfb takes is written for a while. The X
+# server goes once the file is begun: a loaded machine may take a while to
+# read the keys, and the picture is scaled before any file is made.
+screenshot_begun() {
+  set -- "$WORK"/pictures/.wellenfloh-* "$WORK"/pictures/wellenfloh-*.png
+  [ -e "$1" ] || [ -e "$2" ]
+}
 mkdir "$WORK/pictures"
 XDG_PICTURES_DIR=$WORK/pictures start_softer_game --window 6000x4500
 xdotool key ctrl+s
-sleep 0.2
+poll 1500 0.02 screenshot_begun || fail "Ctrl+S began no screenshot within 30 s"
 kill "$XVFB_PID"
 XVFB_PID=""
 expect_kept_end "the X server going away"

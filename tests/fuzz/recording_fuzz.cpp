@@ -24,6 +24,7 @@
 #include "programs/recorded_runs.h"
 #include "support/recorded_events.h"
 #include "support/test_machine.h"
+#include "support/build_folders.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ void Replay(Recording recording) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The game's sprite files, in a folder of their own that is the current
   // directory from the first input on.
-  static const test::GameFolder sprites(WELLENFLOH_GAME_DIR);
+  static const test::GameFolder sprites(test::kGameDir);
   Recording recording;
   std::string error;
   if (ParseRecording(data, size, recording, error)) CheckPromises(recording);

@@ -216,8 +216,10 @@ chmod +x "$WORK/bin/npm"
 # the sources in the debug info (and so in the build ids) relative to the
 # folder.
 offline() { PATH=$WORK/bin:$PATH npm_config_registry=http://127.0.0.1:9/ CCACHE_RECACHE=1 "$@"; }
-# Niced: the end-to-end tests beside it play in real time.
-offline nice -n 10 make -C "$COPY" package JOBS="${JOBS:-$(nproc)}" >>"$WORK/copy.log" 2>&1 ||
+# Niced a little: the end-to-end tests beside it play in real time. At 10
+# it got a tenth of a core beside other work on every core, and did not end
+# within the test's 15 minutes.
+offline nice -n 3 make -C "$COPY" package JOBS="${JOBS:-$(nproc)}" >>"$WORK/copy.log" 2>&1 ||
   { tail -n 40 "$WORK/copy.log" >&2; fail "make package in a copy of the source tree failed"; }
 [ ! -e "$WORK/npm-asked" ] || fail "make package asked npm"
 if ! cmp -s "$DEB" "$COPY"/build/package/wellenfloh_*.deb; then

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/test_machine.h"
+#include "support/build_folders.h"
 
 namespace wellenfloh {
 namespace {
@@ -34,8 +35,9 @@ struct SimGame {
 
 SimGame Recorded(const std::string& keys, const std::string& dir) {
   const std::string file = dir + "/game.wfr", trace = dir + "/trace.jsonl";
-  const std::string command = "cd '" WELLENFLOH_GAME_DIR "' && ./wellenfloh-sim --keys '" + keys +
-                              "' --record " + file + " --trace " + trace + " >/dev/null 2>&1";
+  const std::string command = "cd '" + std::string(test::kGameDir) +
+                              "' && ./wellenfloh-sim --keys '" + keys + "' --record " + file +
+                              " --trace " + trace + " >/dev/null 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);
   std::ifstream in(trace);
   SimGame game{ReadBytes(file), ""};
@@ -50,7 +52,7 @@ std::string ScoreOf(const std::string& frame) {
 
 class BestRunsTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(::chdir(WELLENFLOH_GAME_DIR), 0); }
+  void SetUp() override { ASSERT_EQ(::chdir(test::kGameDir), 0); }
 
   BestRun Proven(const std::vector<uint8_t>& file, int64_t date) {
     std::string error;

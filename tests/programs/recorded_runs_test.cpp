@@ -17,6 +17,7 @@
 #include "programs/sim_options.h"
 #include "support/recorded_events.h"
 #include "support/test_machine.h"
+#include "support/build_folders.h"
 
 namespace wellenfloh {
 namespace {
@@ -121,7 +122,7 @@ void ExpectAlike(const GameRun& replayed, const GameRun& recorded) {
 }
 
 TEST(RecordedRuns, AWholeGameReplaysBitForBitAtNoonAndAcrossMidnight) {
-  test::GameFolder folder(WELLENFLOH_GAME_DIR);
+  test::GameFolder folder(test::kGameDir);
   for (const int64_t startTimeOfDay :
        {12LL * 3600 * 1000000, (23LL * 3600 + 59 * 60 + 30) * 1000000}) {
     const GameRun recorded = Recorded(Script(kGame, startTimeOfDay));
@@ -135,7 +136,7 @@ TEST(RecordedRuns, AWholeGameReplaysBitForBitAtNoonAndAcrossMidnight) {
 }
 
 TEST(RecordedRuns, AnEndByTheMachineReplaysToTheSameCall) {
-  test::GameFolder folder(WELLENFLOH_GAME_DIR);
+  test::GameFolder folder(test::kGameDir);
   HeadlessBackend::Options options = Script("500:Right 1000:Enter 2000:x");
   options.UntilMs = 20000;
   const GameRun recorded = Recorded(options);
@@ -154,7 +155,7 @@ TEST(RecordedRuns, AnEndByTheMachineReplaysToTheSameCall) {
 }
 
 TEST(RecordedRuns, OtherSpriteFilesDepartAtTheFirstFrameThatDiffers) {
-  test::GameFolder folder(WELLENFLOH_GAME_DIR);
+  test::GameFolder folder(test::kGameDir);
   const GameRun game = Recorded(Script(kGame));
   // One of the pictures looks different.
   std::vector<char> jellyfish(kSpriteFiles[Spr06].Bytes);
@@ -183,7 +184,7 @@ TEST(RecordedRuns, OtherSpriteFilesDepartAtTheFirstFrameThatDiffers) {
 }
 
 TEST(RecordedRuns, WhatTheRecordingDoesNotHoldIsADeparture) {
-  test::GameFolder folder(WELLENFLOH_GAME_DIR);
+  test::GameFolder folder(test::kGameDir);
   // The display opened, and then the program ended: but it reads the clock.
   GameRun replayed = Replayed(Holding({{Kind::Display, 1, 0, {}}, {Kind::ProgramEnd, 0, 0, {}}}));
   EXPECT_EQ(replayed.Code, ReplayBackend::kDepartureExitCode);
@@ -198,7 +199,7 @@ TEST(RecordedRuns, WhatTheRecordingDoesNotHoldIsADeparture) {
 }
 
 TEST(RecordedRuns, PlusAndMinusOnTheStageChangeTheSpeedAndAnyOtherKeyEndsTheReplay) {
-  test::GameFolder folder(WELLENFLOH_GAME_DIR);
+  test::GameFolder folder(test::kGameDir);
   const GameRun recorded = Recorded(Script(kGame));
   HeadlessBackend::Options stage;
   stage.Keys = {{1000, {'+', 0x4E}}, {2000, {'+', 0x4E}}, {3000, {'-', 0x4A}}};
@@ -223,7 +224,7 @@ TEST(RecordedRuns, PlusAndMinusOnTheStageChangeTheSpeedAndAnyOtherKeyEndsTheRepl
 // The information box left open for ten minutes: the viewer's keys act at
 // once in the recorded wait, and a speed takes the rest of it.
 TEST(RecordedRuns, TheViewersKeysActAtOnceInALongRecordedWait) {
-  test::GameFolder folder(WELLENFLOH_GAME_DIR);
+  test::GameFolder folder(test::kGameDir);
   const GameRun recorded =
       Recorded(Script("500:Right 1000:Enter 600000:x 601000:Right 601500:Right 602000:Enter"));
   ASSERT_GT(recorded.StageEndMicros, 600000000);
@@ -245,7 +246,7 @@ TEST(RecordedRuns, TheViewersKeysActAtOnceInALongRecordedWait) {
 // The recording of a run as far as it went: the recorder killed, or saved
 // during the run.
 TEST(RecordedRuns, ARecordingCutAnywhereInItsLastSecondsReplaysUpToItsLastFrame) {
-  test::GameFolder folder(WELLENFLOH_GAME_DIR);
+  test::GameFolder folder(test::kGameDir);
   const GameRun recorded = Recorded(Script(kGame));
   const std::vector<uint8_t>& whole = recorded.Recorded;
   std::vector<std::string> frames;  // the trace's lines
@@ -283,7 +284,7 @@ TEST(RecordedRuns, ARecordingCutAnywhereInItsLastSecondsReplaysUpToItsLastFrame)
 }
 
 TEST(RecordedRuns, TheSimStopsARunWithoutUntilAtItsBound) {
-  test::GameFolder folder(WELLENFLOH_GAME_DIR);
+  test::GameFolder folder(test::kGameDir);
   SimOptions options;
   std::string error;
   ASSERT_TRUE(ParseSimOptions({"--keys", "500:Right"}, options, error)) << error;

@@ -21,6 +21,7 @@
 #include "programs/sim_options.h"
 #include "reliability/child_run.h"
 #include "support/test_machine.h"
+#include "support/build_folders.h"
 
 namespace wellenfloh {
 namespace {
@@ -62,7 +63,7 @@ std::pair<int, std::string> Replay(const std::string& path) {
 }
 
 TEST(RecordingFiles, AKilledRecorderLeavesARecordingOfTheRunUpToItsLastFrame) {
-  test::GameFolder folder(WELLENFLOH_GAME_DIR);
+  test::GameFolder folder(test::kGameDir);
   test::RunInChild([] {
     HeadlessBackend::Options options;
     std::string error;
@@ -85,7 +86,7 @@ TEST(RecordingFiles, AKilledRecorderLeavesARecordingOfTheRunUpToItsLastFrame) {
 }
 
 TEST(RecordingFiles, TheSimSaysSoWhenTheDiskIsFull) {
-  test::GameFolder folder(WELLENFLOH_GAME_DIR);
+  test::GameFolder folder(test::kGameDir);
   const pid_t sim = ::fork();
   ASSERT_GE(sim, 0);
   if (sim == 0) {
@@ -95,7 +96,7 @@ TEST(RecordingFiles, TheSimSaysSoWhenTheDiskIsFull) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
     (void)!::freopen("/dev/null", "w", stdout);
     (void)!::freopen("sim.err", "w", stderr);
-    const std::string program = std::string(WELLENFLOH_GAME_DIR) + "/wellenfloh-sim";
+    const std::string program = std::string(test::kGameDir) + "/wellenfloh-sim";
     ::execl(program.c_str(), program.c_str(), "--keys", kGame, "--record", "full.wfr",
             static_cast<char*>(nullptr));
     ::_exit(127);

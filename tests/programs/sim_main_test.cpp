@@ -16,6 +16,7 @@
 
 #include "programs/standard_output.h"
 #include "support/test_machine.h"
+#include "support/build_folders.h"
 
 namespace wellenfloh {
 namespace {
@@ -38,7 +39,7 @@ SimRun RunSim(const std::vector<std::string>& args, rlim_t fileLimit = RLIM_INFI
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{fileLimit, fileLimit};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    const std::string program = std::string(WELLENFLOH_GAME_DIR) + "/wellenfloh-sim";
+    const std::string program = std::string(test::kGameDir) + "/wellenfloh-sim";
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -55,7 +56,7 @@ SimRun RunSim(const std::vector<std::string>& args, rlim_t fileLimit = RLIM_INFI
 // (which would have held the sim up for good): a line naming it, and the
 // code of lost output.
 TEST(SimMain, AnOutputThatCannotBeWrittenIsAFailureWithItsCode) {
-  test::GameFolder folder(WELLENFLOH_GAME_DIR);
+  test::GameFolder folder(test::kGameDir);
   ASSERT_EQ(::mkfifo("pipe", 0600), 0);
   for (const char* output : {"--trace", "--wav", "--sound-log", "--final-shot"}) {
     for (const char* path : {"/dev/full", "pipe"}) {
@@ -75,7 +76,7 @@ TEST(SimMain, AnOutputThatCannotBeWrittenIsAFailureWithItsCode) {
 
 // Half a sound file is none: what was written of it is removed.
 TEST(SimMain, AWavThatFindsTheDiskFullIsRemoved) {
-  test::GameFolder folder(WELLENFLOH_GAME_DIR);
+  test::GameFolder folder(test::kGameDir);
   const SimRun run = RunSim({"--until", "10000", "--wav", "run.wav"}, 100000);
   EXPECT_EQ(run.Code, kOutputLostExitCode) << run.Stderr;
   EXPECT_NE(run.Stderr.find("cannot write run.wav: File too large"), std::string::npos)
@@ -85,7 +86,7 @@ TEST(SimMain, AWavThatFindsTheDiskFullIsRemoved) {
 
 // A time the run never reached is said; the exit code stays the run's own.
 TEST(SimMain, ATimeTheRunNeverReachedIsSaid) {
-  test::GameFolder folder(WELLENFLOH_GAME_DIR);
+  test::GameFolder folder(test::kGameDir);
   SimRun run = RunSim({"--until", "1000", "--shot", "500:early.png", "--shot", "60000:minute.png"});
   EXPECT_EQ(run.Code, 124);
   EXPECT_TRUE(std::filesystem::exists("early.png"));

@@ -3,6 +3,7 @@
 // window plays on.
 
 #include "programs/standard_output.h"
+#include "support/build_folders.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -29,7 +30,7 @@ int RunWithBrokenStdout(const std::vector<std::string>& args, int stopAfterMs = 
   if (child == 0) {
     ::dup2(ends[1], STDOUT_FILENO);
     ::close(STDERR_FILENO);
-    if (::chdir(WELLENFLOH_GAME_DIR) != 0) ::_exit(126);
+    if (::chdir(test::kGameDir) != 0) ::_exit(126);
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::vector<char*> argv;

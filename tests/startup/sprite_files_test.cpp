@@ -12,6 +12,7 @@
 #include "startup/startup.h"
 #include "support/test_machine.h"
 #include "xpm.h"
+#include "support/build_folders.h"
 
 namespace wellenfloh {
 namespace {
@@ -27,12 +28,12 @@ std::string ReadText(const std::string& path) {
 }
 
 TEST(SpriteFiles, DrawThePicturesTheyWereMadeFrom) {
-  ASSERT_EQ(::chdir(WELLENFLOH_GAME_DIR), 0);
+  ASSERT_EQ(::chdir(test::kGameDir), 0);
   test::TestMachine t;
   StartUp();
   for (int slot = 0; slot < kSpriteCount; ++slot) {
     const auto picture = spritec::ReadXpmPicture(
-        ReadText(std::string(WELLENFLOH_SPRITE_SOURCE_DIR) + "/" + kSources[slot] + ".xpm"));
+        ReadText(std::string(test::kSpriteSourceDir) + "/" + kSources[slot] + ".xpm"));
     SetFillStyle(SolidFill, 0);
     Bar(0, 0, 639, 199);
     PutImage(0, 0, SpriteTable[static_cast<SpriteId>(slot)], NormalPut);

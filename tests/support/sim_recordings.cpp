@@ -10,12 +10,13 @@
 
 #include "machines/recording/recording_file.h"
 #include "support/recorded_events.h"
+#include "support/build_folders.h"
 
 namespace wellenfloh::test {
 
 SimRun Sim(const std::string& args) {
   const std::string command =
-      "cd '" WELLENFLOH_GAME_DIR "' && ./wellenfloh-sim " + args + " 2>/dev/null";
+      "cd '" + std::string(kGameDir) + "' && ./wellenfloh-sim " + args + " 2>/dev/null";
   std::FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return {};
   SimRun run;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "font_parse.h"
+#include "support/build_folders.h"
 
 namespace {
 
@@ -111,8 +112,8 @@ TEST(FontEmit, WritesAll256GlyphsInCodeOrder) {
 // glyphs keep clear of the gap column and, apart from descenders, of the
 // gap row, so neighbouring characters and lines never touch.
 TEST(GameFont, CoversTheGameCharactersAndKeepsTheGaps) {
-  std::ifstream file(WELLENFLOH_FONT_TXT, std::ios::binary);
-  ASSERT_TRUE(file) << WELLENFLOH_FONT_TXT;
+  std::ifstream file(wellenfloh::test::kFontText, std::ios::binary);
+  ASSERT_TRUE(file) << wellenfloh::test::kFontText;
   std::ostringstream text;
   text << file.rdbuf();
   const Font font = parseFont(text.str());

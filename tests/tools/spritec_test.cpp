@@ -15,6 +15,7 @@
 #include "sprite_encode.h"
 #include "spritec.h"
 #include "xpm.h"
+#include "support/build_folders.h"
 
 namespace {
 
@@ -25,11 +26,7 @@ using wellenfloh::spritec::SpriteSlot;
 
 constexpr uint8_t kWater = 9;
 
-#ifdef WELLENFLOH_SPRITE_SOURCE_DIR
-fs::path SpriteSourceDir() { return WELLENFLOH_SPRITE_SOURCE_DIR; }
-#else
-fs::path SpriteSourceDir() { return fs::path(WELLENFLOH_SOURCE_DIR) / "assets" / "sprites"; }
-#endif
+fs::path SpriteSourceDir() { return wellenfloh::test::kSpriteSourceDir; }
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

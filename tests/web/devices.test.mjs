@@ -372,7 +372,10 @@ test('a gamepad plays with the window\'s mapping from the first move on: d-pad a
   await set(() => { window.testPad.buttons[0].pressed = false; });
   await sleep(300);
   const keys = await typed(page, beforeStick);
-  assert.equal(keys.filter(([, , scan]) => scan === kRightScan).length, 1, `the stick: ${JSON.stringify(keys)}`);
+  // Pushed once: no second Right sooner than a held key's first repeat (at
+  // 500 ms), which a busy machine, stretching the stick's 450 ms, may bring.
+  const stickRights = keys.filter(([, , scan]) => scan === kRightScan).map(([t]) => t);
+  assert.equal(stickRights.filter((t) => t - stickRights[0] < 490000).length, 1, `the stick: ${JSON.stringify(keys)}`);
   assert.equal(keys.filter(([, char]) => char === kSpace).length, 1, 'A typed a space');
   assert.deepEqual(errors, []);
   await page.close();

@@ -18,8 +18,9 @@ fail() {
 COPY=$WORK/elsewhere
 mkdir "$COPY"
 (cd "$SOURCE" && tar -cf - --exclude=./build --exclude=./.git --exclude=node_modules .) | tar -xf - -C "$COPY"
-# Niced: the end-to-end tests beside it play in real time.
-nice -n 10 make -C "$COPY" windows JOBS="${JOBS:-$(nproc)}" >"$WORK/build.log" 2>&1 ||
+# Niced a little, as the installation test's second build is: the
+# end-to-end tests beside it play in real time.
+nice -n 3 make -C "$COPY" windows JOBS="${JOBS:-$(nproc)}" >"$WORK/build.log" 2>&1 ||
   { tail -n 40 "$WORK/build.log" >&2; fail "make windows in a copy of the source tree failed"; }
 for download in "$WINDOWS"/wellenfloh-*-windows-x64.zip "$WINDOWS"/wellenfloh-*-setup.exe; do
   name=$(basename "$download")
