@@ -26,15 +26,21 @@ wait_for_loop level 60
 wait_for_end_screen_within() {
   poll "$1" 1 end_screen_shown || fail "the text screen did not appear at the game's end"
 }
+# The end screen ends the program by itself a few seconds on, which a busy
+# machine may spend before its picture is taken: a pause holds it (the next
+# key ends the pause and is not typed), then the panel has a second to be
+# drawn whole. import is bounded: with no window it waits for a click.
+hold_end_screen() {
+  xdotool key Pause
+  sleep 1
+}
 wait_for_end_screen_within 120
-sleep 1
-# The end screen ends the program by itself a few seconds on: on a busy
-# machine the window may be gone, and import then waits for a click.
+hold_end_screen
 timeout 10 import -window "$WINDOW" "$WORK/panel.png" || fail "no picture of the end screen's panel"
 [ -n "${WELLENFLOH_SHOTS:-}" ] && cp "$WORK/panel.png" "$WELLENFLOH_SHOTS/end-panel.png"
 # The panel's heading, right of the banner: "Bestenlis…", nine cells lit.
 [ "$(text_cells 4 42 9 "$WORK/panel.png")" = 111111111 ] || fail "the panel's heading is not German"
-xdotool key Escape
+xdotool key Pause Escape
 wait_for_end 10
 
 kept=$(ls "$XDG_DATA_HOME"/wellenfloh/*.wfr)
@@ -68,11 +74,11 @@ xdotool key Return
 wait_for_loop level 60
 xdotool key Escape
 wait_for_end_screen_within 60
-sleep 1
+hold_end_screen
 timeout 10 import -window "$WINDOW" "$WORK/english.png" || fail "no picture of the English panel"
 [ -n "${WELLENFLOH_SHOTS:-}" ] && cp "$WORK/english.png" "$WELLENFLOH_SHOTS/end-panel-en.png"
 [ "$(text_cells 4 42 9 "$WORK/english.png")" = 111101111 ] ||
   fail "the panel's heading is not \"Best runs\": $(text_cells 4 42 9 "$WORK/english.png")"
-xdotool key Escape
-wait_for_end 5
+xdotool key Pause Escape
+wait_for_end 10
 echo "$TEST: passed (score $proven, $(wc -c <"$kept") bytes kept)"
