@@ -11,10 +11,7 @@
 // replaying it. Names are the players' own, always shown as text.
 import { PagePart } from './page-bus.js';
 import { gameTime, shownDate } from './best-runs.js';
-import { nameTexts, say } from './page-texts.js';
-
-// The page's language, which the board's answers are asked in.
-const language = () => document.documentElement.lang;
+import { language, nameTexts, say } from './page-texts.js';
 
 // The runs a page of the board's list shows, and its columns.
 const kPageSize = 10;
